@@ -1,0 +1,39 @@
+#pragma once
+// What the application hands the game, and what the game offers back. The
+// application builds the platform (window or headless twins); the game
+// registers its behaviours on the library and runs on the stage.
+#include <memory>
+
+#include "platform/engine.hpp"
+#include "platform/script.hpp"
+#include "platform/services.hpp"
+#include "platform/settings.hpp"
+#include "platform/store.hpp"
+
+namespace velmoss {
+
+struct PlatformServices {
+  platform::Engine& engine;
+  platform::Audio& audio;
+  platform::Network& network;
+  platform::Lifecycle& lifecycle;
+  platform::Browser& browser;
+  platform::Adverts& adverts;
+  platform::Store& store;          // the save store "velmoss"
+  const platform::Settings& settings;
+};
+
+class Game {
+ public:
+  virtual ~Game() = default;
+  // Registers every behaviour by class name on services.engine.library.
+  // Called after the scene files are loaded and before the root is built.
+  virtual void install() = 0;
+  // Adds the game's own play-script commands and expects (var, ads, ...).
+  virtual void addScriptCommands(platform::ScriptRunner& runner) = 0;
+};
+
+// Built by the game (shell/); the application owns it.
+std::unique_ptr<Game> makeGame(PlatformServices& services);
+
+}  // namespace velmoss
