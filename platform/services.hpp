@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/geometry.hpp"
+
 namespace platform {
 
 // ---- Sound ----
@@ -76,9 +78,22 @@ struct VideoAdEvent {
   enum class Kind { RequestFilled, RequestNotFilled, Closed, Other } kind = Kind::Other;
   std::string zone;
 };
+// Something a simulated service draws over the stage (stage coordinates).
+struct OverlayItem {
+  std::string id;      // e.g. "banner", "interstitial.close"
+  Rect rect;
+  Color fill{0, 0, 0, 255};
+  std::string text;
+  Color textColor{255, 255, 255, 255};
+};
+
 class Adverts {
  public:
   virtual ~Adverts() = default;
+  // What is on screen now, bottom to top, for the renderer to draw over the stage.
+  virtual std::vector<OverlayItem> overlay() const { return {}; }
+  // A touch at a stage point; true when an advert took it (the game does not see it).
+  virtual bool tap(Point) { return false; }
   // Banner and interstitial network.
   virtual bool bannerSupported() const = 0;
   virtual void showBanner() = 0;      // screen-wide, bottom centre
