@@ -48,10 +48,13 @@ class Library {
   ClipPtr instantiate(const Placement& p);
 
   std::string assetDir;  // where images and sounds live (for the renderer)
+  // The symbol the stage is built from, as a scene file names it ("" if none).
+  const std::string& rootSymbol() const { return rootSymbol_; }
 
  private:
   std::map<std::string, Symbol> symbols_;
   std::map<std::string, BehaviourFactory> behaviours_;
+  std::string rootSymbol_, rootFile_;
   void attach(Clip& c);
 };
 

@@ -36,7 +36,7 @@ class ScriptRunner {
   using Expect = std::function<Check(const Args&)>;  // throws ScriptError
 
   // `engine` is asked for anew at every line: a restart may replace it.
-  explicit ScriptRunner(std::function<Engine&()> engine);
+  explicit ScriptRunner(std::function<Engine&()> engineOf);
 
   void addCommand(const std::string& name, Command c);
   void addExpect(const std::string& kind, Expect e);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clip.hpp"
+#include "platform/library.hpp"
 
 namespace platform {
 
