@@ -84,7 +84,8 @@ TEST(RecordingBrowser, RecordsPagesAndCountsRefusals) {
 TEST(SystemBrowser, RefusesUnsafeAddressesBeforeTheSystemSeesThem) {
   platform::SystemBrowser b;
   for (const auto& c : kAddresses) {
-    if (!c.safe) EXPECT_FALSE(b.open(c.url)) << c.url;
+    if (c.safe) continue;  // the system would open them
+    EXPECT_FALSE(b.open(c.url)) << c.url;
   }
 }
 

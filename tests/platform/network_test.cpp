@@ -32,7 +32,8 @@ TEST(SystemNetwork, ListsThisMachinesInterfacesOnceEachWithoutLoopback) {
     EXPECT_EQ(i.active, (f & IFF_UP) && (f & IFF_RUNNING)) << i.name;
   }
   for (const auto& [name, f] : flags) {
-    if (!(f & IFF_LOOPBACK)) EXPECT_TRUE(seen.count(name)) << name << " missing";
+    if (f & IFF_LOOPBACK) continue;
+    EXPECT_TRUE(seen.count(name)) << name << " missing";
   }
   EXPECT_FALSE(seen.count("lo"));
 }
