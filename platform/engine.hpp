@@ -22,6 +22,7 @@ class Engine {
   explicit Engine(EngineConfig cfg = {});
 
   Micros now() const { return now_; }
+  const Micros& clock() const { return now_; }  // for services that read the time
   double nowMs() const { return now_ / 1000.0; }
 
   // Moves the clock on by `ms`: timers fire at their due times and stage
