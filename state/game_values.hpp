@@ -1,0 +1,63 @@
+#pragma once
+// The game-wide values that the main game object keeps beside the progress
+// record: the held items, the clock and score, the advert countdown and the
+// flags of a game under way, of the sound and of dragging.
+//
+// VELMOSS_GAME_VALUES is the one list of them: it declares the members with
+// their start-up values and builds the table that resets them for a new game,
+// saves and restores the saved ones and looks them up by name.
+// Each entry: X(C++ type, name, kind, saved, after play-again, start-up value).
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/field_table.hpp"
+
+#define VELMOSS_GAME_VALUES(X) \
+  X(std::vector<int>, array, List, true, Start, ) \
+  X(int, total, Integer, false, Start, 51) \
+  X(bool, once, Flag, false, Start, false) \
+  X(int, score, Integer, true, Start, 0) \
+  X(int, timerunss, Integer, true, Start, 0) \
+  X(std::string, min, Text, true, Start, "0") \
+  X(std::string, sec, Text, true, Start, "0") \
+  X(bool, gametimeStart, Flag, false, Start, false) \
+  X(double, timeCnt, Number, true, Kept, 0) \
+  X(bool, timedeactive, Flag, false, Kept, false) \
+  X(bool, adStatus, Flag, false, Kept, false) \
+  X(bool, bg_mut, Flag, false, Start, false) \
+  X(bool, ef_mut, Flag, false, Start, false) \
+  X(bool, mutStart, Flag, false, Start, false) \
+  X(bool, menustart, Flag, false, Kept, false) \
+  X(bool, gametimePause, Flag, false, Kept, false) \
+  X(bool, coomonboo, Flag, false, Start, false) \
+  X(bool, abcdefgh, Flag, false, Start, false) \
+  X(bool, DragClip, Flag, false, Kept, false) \
+  X(bool, hasWifi, Flag, false, Kept, false)
+
+namespace velmoss {
+
+// Seconds of unpaused play between two advert breaks; a new game's countdown.
+inline constexpr double kAdvertBreakSeconds = 480;
+// Points for every second played.
+inline constexpr int kScorePerSecond = 7;
+
+struct GameValues {
+#define VELMOSS_DECLARE(type, name, kind, saved, again, start) type name{start};
+  VELMOSS_GAME_VALUES(VELMOSS_DECLARE)
+#undef VELMOSS_DECLARE
+
+  static std::span<const Field<GameValues>> fields();
+  static const Field<GameValues>* field(std::string_view name);
+
+  // The values the start-up frame sets.
+  void startUpValues();
+  // The values for a new game after the end screen; some are kept.
+  void resetvaribl();
+};
+
+// One part of the clock as it is shown: decimal, at least two digits.
+std::string clockPart(int value);
+
+}  // namespace velmoss

@@ -1,0 +1,41 @@
+#pragma once
+// The saved game in the store "velmoss": every saved field of the progress
+// record and of the game-wide values, each under a key equal to its name.
+// Flags are stored as flags, whole numbers and numbers as numbers, texts as
+// texts and the held items as a list of numbers.
+#include <optional>
+
+#include "state/game_values.hpp"
+#include "state/my_var.hpp"
+
+namespace platform {
+class Store;
+}
+
+namespace velmoss {
+
+// Writes every key of a full save (whatever changed) and flushes the store.
+void writeSavedGame(const MyVar& var, const GameValues& values, platform::Store& store);
+
+// Reads every key of a full save back into its field. A key that is missing
+// or holds a value of the wrong type restores what a new game has: false, 0,
+// an empty held list, a countdown of 480 seconds, and the clock texts of the
+// restored seconds played ("0" each when there are none). Held items outside
+// 1..46 and repeated ones are dropped.
+void readSavedGame(MyVar& var, GameValues& values, const platform::Store& store);
+
+// The store's `lastFrame` as a whole number, when it holds one.
+std::optional<int> storedLastFrame(const platform::Store& store);
+
+// The title offers to continue when the store holds data and its `lastFrame`
+// is 1 or more.
+bool canContinue(const platform::Store& store);
+
+// The write made on every arrival in a wall view; not flushed.
+void writeArrivalFrame(platform::Store& store, int frame);
+
+// Item ids that can be held.
+inline constexpr int kFirstItem = 1;
+inline constexpr int kLastHeldItem = 46;
+
+}  // namespace velmoss
