@@ -86,6 +86,6 @@ TEST(SceneFiles, TheWholeFolderLoadsAndAMissingFolderIsReported) {
   ASSERT_FALSE(r.ok());
   EXPECT_NE(r.errors.front().find("/nonexistent/scenes"), std::string::npos);
   Library game;
-  auto g = game.loadDirectory(std::string(VELMOSS_SOURCE_DIR) + "/tests/fixtures/scene");
+  auto g = game.loadDirectory(std::string(VELMOSS_SOURCE_DIR) + "/tests/fixtures/engine/scenes");
   EXPECT_TRUE(g.ok()) << (g.ok() ? "" : g.errors.front());
 }

@@ -1,0 +1,105 @@
+#include "app/game_app.hpp"
+
+#include <filesystem>
+#include <iostream>
+
+#include "platform/adverts.hpp"
+#include "platform/audio.hpp"
+#include "platform/browser.hpp"
+#include "platform/network.hpp"
+#include "platform/store.hpp"
+
+namespace velmoss {
+
+namespace fs = std::filesystem;
+
+std::string findAssets(const std::string& argv0) {
+  std::error_code ec;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    if (fs::exists(dir / "assets" / "scenes", ec)) return (dir / "assets").string();
+  }
+  return std::string(VELMOSS_SOURCE_DIR) + "/assets";
+}
+
+GameApp::GameApp(AppOptions options, const platform::Settings& settings)
+    : options_(std::move(options)), settings_(settings) {}
+
+GameApp::~GameApp() {
+  // The game's clips may hold on to services: let them go first.
+  if (engine_) {
+    engine_->tweens.stopAll();
+    engine_->timers.cancelAll();
+    engine_->stage.setRoot(nullptr);
+  }
+  game_.reset();
+}
+
+bool GameApp::start(std::string* error) {
+  platform::EngineConfig cfg;
+  double fps = settings_.number("fps");
+  if (fps > 0) cfg.fps = fps;
+  engine_ = std::make_unique<platform::Engine>(cfg);
+  lifecycle_ = std::make_unique<platform::Lifecycle>();
+
+  std::string dataDir = options_.dataDir;
+  if (dataDir.empty()) dataDir = settings_.get("data.dir");
+  if (dataDir.empty()) dataDir = platform::defaultDataDir("velmoss");
+  store_ = std::make_unique<platform::Store>(dataDir, "velmoss");
+
+  const std::string& assets = options_.assetsDir;
+  engine_->library.assetDir = assets;
+  platform::AdvertOptions adOptions;
+  adOptions.banner = settings_.flag("adverts.banner");
+  adOptions.interstitial = settings_.flag("adverts.interstitial");
+  adOptions.video = settings_.flag("adverts.video");
+  adOptions.rating = settings_.flag("adverts.rating");
+  adOptions.fill = settings_.flag("adverts.fill");
+  adOptions.ratingPage = settings_.get("url.rating");
+  adOptions.manual = options_.headless;
+  if (options_.headless) {
+    auto audio = std::make_unique<platform::RecordingAudio>(engine_->clock(), assets);
+    recordingAudio_ = audio.get();
+    audio_ = std::move(audio);
+    auto net = std::make_unique<platform::FakeNetwork>();
+    fakeNetwork_ = net.get();
+    network_ = std::move(net);
+    auto browser = std::make_unique<platform::RecordingBrowser>();
+    recordingBrowser_ = browser.get();
+    browser_ = std::move(browser);
+  } else {
+    audio_ = std::make_unique<platform::SdlAudio>(assets);
+    network_ = std::make_unique<platform::SystemNetwork>();
+    browser_ = std::make_unique<platform::SystemBrowser>();
+    // A light poll of the network interfaces stands in for the system's notice.
+    engine_->timers.every(2000, [this] { network_->poll(); });
+  }
+  adverts_ = std::make_unique<platform::SimulatedAdverts>(engine_->timers, *browser_, adOptions,
+                                                          engine_->stage.width(), engine_->stage.height());
+
+  auto loaded = engine_->library.loadDirectory(assets + "/scenes");
+  if (!loaded.ok()) {
+    if (error) {
+      *error = "the scene files are broken:";
+      for (auto& e : loaded.errors) *error += "\n  " + e;
+    }
+    return false;
+  }
+  const std::string& rootName = engine_->library.rootSymbol();
+  if (rootName.empty()) {
+    if (error) *error = assets + "/scenes: no scene file names the \"root\" symbol";
+    return false;
+  }
+
+  services_ = std::unique_ptr<PlatformServices>(new PlatformServices{
+      *engine_, *audio_, *network_, *lifecycle_, *browser_, *adverts_, *store_, settings_});
+  game_ = makeGame(*services_);
+  if (game_) game_->install();
+
+  auto root = engine_->library.create(rootName);
+  engine_->stage.setRoot(root);
+  return true;
+}
+
+}  // namespace velmoss

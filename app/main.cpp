@@ -1,0 +1,102 @@
+// velmoss: the game in a window, or headless with a play script.
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "app/game_app.hpp"
+#include "app/headless.hpp"
+#include "app/windowed.hpp"
+
+namespace {
+
+void usage(const platform::Settings& settings) {
+  std::cout << "velmoss: an escape game.\n\n"
+               "usage: velmoss [options]\n\n"
+               "  --headless             run with no window and no audio device (needs --script)\n"
+               "  --script FILE          the play script to run headless (docs/play-scripts.md)\n"
+               "  --data-dir DIR         where the saved game lives\n"
+               "  --assets DIR           the scene, picture and sound folder\n"
+               "  --settings FILE        the settings file (default "
+            << platform::defaultSettingsPath("velmoss")
+            << ")\n"
+               "  --fullscreen           start in full screen (F11 switches)\n"
+               "  --set KEY=VALUE        override one setting\n"
+               "  --help                 this text\n\n"
+               "Settings (docs/settings.md):\n"
+            << settings.helpText();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::Settings settings({{"fps", "30", "", platform::SettingDef::Type::Number},
+                               {"data.dir", "", ""},
+                               {"adverts.banner", "true", "", platform::SettingDef::Type::Flag},
+                               {"adverts.interstitial", "true", "", platform::SettingDef::Type::Flag},
+                               {"adverts.video", "true", "", platform::SettingDef::Type::Flag},
+                               {"adverts.rating", "true", "", platform::SettingDef::Type::Flag},
+                               {"adverts.fill", "true", "", platform::SettingDef::Type::Flag},
+                               {"fullscreen", "false", "", platform::SettingDef::Type::Flag}});  // interim
+  velmoss::AppOptions options;
+  std::string settingsFile = platform::defaultSettingsPath("velmoss");
+  std::vector<std::pair<std::string, std::string>> overrides;
+  bool fullscreen = false;
+
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << "velmoss: " << a << " needs " << what << " (see --help)\n";
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      usage(settings);
+      return 0;
+    } else if (a == "--headless") {
+      options.headless = true;
+    } else if (a == "--script") {
+      options.script = value("a file");
+    } else if (a == "--data-dir") {
+      options.dataDir = value("a folder");
+    } else if (a == "--assets") {
+      options.assetsDir = value("a folder");
+    } else if (a == "--settings") {
+      settingsFile = value("a file");
+    } else if (a == "--fullscreen") {
+      fullscreen = true;
+    } else if (a == "--set") {
+      std::string kv = value("KEY=VALUE");
+      auto eq = kv.find('=');
+      if (eq == std::string::npos) {
+        std::cerr << "velmoss: --set takes KEY=VALUE, not '" << kv << "'\n";
+        return 2;
+      }
+      overrides.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    } else {
+      std::cerr << "velmoss: unknown option '" << a << "' (see --help)\n";
+      return 2;
+    }
+  }
+
+  for (auto& problem : settings.loadFile(settingsFile)) std::cerr << "velmoss: " << problem << "\n";
+  for (auto& [k, v] : overrides) {
+    std::string why;
+    if (!settings.set(k, v, &why)) {
+      std::cerr << "velmoss: --set " << k << ": " << why << "\n";
+      return 2;
+    }
+  }
+  if (fullscreen) settings.set("fullscreen", "true");
+  if (options.assetsDir.empty()) options.assetsDir = velmoss::findAssets(argv[0]);
+
+  if (options.headless) {
+    if (options.script.empty()) {
+      std::cerr << "velmoss: --headless needs --script FILE (docs/play-scripts.md)\n";
+      return 2;
+    }
+    return velmoss::runHeadless(options, settings);
+  }
+  return velmoss::runWindowed(options, settings);
+}
