@@ -1,0 +1,90 @@
+#pragma once
+// Drawing the scene. A Renderer draws a Stage's clip tree, and the advert
+// overlay on top of it, with an SDL_Renderer: the window's, or a software
+// renderer on a surface when there is no display (screenshots, bitmaps,
+// tests).
+//
+// What it draws: every visible clip with an alpha above zero, its own
+// graphics of its current frame under its children, children in display
+// order; transforms (position, scale, rotation in degrees) compose down the
+// tree and alpha multiplies down it. Shapes are tessellated into triangles
+// with soft one-pixel edges; text and pictures are textured quads, so
+// rotated and scaled content is drawn as it should be. Hit areas are never
+// drawn. A clip with filters is drawn into an offscreen texture first, its
+// glow or blur applied there, and the result is laid into the scene with
+// the clip's alpha.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.hpp"
+#include "platform/clip.hpp"
+#include "platform/geometry.hpp"
+#include "platform/scene_data.hpp"
+#include "platform/services.hpp"
+#include "platform/stage.hpp"
+
+struct SDL_Renderer;
+
+namespace platform {
+
+class Renderer {
+ public:
+  // Draws with `sdl` (not owned). Pictures are read from <assetDir>/images;
+  // fonts from <assetDir>/fonts when the DejaVu files are there, otherwise
+  // from the system's DejaVu fonts.
+  Renderer(SDL_Renderer* sdl, std::string assetDir);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  SDL_Renderer* sdl() const;
+  const std::string& assetDir() const;
+
+  // What the target is cleared to before the stage (opaque black unless set).
+  void setBackground(Color c);
+  // Soft shape edges (on by default).
+  void setAntialias(bool on);
+
+  // Clears the current render target and draws the stage stretched to fill
+  // it exactly in both directions, then the overlay items on top.
+  void drawStage(const Stage& stage, const std::vector<OverlayItem>& overlay = {});
+
+  // Lower level, into the current target, without clearing it.
+  // `parentToTarget` maps the clip's parent coordinates to target pixels;
+  // the clip's own transform applies on top of it.
+  void drawClip(const Clip& clip, const Transform& parentToTarget, double alpha = 1);
+  void drawGraphics(const std::vector<Graphic>& graphics, const Transform& toTarget,
+                    double alpha = 1);
+  void drawOverlay(const std::vector<OverlayItem>& overlay, const Transform& stageToTarget);
+  // Target pixels per stage unit, which filter sizes are given in; drawStage
+  // sets it from the target's size.
+  void setFilterScale(double sx, double sy);
+  // Sends everything queued to the SDL renderer.
+  void flush();
+
+  // Drops text and pictures that have not been drawn for a while; call once
+  // per shown frame.
+  void endFrame();
+
+  // Cache sizes, for tests.
+  std::size_t cachedTexts() const;
+  std::size_t cachedImages() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Draws the stage at its design size without a display, into a bitmap.
+// Null bitmap (empty) and a message in `error` when it cannot.
+Bitmap renderStage(const Stage& stage, const std::string& assetDir,
+                   const std::vector<OverlayItem>& overlay = {}, std::string* error = nullptr);
+
+// Writes the stage as drawn, at its design size, with the overlay on top, to
+// a PNG file. Needs no display. False with a message in `error` on failure.
+bool screenshot(const Stage& stage, const std::string& assetDir,
+                const std::vector<OverlayItem>& overlay, const std::string& pngPath,
+                std::string* error);
+
+}  // namespace platform
