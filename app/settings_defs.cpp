@@ -1,0 +1,56 @@
+#include "app/settings_defs.hpp"
+
+namespace velmoss {
+
+std::vector<platform::SettingDef> gameSettings() {
+  using T = platform::SettingDef::Type;
+  return {
+      // The window and the program.
+      {"fps", "30", "frames a second of the stage", T::Number},
+      {"window.width", "960", "width of the window in pixels; the 960x640 stage is stretched to fill it", T::Number},
+      {"window.height", "640", "height of the window in pixels", T::Number},
+      {"fullscreen", "false", "fill the whole screen", T::Flag},
+      {"data.dir", "", "folder of the save store (empty: the per-user data folder)", T::Text},
+
+      // Outside pages, opened in the system browser.
+      {"url.walkthroughVideo", "https://games.example.com/velmoss/walkthrough-video",
+       "walkthrough video page, opened after the hint's video advert", T::Url},
+      {"url.walkthrough", "https://games.example.com/velmoss/walkthrough",
+       "written walkthrough page", T::Url},
+      {"url.escapeGames", "https://games.example.com/escape-games",
+       "escape-games page of the games site (more games link)", T::Url},
+      {"url.gamesHome", "https://games.example.com/", "home page of the games site", T::Url},
+      {"url.store", "https://store.example.com/app/velmoss", "this game's page in the app store", T::Url},
+      {"url.developer", "https://store.example.com/developer/velmoss-studio",
+       "the developer's page in the app store, listing its games", T::Url},
+      {"url.soundCredit", "https://sounds.example.org/", "site credited for the sound effects", T::Url},
+      {"url.rating", "https://store.example.com/app/velmoss/rate",
+       "the store's rating page of this game, opened by the rating buttons", T::Url},
+
+      // Advert identifiers.
+      {"adverts.interstitialUnit", "example-account/interstitial-0001",
+       "interstitial unit id: account part/unit part", T::Text},
+      {"adverts.videoAppId", "app0123456789abcdef01", "video-advert application id", T::Text},
+      {"adverts.videoZone", "vzfedcba987654321001", "video-advert zone id of the hint", T::Text},
+
+      // Switches of the simulated advert services.
+      {"adverts.banner", "true", "banner adverts are available", T::Flag},
+      {"adverts.interstitial", "true", "interstitial adverts are available", T::Flag},
+      {"adverts.video", "true", "the video-advert network is available", T::Flag},
+      {"adverts.rating", "true", "the app-rating prompt is available", T::Flag},
+      {"adverts.fill", "true", "advert requests are filled (false: every request goes unfilled)", T::Flag},
+
+      // The app-rating prompt, created at start-up with these.
+      {"rating.appId", "123456", "store application id given to the rating prompt", T::Text},
+      {"rating.title", "Rate This App", "title of the rating prompt", T::Text},
+      {"rating.message", "If you like this app, please rate it!", "message of the rating prompt", T::Text},
+      {"rating.accept", "Rate Now", "the prompt's accept button", T::Text},
+      {"rating.later", "Ask Me Later", "the prompt's later button", T::Text},
+      {"rating.refuse", "Don't ask again", "the prompt's refuse button", T::Text},
+      {"rating.count1", "0", "first condition count of the rating prompt", T::Number},
+      {"rating.count2", "3", "second condition count of the rating prompt", T::Number},
+      {"rating.count3", "0", "third condition count of the rating prompt", T::Number},
+  };
+}
+
+}  // namespace velmoss
