@@ -73,17 +73,30 @@ ClipPtr Clip::find(std::string_view path) const {
 
 Clip& Clip::at(std::string_view path) const {
   if (ClipPtr c = find(path)) return *c;
-  // A fresh stand-in each time, so that nothing done to one is seen later.
-  static thread_local ClipPtr standIn;
-  standIn = Clip::make();
-  standIn->standIn_ = true;
-  return *standIn;
+  // One stand-in for every miss, never freed (so a reference to it never
+  // dangles) and put back to its blank state on every miss.
+  static const ClipPtr standIn = [] {
+    auto c = Clip::make();
+    c->standIn_ = true;
+    return c;
+  }();
+  Clip& s = *standIn;
+  s.removeAllChildren();
+  s.x = s.y = s.rotation = 0;
+  s.scaleX = s.scaleY = s.alpha = 1;
+  s.visible = true;
+  s.graphics.clear();
+  s.filters.clear();
+  s.listeners_.clear();
+  s.frameActions_.clear();
+  s.behaviour_.reset();
+  return s;
 }
 
 void Clip::addChild(ClipPtr c) { addChildAt(std::move(c), static_cast<int>(children_.size())); }
 
 void Clip::addChildAt(ClipPtr c, int index) {
-  if (!c || c.get() == this) return;
+  if (!c || c.get() == this || c->standIn_ || standIn_) return;
   for (Clip* a = this; a; a = a->parent_)
     if (a == c.get()) return;  // would make a cycle
   if (c->parent_) c->parent_->removeChild(c.get());
