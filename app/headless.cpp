@@ -75,6 +75,7 @@ int runHeadless(const AppOptions& options, const platform::Settings& settings) {
     if (app->game()) app->game()->addScriptCommands(runner);
   };
   addGameCommands();
+  runner.setTouchFilter([&](platform::Point p) { return app->adverts().tap(p); });
 
   runner.addCommand("restart", [&](const Args& a) {
     need(a, 1, "restart");
@@ -106,12 +107,11 @@ int runHeadless(const AppOptions& options, const platform::Settings& settings) {
     need(a, 3, "drag FROM_PATH TO_PATH");
     auto from = runner.resolve(a[1])->stageBounds().centre();
     auto to = runner.resolve(a[2])->stageBounds().centre();
-    auto& stage = app->engine().stage;
-    stage.press(from);
+    runner.press(from);
     app->engine().frames(1);
-    stage.move(to);
+    runner.move(to);
     app->engine().frames(1);
-    stage.release(to);
+    runner.release(to);
   });
   auto storeCheck = [&](const Args& a, bool disk) {
     need(a, 3, disk ? "disk KEY VALUE|absent" : "store KEY VALUE|absent");

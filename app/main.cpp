@@ -5,6 +5,7 @@
 
 #include "app/game_app.hpp"
 #include "app/headless.hpp"
+#include "app/settings_defs.hpp"
 #include "app/windowed.hpp"
 
 namespace {
@@ -29,14 +30,7 @@ void usage(const platform::Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::Settings settings({{"fps", "30", "", platform::SettingDef::Type::Number},
-                               {"data.dir", "", ""},
-                               {"adverts.banner", "true", "", platform::SettingDef::Type::Flag},
-                               {"adverts.interstitial", "true", "", platform::SettingDef::Type::Flag},
-                               {"adverts.video", "true", "", platform::SettingDef::Type::Flag},
-                               {"adverts.rating", "true", "", platform::SettingDef::Type::Flag},
-                               {"adverts.fill", "true", "", platform::SettingDef::Type::Flag},
-                               {"fullscreen", "false", "", platform::SettingDef::Type::Flag}});  // interim
+  platform::Settings settings(velmoss::gameSettings());
   velmoss::AppOptions options;
   std::string settingsFile = platform::defaultSettingsPath("velmoss");
   std::vector<std::pair<std::string, std::string>> overrides;

@@ -54,38 +54,38 @@ ScriptRunner::ScriptRunner(std::function<Engine&()> engineOf) : engine_(std::mov
   addCommand("tap", [this, touchAt](const Args& a) {
     need(a, 2, 2, "tap PATH");
     Point p = touchAt(a, 1);
-    engine().stage.press(p);
-    engine().stage.release(p);
+    press(p);
+    release(p);
   });
   addCommand("press", [this, touchAt](const Args& a) {
     need(a, 2, 2, "press PATH");
-    engine().stage.press(touchAt(a, 1));
+    press(touchAt(a, 1));
   });
   addCommand("move", [this, touchAt](const Args& a) {
     need(a, 2, 2, "move PATH");
-    engine().stage.move(touchAt(a, 1));
+    move(touchAt(a, 1));
   });
   addCommand("release", [this, touchAt](const Args& a) {
     need(a, 1, 2, "release [PATH]");
-    engine().stage.release(a.size() == 2 ? touchAt(a, 1) : engine().stage.pointer());
+    release(a.size() == 2 ? touchAt(a, 1) : engine().stage.pointer());
   });
   addCommand("tapat", [this, touchAt](const Args& a) {
     need(a, 3, 3, "tapat X Y");
     Point p = touchAt(a, 1);
-    engine().stage.press(p);
-    engine().stage.release(p);
+    press(p);
+    release(p);
   });
   addCommand("pressat", [this, touchAt](const Args& a) {
     need(a, 3, 3, "pressat X Y");
-    engine().stage.press(touchAt(a, 1));
+    press(touchAt(a, 1));
   });
   addCommand("moveat", [this, touchAt](const Args& a) {
     need(a, 3, 3, "moveat X Y");
-    engine().stage.move(touchAt(a, 1));
+    move(touchAt(a, 1));
   });
   addCommand("releaseat", [this, touchAt](const Args& a) {
     need(a, 3, 3, "releaseat X Y");
-    engine().stage.release(touchAt(a, 1));
+    release(touchAt(a, 1));
   });
 
   addExpect("frame", [this](const Args& a) {
@@ -123,6 +123,20 @@ ScriptRunner::ScriptRunner(std::function<Engine&()> engineOf) : engine_(std::mov
     need(a, 2, 2, "tweens N");
     return checkEqual(fmt(number(a[1], "tween count")), fmt(double(engine().tweens.running())));
   });
+}
+
+void ScriptRunner::press(Point p) {
+  touchTaken_ = touchFilter_ && touchFilter_(p);
+  if (!touchTaken_) engine().stage.press(p);
+}
+
+void ScriptRunner::move(Point p) {
+  if (!touchTaken_) engine().stage.move(p);
+}
+
+void ScriptRunner::release(Point p) {
+  if (!touchTaken_) engine().stage.release(p);
+  touchTaken_ = false;
 }
 
 void ScriptRunner::addCommand(const std::string& name, Command c) { commands_[name] = std::move(c); }

@@ -53,6 +53,14 @@ class ScriptRunner {
   std::vector<ClipPtr> matchAll(const std::string& path);
   Engine& engine() { return engine_(); }
 
+  // Something drawn over the stage (an advert) may take a press before the
+  // game sees it; the rest of that touch then goes to it as well.
+  void setTouchFilter(std::function<bool(Point)> takes) { touchFilter_ = std::move(takes); }
+  // A touch as the window delivers it: through the filter, then the stage.
+  void press(Point p);
+  void move(Point p);
+  void release(Point p);
+
   // Parsing helpers for commands.
   static double number(const std::string& s, const char* what);
   static bool boolean(const std::string& s);
@@ -60,6 +68,8 @@ class ScriptRunner {
  private:
   int runLine(const Args& a);
   std::function<Engine&()> engine_;
+  std::function<bool(Point)> touchFilter_;
+  bool touchTaken_ = false;
   std::map<std::string, Command> commands_;
   std::map<std::string, Expect> expects_;
 };
