@@ -232,6 +232,12 @@ std::string describe(const StoreValue& v) {
 Store::Store(std::string dir, std::string name) {
   if (dir.empty()) dir = ".";
   path_ = (fs::path(dir) / (name + ".json")).string();
+  // A flush cut short (the process killed mid-write) leaves its temporary
+  // file behind; the save itself was never touched, so the leftover can go.
+  std::error_code ec;
+  const std::string leftover = name + ".json.tmp-";
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (it->path().filename().string().rfind(leftover, 0) == 0) fs::remove(it->path(), ec);
   std::string error;
   data_ = readFile(path_, &error);
   if (!error.empty()) {
