@@ -1,0 +1,221 @@
+// The game shell on the real scenes, headless: the end screen and again, and
+// the sound toggles against the recording sound twin.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/game_app.hpp"
+#include "app/settings_defs.hpp"
+#include "platform/adverts.hpp"
+#include "platform/audio.hpp"
+#include "platform/script.hpp"
+#include "platform/store.hpp"
+#include "shell/ads.hpp"
+
+namespace velmoss {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "velmoss-shell-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    boot();
+  }
+  // Starts the game on the data directory, as a new process would.
+  void boot() {
+    runner_.reset();
+    app_.reset();
+    AppOptions o;
+    o.headless = true;
+    o.dataDir = dir_.string();
+    o.assetsDir = std::string(VELMOSS_SOURCE_DIR) + "/assets";
+    app_ = std::make_unique<GameApp>(o, settings_);
+    std::string error;
+    ASSERT_TRUE(app_->start(&error)) << error;
+    runner_ = std::make_unique<platform::ScriptRunner>([this]() -> platform::Engine& { return app_->engine(); });
+    app_->game()->addScriptCommands(*runner_);
+  }
+  void TearDown() override {
+    runner_.reset();
+    app_.reset();
+    fs::remove_all(dir_);
+  }
+
+  // Runs play-script lines; fails the test with the runner's message.
+  void play(const std::string& lines) {
+    std::ostringstream out;
+    EXPECT_EQ(runner_->runText("test", lines, out), 0) << out.str();
+  }
+  void startGame() {
+    play(
+        "until label . playpage within 20000\n"
+        "tap play_btn\n"
+        "until label . instrcutionpage within 1000\n"
+        "wait 900\n"
+        "tap next_btn\n"
+        "until label . main within 1000\n");
+  }
+  Ads& ads() { return *app_->engine().stage.root()->behaviourAs<Ads>(); }
+  platform::RecordingAudio& audio() { return *app_->recordingAudio(); }
+  // The plays of a sound so far.
+  int playsOf(const std::string& name) {
+    int n = 0;
+    for (const auto& p : audio().plays()) n += p.name == name;
+    return n;
+  }
+
+  platform::Settings settings_{gameSettings()};
+  fs::path dir_;
+  std::unique_ptr<GameApp> app_;
+  std::unique_ptr<platform::ScriptRunner> runner_;
+};
+
+TEST_F(ShellTest, EndScreenStopsThePlayAndAgainStartsAfresh) {
+  startGame();
+  play("wait 3000\ntap Right_btn\nwait 500\n");
+  Ads& a = ads();
+  a.myVar.pipe_hit = true;
+  a.myVar.TopCount = 3;
+  a.myVar.StickCount = 2;
+  a.myVar.monVal = true;
+  a.array = {9, 6};
+  a.bg_mut = true;
+  a.timeCnt = 100;
+
+  // The exit door sends the main timeline to the end screen.
+  a.root().gotoAndStop("finalpages");
+  EXPECT_FALSE(a.gametimeStart);
+  EXPECT_EQ(a.root().at("total_txt").text(), std::to_string(a.score));
+  EXPECT_EQ(a.score, 7 * a.timerunss);
+  const int played = a.timerunss;
+  EXPECT_FALSE(audio().isPlaying("bgSound"));
+  EXPECT_FALSE(app_->adverts().bannerShown());
+  play("wait 3000\n");
+  EXPECT_EQ(a.timerunss, played);
+  EXPECT_EQ(a.timeCnt, 100);
+  // A deactivation on the end screen still saves the finished game.
+  app_->lifecycle().deactivate();
+  EXPECT_TRUE(app_->store().read("lastFrame").has_value());
+
+  play("tap again_btn\n");
+  EXPECT_EQ(a.root().currentLabel(), "playpage");
+  EXPECT_EQ(a.myVar.bgf, 1);
+  const MyVar start;
+  for (const auto& f : MyVar::fields()) {
+    if (f.name != "bgf") {
+      EXPECT_EQ(describeField(a.myVar, f), describeField(start, f)) << f.name;
+    }
+  }
+  EXPECT_FALSE(a.once);
+  EXPECT_FALSE(a.bg_mut);
+  EXPECT_TRUE(a.array.empty());
+  EXPECT_EQ(a.min, "0");
+  EXPECT_EQ(a.sec, "0");
+  EXPECT_EQ(a.timerunss, 0);
+  EXPECT_EQ(a.timeCnt, 100);  // kept until the next game starts its countdown
+  EXPECT_FALSE(app_->store().holdsData());
+  play("expect visible loadbtn false\n");
+
+  // A new game starts from zero.
+  play(
+      "tap play_btn\n"
+      "until label . instrcutionpage within 1000\n"
+      "wait 900\n"
+      "tap next_btn\n"
+      "until label . main within 1000\n"
+      "expect text tmt/timer_txt 0:0\n"
+      "expect ads array -\n"
+      "expect ads timeCnt 480\n"
+      "wait 1000\n"
+      "expect text tmt/timer_txt 00:01\n"
+      "expect ads score 7\n");
+  EXPECT_TRUE(audio().isPlaying("bgSound"));
+}
+
+TEST_F(ShellTest, MutingTheMusicSilencesAPlayingEffect) {
+  startGame();
+  play("tap mute_btn\nwait 300\n");
+  ads().playSound("Button");
+  EXPECT_TRUE(audio().isPlaying("Button"));
+  play("tap mute_bg/bg_snd\n");
+  EXPECT_FALSE(audio().isPlaying("Button"));
+  EXPECT_FALSE(audio().isPlaying("bgSound"));
+
+  // Switched on again, the track starts from its beginning.
+  const int before = playsOf("bgSound");
+  play("wait 500\ntap mute_bg/bg_snd\n");
+  EXPECT_EQ(playsOf("bgSound"), before + 1);
+  const auto& last = audio().plays().back();
+  EXPECT_EQ(last.name, "bgSound");
+  EXPECT_EQ(last.start, app_->engine().now());
+  EXPECT_EQ(last.repeats, kLoopForever);
+}
+
+TEST_F(ShellTest, MutedEffectsPlayNothingAndLeaveTheMusic) {
+  startGame();
+  play("tap mute_btn\nwait 300\ntap mute_bg/e_snd\n");
+  EXPECT_TRUE(ads().ef_mut);
+  const int before = playsOf("Button");
+  ads().playSound("Button");
+  EXPECT_EQ(playsOf("Button"), before);
+  EXPECT_TRUE(audio().isPlaying("bgSound"));
+}
+
+TEST_F(ShellTest, MusicComesBackOnlyWhenItMayPlay) {
+  startGame();
+  Ads& a = ads();
+  struct Case {
+    const char* what;
+    std::function<void(Ads&)> hold;
+  };
+  const Case holds[] = {
+      {"background", [](Ads& x) { x.timedeactive = true; }},
+      {"network hold", [](Ads& x) { x.myVar.monVal = true; }},
+      {"hint offer", [](Ads& x) { x.myVar.Hint_clicked = true; }},
+      {"music off", [](Ads& x) { x.bg_mut = true; }},
+      {"no game", [](Ads& x) { x.gametimeStart = false; }},
+  };
+  for (const auto& c : holds) {
+    app_->audio().stopAll();
+    c.hold(a);
+    a.soundFun_new();
+    EXPECT_FALSE(audio().isPlaying("bgSound")) << c.what;
+    a.timedeactive = a.myVar.monVal = a.myVar.Hint_clicked = a.bg_mut = false;
+    a.gametimeStart = true;
+  }
+  a.soundFun_new();
+  EXPECT_TRUE(audio().isPlaying("bgSound"));
+}
+
+TEST_F(ShellTest, TheInputLockIsOneStateTheLastCallWins) {
+  startGame();
+  Ads& a = ads();
+  a.DisabledFunc();
+  a.Disables();
+  a.DisabledFunc();
+  a.EnabledFunc();
+  EXPECT_FALSE(a.inputLocked());
+  a.Enables();
+  a.Disables();
+  EXPECT_TRUE(a.inputLocked());
+  play("expect input off\n");
+}
+
+TEST_F(ShellTest, ContinueIntoAViewThatIsNoWallViewOpensMain) {
+  startGame();
+  app_->lifecycle().deactivate();
+  app_->store().write("lastFrame", 2.0);
+  app_->store().flush();
+  boot();
+  play("until label . playpage within 20000\ntap loadbtn\nexpect label . main\n");
+  EXPECT_EQ(app_->store().read("lastFrame"), platform::StoreValue(4.0));
+}
+
+}  // namespace
+}  // namespace velmoss

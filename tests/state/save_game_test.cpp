@@ -1,0 +1,239 @@
+#include "state/save_game.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/store.hpp"
+
+namespace velmoss {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "velmoss-save-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  platform::Store openStore() const { return platform::Store(dir_.string(), "velmoss"); }
+
+  fs::path dir_;
+};
+
+// Gives every field of a record a value of its own, other than its start.
+template <class R>
+void disturb(R& r) {
+  int n = 3;
+  for (const auto& f : R::fields()) {
+    std::visit(
+        [&](auto m) {
+          using T = std::remove_cvref_t<decltype(r.*m)>;
+          if constexpr (std::is_same_v<T, bool>) r.*m = true;
+          else if constexpr (std::is_same_v<T, int>) r.*m = n++;
+          else if constexpr (std::is_same_v<T, double>) r.*m = n++ + 0.5;
+          else if constexpr (std::is_same_v<T, std::string>) r.*m = std::to_string(n++);
+          else r.*m = {9, 6, 2};
+        },
+        f.member);
+  }
+}
+
+template <class R>
+void expectSavedFieldsEqual(const R& got, const R& want) {
+  for (const auto& f : R::fields()) {
+    if (f.saved) {
+      EXPECT_EQ(describeField(got, f), describeField(want, f)) << f.name;
+    }
+  }
+}
+
+TEST_F(SaveGameTest, EverySavedFieldComesBackFromStorage) {
+  MyVar var;
+  GameValues values;
+  disturb(var);
+  disturb(values);
+  {
+    platform::Store store = openStore();
+    writeSavedGame(var, values, store);
+  }
+  // A new process reads what the flush wrote.
+  platform::Store store = openStore();
+  MyVar var2;
+  GameValues values2;
+  readSavedGame(var2, values2, store);
+  expectSavedFieldsEqual(var2, var);
+  expectSavedFieldsEqual(values2, values);
+  // What is not saved stays as it was.
+  EXPECT_EQ(var2.bgf, 0);
+  EXPECT_FALSE(var2.monopen);
+  EXPECT_FALSE(values2.once);
+  EXPECT_FALSE(values2.bg_mut);
+  EXPECT_EQ(values2.total, 51);
+}
+
+TEST_F(SaveGameTest, KeysAndTypes) {
+  MyVar var;
+  GameValues values;
+  var.lastFrame = 7;
+  var.HitClip = true;
+  var.StickCount = 2;
+  values.array = {9, 6, 2};
+  values.min = "02";
+  values.timeCnt = 355;
+  platform::Store store = openStore();
+  writeSavedGame(var, values, store);
+  EXPECT_EQ(store.read("lastFrame"), platform::StoreValue(7.0));
+  EXPECT_EQ(store.read("HitClip"), platform::StoreValue(true));
+  EXPECT_EQ(store.read("StickCount"), platform::StoreValue(2.0));
+  EXPECT_EQ(store.read("array"), platform::StoreValue(std::vector<double>{9, 6, 2}));
+  EXPECT_EQ(store.read("min"), platform::StoreValue(std::string("02")));
+  EXPECT_EQ(store.read("timeCnt"), platform::StoreValue(355.0));
+  EXPECT_EQ(store.read("pipe_hit"), platform::StoreValue(false));
+  for (const char* unsaved : {"bgf", "monVal", "once", "total", "gametimeStart", "bg_mut"})
+    EXPECT_FALSE(store.read(unsaved).has_value()) << unsaved;
+}
+
+TEST_F(SaveGameTest, MissingKeysRestoreWhatANewGameHas) {
+  // A store flushed only by a pick-up: the view and the held items.
+  platform::Store store = openStore();
+  store.write("lastFrame", 5.0);
+  store.write("array", std::vector<double>{14});
+  MyVar var;
+  GameValues values;
+  disturb(var);
+  disturb(values);
+  readSavedGame(var, values, store);
+  EXPECT_EQ(var.lastFrame, 5);
+  EXPECT_EQ(values.array, std::vector<int>{14});
+  EXPECT_FALSE(var.pipe_hit);
+  EXPECT_FALSE(var.HitClip);
+  EXPECT_EQ(var.TopCount, 0);
+  EXPECT_EQ(var.BlueCount, 0);
+  EXPECT_EQ(var.blue1, 0);
+  EXPECT_EQ(values.score, 0);
+  EXPECT_EQ(values.timerunss, 0);
+  EXPECT_EQ(values.min, "0");
+  EXPECT_EQ(values.sec, "0");
+  EXPECT_EQ(values.timeCnt, kAdvertBreakSeconds);
+}
+
+TEST_F(SaveGameTest, MissingClockTextsFollowTheSecondsPlayed) {
+  platform::Store store = openStore();
+  store.write("timerunss", 125.0);
+  GameValues values;
+  MyVar var;
+  readSavedGame(var, values, store);
+  EXPECT_EQ(values.min, "02");
+  EXPECT_EQ(values.sec, "05");
+  EXPECT_TRUE(values.array.empty());
+}
+
+TEST_F(SaveGameTest, AValueOfTheWrongTypeCountsAsMissing) {
+  struct Case {
+    const char* key;
+    platform::StoreValue stored;
+    const char* field;  // "var:NAME" for the progress record, else a game-wide value
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"pipe_hit", std::string("yes"), "var:pipe_hit", "false"},
+      {"pipe_hit", 1.0, "var:pipe_hit", "false"},
+      {"TopCount", true, "var:TopCount", "0"},
+      {"TopCount", 2.5, "var:TopCount", "0"},
+      {"StickCount", std::vector<double>{2}, "var:StickCount", "0"},
+      {"score", std::string("875"), "score", "0"},
+      {"timeCnt", false, "timeCnt", "480"},
+      {"min", 2.0, "min", "0"},
+      {"sec", std::vector<double>{}, "sec", "0"},
+      {"array", std::string("9,6"), "array", "-"},
+      {"array", 9.0, "array", "-"},
+  };
+  for (const auto& c : cases) {
+    platform::Store store = openStore();
+    store.clear();
+    store.write(c.key, c.stored);
+    MyVar var;
+    GameValues values;
+    disturb(var);
+    disturb(values);
+    readSavedGame(var, values, store);
+    const std::string name = c.field;
+    const std::string got = name.starts_with("var:")
+                                ? describeField(var, *MyVar::field(name.substr(4)))
+                                : describeField(values, *GameValues::field(name));
+    EXPECT_EQ(got, c.expected) << c.key << " holding " << platform::describe(c.stored);
+  }
+}
+
+TEST_F(SaveGameTest, HeldItemsKeepOnlyItemsThatCanBeHeld) {
+  platform::Store store = openStore();
+  store.write("array", std::vector<double>{9, 47, 9, 0, 3.5, -2, 46, 6, 51});
+  MyVar var;
+  GameValues values;
+  readSavedGame(var, values, store);
+  EXPECT_EQ(values.array, (std::vector<int>{9, 46, 6}));
+}
+
+TEST_F(SaveGameTest, ContinueNeedsALastFrameOfOneOrMore) {
+  struct Case {
+    const char* what;
+    std::optional<platform::StoreValue> lastFrame;
+    bool otherKey;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"empty store", std::nullopt, false, false},
+      {"data without lastFrame", std::nullopt, true, false},
+      {"lastFrame 0", 0.0, false, false},
+      {"lastFrame 4", 4.0, false, true},
+      {"lastFrame 1", 1.0, false, true},
+      {"lastFrame as text", std::string("4"), false, false},
+      {"lastFrame as flag", true, false, false},
+  };
+  for (const auto& c : cases) {
+    platform::Store store = openStore();
+    store.clear();
+    if (c.otherKey) store.write("array", std::vector<double>{3});
+    if (c.lastFrame) store.write("lastFrame", *c.lastFrame);
+    EXPECT_EQ(canContinue(store), c.offered) << c.what;
+  }
+}
+
+TEST_F(SaveGameTest, ArrivalWritesLastFrameWithoutFlushing) {
+  platform::Store store = openStore();
+  writeArrivalFrame(store, 6);
+  EXPECT_EQ(storedLastFrame(store), 6);
+  std::string error;
+  EXPECT_EQ(platform::Store::readFile(store.path(), &error).count("lastFrame"), 0u);
+}
+
+TEST(GameValuesReset, AgainKeepsWhatItShouldAndStartUpKeepsNothing) {
+  GameValues values;
+  disturb(values);
+  values.resetvaribl();
+  const GameValues start;
+  for (const auto& f : GameValues::fields()) {
+    const bool kept = f.onReset == OnReset::Kept;
+    EXPECT_EQ(describeField(values, f) == describeField(start, f), !kept) << f.name;
+  }
+  for (const char* name : {"timeCnt", "timedeactive", "adStatus", "menustart", "gametimePause",
+                           "DragClip", "hasWifi"})
+    EXPECT_EQ(GameValues::field(name)->onReset, OnReset::Kept) << name;
+  EXPECT_EQ(values.min, "0");
+  EXPECT_EQ(values.sec, "0");
+  EXPECT_EQ(values.total, 51);
+
+  disturb(values);
+  values.startUpValues();
+  for (const auto& f : GameValues::fields())
+    EXPECT_EQ(describeField(values, f), describeField(start, f)) << f.name;
+}
+
+}  // namespace
+}  // namespace velmoss
