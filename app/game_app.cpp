@@ -99,6 +99,9 @@ bool GameApp::start(std::string* error) {
 
   auto root = engine_->library.create(rootName);
   engine_->stage.setRoot(root);
+  // The system launches the application: it is invoked and becomes active.
+  lifecycle_->invoke();
+  lifecycle_->activate();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/audio.hpp"
 #include "platform/browser.hpp"
 #include "platform/network.hpp"
+#include "platform/render.hpp"
 #include "platform/script.hpp"
 #include "platform/store.hpp"
 
@@ -113,6 +114,13 @@ int runHeadless(const AppOptions& options, const platform::Settings& settings) {
     app->engine().frames(1);
     runner.release(to);
   });
+  runner.addCommand("screenshot", [&](const Args& a) {
+    need(a, 2, "screenshot FILE");
+    std::string error;
+    if (!platform::screenshot(app->engine().stage, app->options().assetsDir, app->adverts().overlay(), a[1], &error))
+      throw ScriptError("screenshot: " + error);
+  });
+
   auto storeCheck = [&](const Args& a, bool disk) {
     need(a, 3, disk ? "disk KEY VALUE|absent" : "store KEY VALUE|absent");
     std::optional<platform::StoreValue> v;
