@@ -1,7 +1,5 @@
 #include "platform/bitmap.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -103,92 +101,28 @@ void blurBitmap(Bitmap& b, double blurX, double blurY, int passes) {
 }
 
 // ---------------------------------------------------------------------------
-// Drawing into a bitmap, on a software renderer.
-
-namespace {
-
-struct SoftwareTarget {
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SoftwareTarget(int w, int h) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
-    if (renderer) {
-      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-      SDL_RenderClear(renderer);
-    }
-  }
-  ~SoftwareTarget() {
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
-  }
-  SoftwareTarget(const SoftwareTarget&) = delete;
-  SoftwareTarget& operator=(const SoftwareTarget&) = delete;
-
-  // The surface holds colour premultiplied by alpha (drawing onto
-  // transparent leaves it so): blur it that way, then store it straight.
-  Bitmap take(double blurX, double blurY, int passes) {
-    Bitmap out(surface->w, surface->h);
-    const std::size_t n = out.rgba.size();
-    std::vector<float> f(n * 4);
-    SDL_LockSurface(surface);
-    for (int y = 0; y < surface->h; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(surface->pixels) +
-                                                               y * surface->pitch);
-      for (int x = 0; x < surface->w; ++x) {
-        std::uint32_t p = row[x];
-        float* q = &f[4 * (static_cast<std::size_t>(y) * out.w + x)];
-        q[0] = ((p >> 16) & 255) / 255.f;
-        q[1] = ((p >> 8) & 255) / 255.f;
-        q[2] = (p & 255) / 255.f;
-        q[3] = (p >> 24) / 255.f;
-      }
-    }
-    SDL_UnlockSurface(surface);
-    blurPlanes(f.data(), out.w, out.h, 4, blurX, blurY, passes);
-    for (std::size_t i = 0; i < n; ++i) {
-      float a = std::clamp(f[4 * i + 3], 0.f, 1.f);
-      auto chan = [&](float v) {
-        return static_cast<std::uint8_t>(std::lround((a > 0 ? std::clamp(v / a, 0.f, 1.f) : 0.f) * 255));
-      };
-      out.rgba[i] = Bitmap::pack({chan(f[4 * i]), chan(f[4 * i + 1]), chan(f[4 * i + 2]),
-                                  static_cast<std::uint8_t>(std::lround(a * 255))});
-    }
-    return out;
-  }
-};
-
-}  // namespace
+// Drawing into a bitmap.
 
 Bitmap drawBitmap(const std::vector<Graphic>& graphics, int width, int height, Point offset,
                   double blurX, double blurY, int passes, const std::string& assetDir) {
-  if (width <= 0 || height <= 0) return {};
-  SoftwareTarget t(width, height);
-  if (!t.renderer) return {};
   std::vector<Graphic> all = graphics;
   for (Graphic& g : all) {  // every frame's graphics
     g.firstFrame = 1;
     g.lastFrame = 1 << 30;
   }
-  {
-    Renderer r(t.renderer, assetDir);
-    r.drawGraphics(all, Transform{1, 0, 0, 1, offset.x, offset.y});
-    r.flush();
-  }
-  return t.take(blurX, blurY, passes);
+  Bitmap b = drawOffscreen(width, height, assetDir, Color{0, 0, 0, 0}, [&](Renderer& r, const Transform& base) {
+    r.drawGraphics(all, base * Transform{1, 0, 0, 1, offset.x, offset.y});
+  });
+  blurBitmap(b, blurX, blurY, passes);
+  return b;
 }
 
 Bitmap drawBitmap(const Clip& clip, int width, int height, const Transform& transform, double blurX,
                   double blurY, int passes, const std::string& assetDir) {
-  if (width <= 0 || height <= 0) return {};
-  SoftwareTarget t(width, height);
-  if (!t.renderer) return {};
-  {
-    Renderer r(t.renderer, assetDir);
-    r.drawClip(clip, transform);
-    r.flush();
-  }
-  return t.take(blurX, blurY, passes);
+  Bitmap b = drawOffscreen(width, height, assetDir, Color{0, 0, 0, 0},
+                           [&](Renderer& r, const Transform& base) { r.drawClip(clip, base * transform); });
+  blurBitmap(b, blurX, blurY, passes);
+  return b;
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -452,6 +453,10 @@ struct Renderer::Impl {
   int depth = 0;
   int viewW = 0, viewH = 0;  // size of what is being drawn into now
   bool targetsOk = false;
+  // SDL's software renderer cuts vertex positions down to whole pixels: there
+  // they are rounded instead, and edges are left hard (headless drawing
+  // supersamples instead, see drawOffscreen).
+  bool snap = false;
   int maxTexture = 8192;
   std::vector<std::uint32_t> pixels;
 
@@ -459,6 +464,7 @@ struct Renderer::Impl {
     SDL_RendererInfo info{};
     if (r && SDL_GetRendererInfo(r, &info) == 0) {
       targetsOk = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+      snap = info.name && std::string(info.name) == "software";
       int mt = std::min(info.max_texture_width, info.max_texture_height);
       if (mt > 0) maxTexture = mt;
     }
@@ -483,7 +489,18 @@ struct Renderer::Impl {
     else SDL_GetRendererOutputSize(r, &viewW, &viewH);
   }
 
+  bool soft() const { return aa && !snap; }
+
+  void snapVertices(SDL_Vertex* v, std::size_t n) const {
+    if (!snap) return;
+    for (std::size_t i = 0; i < n; ++i) {
+      v[i].position.x += 0.5f;
+      v[i].position.y += 0.5f;
+    }
+  }
+
   void flushMesh() {
+    snapVertices(mesh.verts.data(), mesh.verts.size());
     if (!mesh.empty() && r)
       SDL_RenderGeometry(r, nullptr, mesh.verts.data(), static_cast<int>(mesh.verts.size()),
                          mesh.idx.data(), static_cast<int>(mesh.idx.size()));
@@ -669,6 +686,7 @@ struct Renderer::Impl {
     V2 p[4] = {toDevice(M, x, y), toDevice(M, x + w, y), toDevice(M, x + w, y + h), toDevice(M, x, y + h)};
     for (int i = 0; i < 4; ++i) v[i].position = SDL_FPoint{p[i].x, p[i].y};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
+    snapVertices(v, 4);
     SDL_RenderGeometry(r, tex, v, 4, idx, 6);
   }
 
@@ -680,19 +698,19 @@ struct Renderer::Impl {
       case ShapeKind::Ellipse: {
         if (!g.fill && !g.stroke) return;
         std::vector<V2> outline = g.kind == ShapeKind::Rect ? rectOutline(g, M) : ellipseOutline(g, M);
-        if (g.fill) fillPolygon(mesh, outline, withAlpha(*g.fill, alpha), aa);
-        if (g.stroke) strokePath(mesh, outline, true, strokeDeviceWidth(g, M), withAlpha(*g.stroke, alpha), aa);
+        if (g.fill) fillPolygon(mesh, outline, withAlpha(*g.fill, alpha), soft());
+        if (g.stroke) strokePath(mesh, outline, true, strokeDeviceWidth(g, M), withAlpha(*g.stroke, alpha), soft());
         break;
       }
       case ShapeKind::Polygon: {
         std::vector<V2> outline = pointsOutline(g, M);
-        if (g.fill) fillPolygon(mesh, outline, withAlpha(*g.fill, alpha), aa);
-        if (g.stroke) strokePath(mesh, outline, true, strokeDeviceWidth(g, M), withAlpha(*g.stroke, alpha), aa);
+        if (g.fill) fillPolygon(mesh, outline, withAlpha(*g.fill, alpha), soft());
+        if (g.stroke) strokePath(mesh, outline, true, strokeDeviceWidth(g, M), withAlpha(*g.stroke, alpha), soft());
         break;
       }
       case ShapeKind::Line: {
         Color c = g.stroke ? *g.stroke : g.fill ? *g.fill : Color{0, 0, 0, 255};
-        strokePath(mesh, pointsOutline(g, M), false, strokeDeviceWidth(g, M), withAlpha(c, alpha), aa);
+        strokePath(mesh, pointsOutline(g, M), false, strokeDeviceWidth(g, M), withAlpha(c, alpha), soft());
         break;
       }
       case ShapeKind::Text: {
@@ -942,7 +960,7 @@ struct Renderer::Impl {
       label.text = it.text;
       label.textColor = it.textColor;
       label.align = "center";
-      label.fontSize = std::clamp(it.rect.h * 0.4, 8.0, 28.0);
+      label.fontSize = std::clamp(it.rect.h * 0.5, 10.0, 28.0);
       label.x = it.rect.x; label.w = it.rect.w;
       double s = meanScale(M);
       const Tex* t = textTexture(label, s);
@@ -1031,71 +1049,101 @@ void Renderer::endFrame() {
 // ---------------------------------------------------------------------------
 // Headless drawing.
 
-namespace {
-
-// A software renderer drawing into an ARGB surface.
-struct Canvas {
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  Canvas(int w, int h, std::string* error) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer && error) *error = std::string("cannot create an offscreen canvas: ") + SDL_GetError();
+Bitmap drawOffscreen(int width, int height, const std::string& assetDir, Color background,
+                     const std::function<void(Renderer&, const Transform&)>& draw, std::string* error) {
+  if (width <= 0 || height <= 0) {
+    if (error) *error = "nothing to draw into: the size is empty";
+    return {};
   }
-  ~Canvas() {
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
+  const int k = kOffscreenSupersample;
+  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, width * k, height * k, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = big ? SDL_CreateSoftwareRenderer(big) : nullptr;
+  if (!sdl) {
+    if (error) *error = std::string("cannot create an offscreen canvas: ") + SDL_GetError();
+    if (big) SDL_FreeSurface(big);
+    return {};
   }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-};
+  {
+    Renderer r(sdl, assetDir);
+    r.setBackground(background);
+    SDL_SetRenderDrawColor(sdl, background.r, background.g, background.b, background.a);
+    SDL_RenderClear(sdl);
+    r.setFilterScale(k, k);
+    if (draw) draw(r, Transform{double(k), 0, 0, double(k), 0, 0});
+    r.flush();
+  }
+  SDL_DestroyRenderer(sdl);
 
-bool drawStageOn(Canvas& canvas, const Stage& stage, const std::string& assetDir,
-                 const std::vector<OverlayItem>& overlay) {
-  if (!canvas.renderer) return false;
-  Renderer r(canvas.renderer, assetDir);
-  r.drawStage(stage, overlay);
-  r.flush();
-  return true;
+  // Each pixel is the mean of its k x k block. The surface holds colour
+  // premultiplied by alpha wherever it is not opaque, so the mean is right
+  // as it is and is made straight afterwards.
+  Bitmap out(width, height);
+  SDL_LockSurface(big);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned sum[4] = {0, 0, 0, 0};
+      for (int dy = 0; dy < k; ++dy) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(big->pixels) +
+                                                                 (y * k + dy) * big->pitch);
+        for (int dx = 0; dx < k; ++dx) {
+          std::uint32_t p = row[x * k + dx];
+          sum[0] += (p >> 16) & 255;
+          sum[1] += (p >> 8) & 255;
+          sum[2] += p & 255;
+          sum[3] += p >> 24;
+        }
+      }
+      const unsigned n = k * k;
+      unsigned a = (sum[3] + n / 2) / n;
+      auto chan = [&](unsigned v) {
+        if (a == 0) return std::uint8_t(0);
+        unsigned pm = (v + n / 2) / n;
+        return static_cast<std::uint8_t>(std::min(255u, (pm * 255 + a / 2) / a));
+      };
+      out.rgba[static_cast<std::size_t>(y) * width + x] =
+          Bitmap::pack({chan(sum[0]), chan(sum[1]), chan(sum[2]), static_cast<std::uint8_t>(a)});
+    }
+  SDL_UnlockSurface(big);
+  SDL_FreeSurface(big);
+  return out;
 }
 
-}  // namespace
-
-Bitmap renderStage(const Stage& stage, const std::string& assetDir,
-                   const std::vector<OverlayItem>& overlay, std::string* error) {
+Bitmap renderStage(const Stage& stage, const std::string& assetDir, const std::vector<OverlayItem>& overlay,
+                   std::string* error) {
   if (stage.width() <= 0 || stage.height() <= 0) {
     if (error) *error = "the stage has no size";
     return {};
   }
-  Canvas canvas(stage.width(), stage.height(), error);
-  if (!drawStageOn(canvas, stage, assetDir, overlay)) return {};
-  Bitmap out(stage.width(), stage.height());
-  SDL_Surface* s = canvas.surface;
-  SDL_LockSurface(s);
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x) {
-      std::uint32_t p = row[x];  // ARGB, opaque over the background
-      out.rgba[static_cast<std::size_t>(y) * out.w + x] = (p << 8) | (p >> 24);
-    }
+  return drawOffscreen(stage.width(), stage.height(), assetDir, Color{0, 0, 0, 255},
+                       [&](Renderer& r, const Transform&) { r.drawStage(stage, overlay); }, error);
+}
+
+bool savePng(const Bitmap& b, const std::string& pngPath, std::string* error) {
+  if (b.empty()) {
+    if (error) *error = "nothing to write to " + pngPath;
+    return false;
   }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, b.w, b.h, 32, SDL_PIXELFORMAT_RGBA8888);
+  if (!s) {
+    if (error) *error = std::string("cannot write ") + pngPath + ": " + SDL_GetError();
+    return false;
+  }
+  SDL_LockSurface(s);
+  for (int y = 0; y < b.h; ++y)
+    std::copy_n(b.rgba.data() + static_cast<std::size_t>(y) * b.w, b.w,
+                reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s->pixels) + y * s->pitch));
   SDL_UnlockSurface(s);
-  return out;
+  bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+  if (!ok && error) *error = "cannot write " + pngPath + ": " + IMG_GetError();
+  SDL_FreeSurface(s);
+  return ok;
 }
 
 bool screenshot(const Stage& stage, const std::string& assetDir, const std::vector<OverlayItem>& overlay,
                 const std::string& pngPath, std::string* error) {
-  if (stage.width() <= 0 || stage.height() <= 0) {
-    if (error) *error = "the stage has no size";
-    return false;
-  }
-  Canvas canvas(stage.width(), stage.height(), error);
-  if (!drawStageOn(canvas, stage, assetDir, overlay)) return false;
-  if (IMG_SavePNG(canvas.surface, pngPath.c_str()) != 0) {
-    if (error) *error = "cannot write " + pngPath + ": " + IMG_GetError();
-    return false;
-  }
-  return true;
+  Bitmap b = renderStage(stage, assetDir, overlay, error);
+  if (b.empty()) return false;
+  return savePng(b, pngPath, error);
 }
 
 }  // namespace platform
