@@ -13,50 +13,21 @@
 #include "platform/clip.hpp"
 #include "platform/render.hpp"
 #include "platform/stage.hpp"
+#include "tests/fixtures/render/fixture_scene.hpp"
 
 using namespace platform;
+using namespace velmoss_test;
 namespace fs = std::filesystem;
 
 namespace {
 
-const Color kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 200, 0, 255}, kBlue{0, 0, 255, 255},
-    kWhite{255, 255, 255, 255}, kYellow{255, 255, 0, 255}, kCyan{0, 255, 255, 255},
-    kMagenta{255, 0, 255, 255}, kOrange{255, 128, 0, 255};
-
-Graphic rect(double x, double y, double w, double h, Color fill) {
-  Graphic g;
-  g.kind = ShapeKind::Rect;
-  g.x = x; g.y = y; g.w = w; g.h = h;
-  g.fill = fill;
-  return g;
-}
-
-Graphic text(const std::string& s, double x, double y, double w, double h, double size, const std::string& align) {
-  Graphic g;
-  g.kind = ShapeKind::Text;
-  g.text = s;
-  g.x = x; g.y = y; g.w = w; g.h = h;
-  g.fontSize = size;
-  g.textColor = kWhite;
-  g.align = align;
-  return g;
-}
-
-ClipPtr clipWith(const std::string& name, double x, double y, std::vector<Graphic> gs) {
-  ClipPtr c = Clip::make(name);
-  c->x = x;
-  c->y = y;
-  c->graphics = std::move(gs);
-  return c;
-}
-
-bool close(Color got, Color want, int tol) {
+bool similar(Color got, Color want, int tol) {
   auto d = [](int a, int b) { return std::abs(a - b); };
   return d(got.r, want.r) <= tol && d(got.g, want.g) <= tol && d(got.b, want.b) <= tol && d(got.a, want.a) <= tol;
 }
 
 ::testing::AssertionResult near(Color got, Color want, int tol = 8) {
-  if (close(got, want, tol)) return ::testing::AssertionSuccess();
+  if (similar(got, want, tol)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ","
                                        << int(got.a) << ") want (" << int(want.r) << "," << int(want.g) << ","
                                        << int(want.b) << "," << int(want.a) << ")";
@@ -84,7 +55,7 @@ Ink inkOf(const Bitmap& b, Color c, int tol = 60) {
   Ink k;
   for (int y = 0; y < b.h; ++y)
     for (int x = 0; x < b.w; ++x)
-      if (close(b.pixel(x, y), c, tol)) {
+      if (similar(b.pixel(x, y), c, tol)) {
         k.minX = std::min(k.minX, x); k.maxX = std::max(k.maxX, x);
         k.minY = std::min(k.minY, y); k.maxY = std::max(k.maxY, y);
         ++k.count;
@@ -99,14 +70,8 @@ class RenderTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir = tmpl;
     fs::create_directories(dir / "images");
-    // A 4x4 picture: yellow on the left half, cyan on the right.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA8888);
-    for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x)
-        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
-            Bitmap::pack(x < 2 ? kYellow : kCyan);
-    ASSERT_EQ(IMG_SavePNG(s, (dir / "images" / "halves.png").c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
+    std::string error;
+    ASSERT_TRUE(writeFixturePicture(dir, &error)) << error;
   }
   void TearDown() override {
     clearBitmaps();
@@ -117,56 +82,11 @@ class RenderTest : public ::testing::Test {
   fs::path dir;
 };
 
-// The fixture scene on a 200 x 150 stage, over the black background.
-void buildScene(Stage& stage) {
-  ClipPtr root = Clip::make("root");
-  root->addChild(clipWith("red", 10, 10, {rect(0, 0, 40, 30, kRed)}));
-  Graphic rounded = rect(0, 0, 40, 30, kGreen);
-  rounded.radius = 10;
-  root->addChild(clipWith("rounded", 60, 10, {rounded}));
-  Graphic ellipse = rect(0, 0, 60, 30, kBlue);
-  ellipse.kind = ShapeKind::Ellipse;
-  root->addChild(clipWith("ellipse", 110, 10, {ellipse}));
-
-  // Rotated a quarter turn and stretched along its own x: its bar ends up
-  // upright over x 45..55, y 70..110. Half faded, white over black.
-  ClipPtr arm = Clip::make("arm");
-  arm->x = 50; arm->y = 90; arm->rotation = 90; arm->scaleX = 2; arm->alpha = 0.5;
-  arm->addChild(clipWith("bar", 0, 0, {rect(-10, -5, 20, 10, kWhite)}));
-  root->addChild(arm);
-
-  Graphic picture;
-  picture.kind = ShapeKind::Image;
-  picture.image = "halves.png";
-  picture.x = 0; picture.y = 0; picture.w = 40; picture.h = 40;
-  picture.smoothing = false;
-  root->addChild(clipWith("picture", 120, 50, {picture}));
-
-  ClipPtr glow = clipWith("glow", 150, 110, {rect(0, 0, 30, 20, kBlue)});
-  Filter f;
-  f.kind = Filter::Kind::Glow;
-  f.color = kYellow;
-  f.blurX = f.blurY = 8;
-  f.strength = 2;
-  glow->filters.push_back(f);
-  root->addChild(glow);
-
-  root->addChild(clipWith("label", 70, 110, {text("Hi", 0, 0, 60, 20, 16, "center")}));
-
-  Graphic hit = rect(0, 0, 60, 20, kMagenta);
-  hit.drawn = false;
-  root->addChild(clipWith("hit", 0, 130, {hit}));
-  ClipPtr hidden = clipWith("hidden", 170, 50, {rect(0, 0, 20, 20, kMagenta)});
-  hidden->visible = false;
-  root->addChild(hidden);
-  stage.setRoot(root);
-}
-
 }  // namespace
 
 TEST_F(RenderTest, ScreenshotShowsTheSceneWhereItsTransformsPutIt) {
   Stage stage(200, 150, 30);
-  buildScene(stage);
+  buildFixtureScene(stage);
   std::string png = (dir / "shot.png").string(), error;
   ASSERT_TRUE(screenshot(stage, assets(), {}, png, &error)) << error;
   Bitmap b = loadPng(png);
@@ -215,7 +135,7 @@ TEST_F(RenderTest, ScreenshotShowsTheSceneWhereItsTransformsPutIt) {
 
 TEST_F(RenderTest, StageIsStretchedToFillTheTargetInBothDirections) {
   Stage stage(200, 150, 30);
-  buildScene(stage);
+  buildFixtureScene(stage);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 400, 150, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(s);
   ASSERT_NE(sdl, nullptr);
@@ -238,7 +158,7 @@ TEST_F(RenderTest, StageIsStretchedToFillTheTargetInBothDirections) {
 
 TEST_F(RenderTest, OverlayIsDrawnOverTheStage) {
   Stage stage(200, 150, 30);
-  buildScene(stage);
+  buildFixtureScene(stage);
   OverlayItem banner{"banner", {0, 0, 200, 30}, kMagenta, "Advert", kOrange};
   Bitmap b = renderStage(stage, assets(), {banner});
   ASSERT_FALSE(b.empty());
