@@ -99,9 +99,12 @@ bool GameApp::start(std::string* error) {
 
   auto root = engine_->library.create(rootName);
   engine_->stage.setRoot(root);
-  // The system launches the application: it is invoked and becomes active.
-  lifecycle_->invoke();
-  lifecycle_->activate();
+  // Headless, nothing else stands for the system launching the application:
+  // it is invoked and becomes active. (The window sends both itself.)
+  if (options_.headless) {
+    lifecycle_->invoke();
+    lifecycle_->activate();
+  }
   return true;
 }
 
