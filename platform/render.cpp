@@ -428,7 +428,8 @@ struct Renderer::Impl {
   bool aa = true;
   double filterSx = 1, filterSy = 1;
   std::uint64_t frame = 0;
-  Mesh mesh;  // untextured triangles waiting to be sent
+  Mesh mesh;                      // triangles waiting to be sent, all with
+  SDL_Texture* meshTex = nullptr;  // this texture (null: plain colour)
 
   bool ttfStarted = false, ttfFailed = false;
   std::map<std::pair<bool, int>, TTF_Font*> fonts;
@@ -437,6 +438,7 @@ struct Renderer::Impl {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;            // texture pixels
     double offsetX = 0;          // text without a box width: where its left edge goes
+    double scale = 1;            // text: texture pixels per unit of the clip
     std::uint64_t used = 0;      // frame it was last drawn on
     std::uint64_t version = 0;   // in-memory pictures: the registration drawn
   };
@@ -478,7 +480,7 @@ struct Renderer::Impl {
       if (s.target) SDL_DestroyTexture(s.target);
       if (s.result) SDL_DestroyTexture(s.result);
     }
-    for (auto& [k, f] : fonts) if (f) TTF_CloseFont(f);
+    closeFonts();
     if (ttfStarted) TTF_Quit();
   }
 
@@ -502,12 +504,27 @@ struct Renderer::Impl {
   void flushMesh() {
     snapVertices(mesh.verts.data(), mesh.verts.size());
     if (!mesh.empty() && r)
-      SDL_RenderGeometry(r, nullptr, mesh.verts.data(), static_cast<int>(mesh.verts.size()),
+      SDL_RenderGeometry(r, meshTex, mesh.verts.data(), static_cast<int>(mesh.verts.size()),
                          mesh.idx.data(), static_cast<int>(mesh.idx.size()));
     mesh.clear();
   }
 
+  // The batch to add triangles drawn with `tex` to: consecutive draws with
+  // the same texture (a layer of snow flakes, say) go out in one call.
+  Mesh& meshFor(SDL_Texture* tex) {
+    if (tex != meshTex) {
+      flushMesh();
+      meshTex = tex;
+    }
+    return mesh;
+  }
+
   // --- fonts and text ---
+  void closeFonts() {
+    for (auto& [k, f] : fonts) if (f) TTF_CloseFont(f);
+    fonts.clear();
+  }
+
   TTF_Font* font(bool bold, int px) {
     auto key = std::make_pair(bold, px);
     auto it = fonts.find(key);
@@ -534,13 +551,24 @@ struct Renderer::Impl {
     return f;
   }
 
-  // The text of `g` drawn at `scale` device pixels per unit, cached.
+  // Font pixel size for text wanted at `exact` pixels. Large sizes come in
+  // steps about 6% apart, so that text on a clip being scaled does not need
+  // a font and a texture for every frame; the texture is stretched the rest
+  // of the way.
+  static int fontPixels(double exact) {
+    if (exact <= 16) return static_cast<int>(std::lround(exact));
+    const double step = std::log(1.06);
+    return std::min(400, static_cast<int>(std::lround(std::exp(std::round(std::log(exact) / step) * step))));
+  }
+
+  // The text of `g` for drawing at `scale` device pixels per unit, cached.
   const Tex* textTexture(const Graphic& g, double scale) {
-    if (g.text.empty() || !(scale > 0)) return nullptr;
-    int px = static_cast<int>(std::lround(g.fontSize * scale));
+    if (g.text.empty() || !(scale > 0) || !(g.fontSize > 0)) return nullptr;
+    int px = fontPixels(g.fontSize * scale);
     if (px < 1) return nullptr;
-    px = std::min(px, 400);
-    int wrap = g.w > 0 ? std::max(1, static_cast<int>(std::lround(g.w * scale))) : 0;
+    const double texScale = px / g.fontSize;
+    // Lines break where they would at the size asked for.
+    int wrap = g.w > 0 ? std::max(1, static_cast<int>(std::lround(g.w * texScale))) : 0;
     std::string key = g.text;
     key += '\x1f' + std::to_string(px) + (g.bold ? "b" : "r") + std::to_string(wrap) + g.align + "#" +
            std::to_string(g.textColor.r) + "," + std::to_string(g.textColor.g) + "," +
@@ -552,6 +580,8 @@ struct Renderer::Impl {
     }
     Tex t;
     t.used = frame;
+    t.scale = texScale;
+    if (fonts.size() > 48) closeFonts();
     if (TTF_Font* f = font(g.bold, px)) {
       std::vector<std::string> lines = wrapLines(f, g.text, wrap);
       SDL_Color fg{g.textColor.r, g.textColor.g, g.textColor.b, 255};
@@ -611,6 +641,7 @@ struct Renderer::Impl {
       auto it = images.find(key);
       if (!ref.bitmap || ref.bitmap->empty()) {
         if (it != images.end()) {
+          flushMesh();
           if (it->second.tex) SDL_DestroyTexture(it->second.tex);
           images.erase(it);
         }
@@ -620,7 +651,10 @@ struct Renderer::Impl {
         it->second.used = frame;
         return it->second.tex ? &it->second : nullptr;
       }
-      if (it != images.end() && it->second.tex) SDL_DestroyTexture(it->second.tex);
+      if (it != images.end() && it->second.tex) {
+        flushMesh();
+        SDL_DestroyTexture(it->second.tex);
+      }
       Tex t;
       t.used = frame;
       t.version = ref.version;
@@ -676,18 +710,12 @@ struct Renderer::Impl {
   void drawQuad(SDL_Texture* tex, const Transform& M, double x, double y, double w, double h,
                 float u0, float v0, float u1, float v1, SDL_Color col) {
     if (!tex || col.a == 0) return;
-    flushMesh();
-    SDL_Vertex v[4] = {
-        {SDL_FPoint{0, 0}, col, SDL_FPoint{u0, v0}},
-        {SDL_FPoint{0, 0}, col, SDL_FPoint{u1, v0}},
-        {SDL_FPoint{0, 0}, col, SDL_FPoint{u1, v1}},
-        {SDL_FPoint{0, 0}, col, SDL_FPoint{u0, v1}},
-    };
-    V2 p[4] = {toDevice(M, x, y), toDevice(M, x + w, y), toDevice(M, x + w, y + h), toDevice(M, x, y + h)};
-    for (int i = 0; i < 4; ++i) v[i].position = SDL_FPoint{p[i].x, p[i].y};
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    snapVertices(v, 4);
-    SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+    Mesh& m = meshFor(tex);
+    int a = m.add(toDevice(M, x, y), col, u0, v0);
+    m.add(toDevice(M, x + w, y), col, u1, v0);
+    m.add(toDevice(M, x + w, y + h), col, u1, v1);
+    m.add(toDevice(M, x, y + h), col, u0, v1);
+    m.quad(a, a + 1, a + 2, a + 3);
   }
 
   // --- one graphic ---
@@ -697,12 +725,14 @@ struct Renderer::Impl {
       case ShapeKind::Rect:
       case ShapeKind::Ellipse: {
         if (!g.fill && !g.stroke) return;
+        Mesh& mesh = meshFor(nullptr);
         std::vector<V2> outline = g.kind == ShapeKind::Rect ? rectOutline(g, M) : ellipseOutline(g, M);
         if (g.fill) fillPolygon(mesh, outline, withAlpha(*g.fill, alpha), soft());
         if (g.stroke) strokePath(mesh, outline, true, strokeDeviceWidth(g, M), withAlpha(*g.stroke, alpha), soft());
         break;
       }
       case ShapeKind::Polygon: {
+        Mesh& mesh = meshFor(nullptr);
         std::vector<V2> outline = pointsOutline(g, M);
         if (g.fill) fillPolygon(mesh, outline, withAlpha(*g.fill, alpha), soft());
         if (g.stroke) strokePath(mesh, outline, true, strokeDeviceWidth(g, M), withAlpha(*g.stroke, alpha), soft());
@@ -710,15 +740,21 @@ struct Renderer::Impl {
       }
       case ShapeKind::Line: {
         Color c = g.stroke ? *g.stroke : g.fill ? *g.fill : Color{0, 0, 0, 255};
-        strokePath(mesh, pointsOutline(g, M), false, strokeDeviceWidth(g, M), withAlpha(c, alpha), soft());
+        strokePath(meshFor(nullptr), pointsOutline(g, M), false, strokeDeviceWidth(g, M), withAlpha(c, alpha), soft());
         break;
       }
       case ShapeKind::Text: {
-        double s = meanScale(M);
-        const Tex* t = textTexture(g, s);
+        const Tex* t = textTexture(g, meanScale(M));
         if (!t) return;
         SDL_Color col{255, 255, 255, withAlpha(g.textColor, alpha).a};
-        drawQuad(t->tex, M, g.x + t->offsetX / s, g.y, t->w / s, t->h / s, 0, 0, 1, 1, col);
+        const double k = t->scale, x = g.x + t->offsetX / k;
+        Transform at = M;
+        if (std::abs(M.b) < 1e-9 && std::abs(M.c) < 1e-9) {
+          // Upright text starts on a whole pixel, so that it stays sharp.
+          Point p = M.apply({x, g.y});
+          at = translation(std::round(p.x) - p.x, std::round(p.y) - p.y) * M;
+        }
+        drawQuad(t->tex, at, x, g.y, t->w / k, t->h / k, 0, 0, 1, 1, col);
         break;
       }
       case ShapeKind::Image: {
@@ -778,10 +814,10 @@ struct Renderer::Impl {
         break;
       }
       case ShapeKind::Text: {
-        double s = meanScale(M);
-        const Tex* tx = textTexture(g, s);
+        const Tex* tx = textTexture(g, meanScale(M));
         if (!tx) return {};
-        local = {g.x + tx->offsetX / s, g.y, tx->w / s, std::max(g.h, tx->h / s)};
+        const double k = tx->scale;
+        local = {g.x + tx->offsetX / k, g.y, tx->w / k, std::max(g.h, tx->h / k)};
         break;
       }
       case ShapeKind::Image: {
@@ -826,6 +862,7 @@ struct Renderer::Impl {
     Scratch& s = scratch[d];
     auto grow = [](int need) { int v = 64; while (v < need) v *= 2; return v; };
     if (!s.target || s.tw < w || s.th < h) {
+      flushMesh();
       if (s.target) SDL_DestroyTexture(s.target);
       s.tw = std::max(s.tw, grow(w));
       s.th = std::max(s.th, grow(h));
@@ -833,6 +870,7 @@ struct Renderer::Impl {
       if (s.target) SDL_SetTextureBlendMode(s.target, SDL_BLENDMODE_BLEND);
     }
     if (!s.result || s.rw < w || s.rh < h) {
+      flushMesh();
       if (s.result) SDL_DestroyTexture(s.result);
       s.rw = std::max(s.rw, grow(w));
       s.rh = std::max(s.rh, grow(h));
@@ -962,9 +1000,8 @@ struct Renderer::Impl {
       label.align = "center";
       label.fontSize = std::clamp(it.rect.h * 0.5, 10.0, 28.0);
       label.x = it.rect.x; label.w = it.rect.w;
-      double s = meanScale(M);
-      const Tex* t = textTexture(label, s);
-      double th = t ? t->h / s : label.fontSize;
+      const Tex* t = textTexture(label, meanScale(M));
+      double th = t ? t->h / t->scale : label.fontSize;
       label.y = it.rect.y + (it.rect.h - th) / 2;
       label.h = th;
       drawGraphic(label, M, 1);
@@ -972,6 +1009,7 @@ struct Renderer::Impl {
   }
 
   void evict(std::unordered_map<std::string, Tex>& m, std::uint64_t keep) {
+    flushMesh();
     for (auto it = m.begin(); it != m.end();) {
       if (frame - it->second.used > keep) {
         if (it->second.tex) SDL_DestroyTexture(it->second.tex);
