@@ -214,6 +214,17 @@ void pushWindowEvent(Uint8 what, Uint32 window) {
   SDL_PushEvent(&e);
 }
 
+void pushFinger(Uint32 type, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = 7;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  e.tfinger.pressure = 1;
+  SDL_PushEvent(&e);
+}
+
 void pushKey(SDL_Keycode key, Uint32 window) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
@@ -258,6 +269,7 @@ std::string windowScenario(const std::string& driver, const std::string& display
   life.onInvoke = [&] { log.push_back("invoke"); };
   life.onActivate = [&] { log.push_back("activate"); };
   life.onDeactivate = [&] { log.push_back("deactivate"); };
+  life.onKey = [&](int key) { log.push_back("key " + std::to_string(key)); };
 
   std::string error;
   WindowOptions options;
@@ -279,14 +291,21 @@ std::string windowScenario(const std::string& driver, const std::string& display
   auto step = [&] {
     ++it;
     switch (it) {
-      case 3: pushButton(SDL_MOUSEBUTTONDOWN, 100, 80, id); break;  // stage 50,40: the button
+      case 2: life.setKeepAwake(true); break;
+      case 3:
+        log.push_back(std::string("screensaver ") + (SDL_IsScreenSaverEnabled() ? "on" : "off"));
+        pushButton(SDL_MOUSEBUTTONDOWN, 100, 80, id);  // stage 50,40: the button
+        break;
       case 4:
         log.push_back(std::string("hand ") + (window->handCursorShown() ? "yes" : "no"));
         pushButton(SDL_MOUSEBUTTONUP, 100, 80, id);
         break;
       case 5: pushButton(SDL_MOUSEBUTTONDOWN, 10, 190, id); break;  // stage 5,95: the overlay
       case 6: pushButton(SDL_MOUSEBUTTONUP, 10, 190, id); break;
-      case 7: pushKey(SDLK_F12, id); break;
+      case 7:
+        pushKey(SDLK_F12, id);
+        pushKey(SDLK_a, id);
+        break;
       case 8: {
         const std::string& shot = window->lastScreenshot();
         SDL_Surface* s = shot.empty() ? nullptr : IMG_Load(shot.c_str());
@@ -304,26 +323,35 @@ std::string windowScenario(const std::string& driver, const std::string& display
           SDL_FreeSurface(s);
         }
         log.push_back(what);
+        // A finger on the button; the mouse is ignored while it is down.
+        pushFinger(SDL_FINGERDOWN, 0.25f, 0.4f);
+        pushButton(SDL_MOUSEBUTTONDOWN, 300, 20, id);
+        break;
+      }
+      case 9:
+        pushFinger(SDL_FINGERUP, 0.25f, 0.4f);
+        pushButton(SDL_MOUSEBUTTONUP, 300, 20, id);
+        break;
+      case 10:
         log.push_back("--focus");
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, id);
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, id);
         break;
-      }
-      case 9:
+      case 11:
         log.push_back("--lost");
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, id);
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, id);
         break;
-      case 10:
+      case 12:
         log.push_back("--minimised");
         pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, id);
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, id);
         break;
-      case 11:
+      case 13:
         log.push_back("--restored");
         pushWindowEvent(SDL_WINDOWEVENT_RESTORED, id);
         break;
-      case 12:
+      case 14:
         log.push_back("--close");
         pushWindowEvent(SDL_WINDOWEVENT_CLOSE, id);
         break;
@@ -360,14 +388,19 @@ void checkScenario(const std::string& text) {
 
   // Touches: the window point maps onto the stretched stage; the press on
   // the overlay went to it alone.
-  auto has = [&](const std::string& s) { return std::find(log.begin(), log.end(), s) != log.end(); };
-  EXPECT_TRUE(has("press 50,40")) << text;
-  EXPECT_TRUE(has("tap 50,40")) << text;
+  auto count = [&](const std::string& s) { return std::count(log.begin(), log.end(), s); };
+  auto has = [&](const std::string& s) { return count(s) > 0; };
+  EXPECT_EQ(count("press 50,40"), 2) << text;  // the mouse, then the finger
+  EXPECT_EQ(count("tap 50,40"), 2) << text;
+  EXPECT_FALSE(has("press 150,10")) << text;   // the mouse while the finger was down
   EXPECT_TRUE(has("hand yes")) << text;
   EXPECT_TRUE(has("overlay 5,95")) << text;
   EXPECT_FALSE(has("press 5,95")) << text;
   EXPECT_TRUE(has("screenshot 200x100 button ff0000 overlay ff")) << text;
   EXPECT_TRUE(has("frames ran")) << text;
+  EXPECT_TRUE(has("screensaver off")) << text;  // kept awake
+  EXPECT_TRUE(has("key " + std::to_string(SDLK_a))) << text;
+  EXPECT_FALSE(has("key " + std::to_string(SDLK_F12))) << text;  // the window's own key
 
   // Lifecycle: never the same notice twice in a row; from the pushed focus
   // on, exactly what the window's states call for, and the deactivation of
