@@ -202,7 +202,9 @@ void readGraphic(Reader& r, const json& g, Graphic& out, int frames) {
   } else {
     out.kind = ShapeKind::Image;
     r.text(g, "image", out.image);
-    if (out.image.empty() || out.image.find("..") != std::string::npos || out.image[0] == '/')
+    if (out.image.rfind("mem:", 0) == 0) {
+      // a picture drawn by the game at run time
+    } else if (out.image.empty() || out.image.find("..") != std::string::npos || out.image[0] == '/')
       r.fail("image", "must name a file inside assets/images, not \"" + out.image + "\"");
   }
   if (g.contains("box")) {
@@ -532,6 +534,23 @@ LoadResult Library::loadDirectory(const std::string& dir) {
   }
   auto v = validate();
   res.errors.insert(res.errors.end(), v.errors.begin(), v.errors.end());
+  // Pictures live in images/ beside the scene folder.
+  fs::path images = fs::path(dir).parent_path() / "images";
+  auto checkImages = [&](const Symbol& sym, const std::vector<Graphic>& graphics, const std::string& where) {
+    for (size_t i = 0; i < graphics.size(); ++i) {
+      const Graphic& g = graphics[i];
+      if (g.kind != ShapeKind::Image || g.image.rfind("mem:", 0) == 0) continue;
+      if (!fs::is_regular_file(images / g.image, ec))
+        res.errors.push_back(sym.file + ": symbol '" + sym.name + "': " + where + "graphics[" + std::to_string(i) +
+                             "]: image: no picture \"" + g.image + "\" in " + images.string());
+    }
+  };
+  for (auto& [name, sym] : symbols_) {
+    checkImages(sym, sym.graphics, "");
+    for (size_t k = 0; k < sym.children.size(); ++k)
+      checkImages(sym, sym.children[k].graphics,
+                  "children[" + std::to_string(k) + "] '" + sym.children[k].name + "': ");
+  }
   return res;
 }
 

@@ -1,6 +1,10 @@
 // Scene files: what loads, and that every mistake names the file, the symbol
 // and the field.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/library.hpp"
 
@@ -88,4 +92,21 @@ TEST(SceneFiles, TheWholeFolderLoadsAndAMissingFolderIsReported) {
   Library game;
   auto g = game.loadDirectory(std::string(VELMOSS_SOURCE_DIR) + "/tests/fixtures/engine/scenes");
   EXPECT_TRUE(g.ok()) << (g.ok() ? "" : g.errors.front());
+}
+
+TEST(SceneFiles, AMissingPictureIsNamedWithItsFolder) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("velmoss-scenes-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "images");
+  std::ofstream(dir / "images" / "door.png") << "png";
+  std::ofstream(dir / "scenes" / "a.json")
+      << R"({"symbols": [{"name": "A", "graphics": [{"image": "door.png", "box": [0, 0, 1, 1]},
+                                                     {"image": "window.png", "box": [0, 0, 1, 1]}]}]})";
+  Library lib;
+  auto r = lib.loadDirectory((dir / "scenes").string());
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_NE(r.errors[0].find("a.json: symbol 'A': graphics[1]: image: no picture \"window.png\""), std::string::npos)
+      << r.errors[0];
+  fs::remove_all(dir);
 }
