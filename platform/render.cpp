@@ -357,7 +357,10 @@ float strokeDeviceWidth(const Graphic& g, const Transform& M) {
   return static_cast<float>(g.strokeWidth * meanScale(M));
 }
 
+// A filter's blur of b pixels is two box passes each b/sqrt(2) wide: as wide
+// a spread as one box b wide, with a smooth fall-off instead of a ramp.
 constexpr int kFilterPasses = 2;
+constexpr double kFilterBoxScale = 0.70710678118654752;
 
 std::string fontFile(const std::string& assetDir, bool bold) {
   const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
@@ -791,8 +794,8 @@ struct Renderer::Impl {
   std::pair<int, int> filterMargin(const std::vector<Filter>& filters) const {
     double mx = 0, my = 0;
     for (const Filter& f : filters) {
-      mx += std::max(0.0, f.blurX * filterSx) * kFilterPasses / 2 + 1;
-      my += std::max(0.0, f.blurY * filterSy) * kFilterPasses / 2 + 1;
+      mx += std::max(0.0, f.blurX * filterSx * kFilterBoxScale) * kFilterPasses / 2 + 1;
+      my += std::max(0.0, f.blurY * filterSy * kFilterBoxScale) * kFilterPasses / 2 + 1;
     }
     return {static_cast<int>(std::ceil(mx)), static_cast<int>(std::ceil(my))};
   }
@@ -947,7 +950,7 @@ struct Renderer::Impl {
     }
     std::vector<float> spread;
     for (const Filter& f : filters) {
-      double bx = f.blurX * filterSx, by = f.blurY * filterSy;
+      double bx = f.blurX * filterSx * kFilterBoxScale, by = f.blurY * filterSy * kFilterBoxScale;
       if (f.kind == Filter::Kind::Blur) {
         blurPlanes(img.data(), w, h, 4, bx, by, kFilterPasses);
         continue;

@@ -118,7 +118,7 @@ TEST_F(RenderTest, ScreenshotShowsTheSceneWhereItsTransformsPutIt) {
   for (const Probe& p : probes) EXPECT_TRUE(near(b.pixel(p.x, p.y), p.want, 10)) << p.what << " at " << p.x << "," << p.y;
 
   // The glow colours the pixels just outside the rectangle, fading out.
-  Color halo = b.pixel(147, 120), faint = b.pixel(143, 120);
+  Color halo = b.pixel(148, 120), faint = b.pixel(145, 120);
   EXPECT_GT(halo.r, 80);
   EXPECT_GT(halo.g, 80);
   EXPECT_LT(halo.b, halo.r / 2);
@@ -264,6 +264,52 @@ TEST_F(RenderTest, BlurFilterSpreadsAClipAndKeepsItsAlpha) {
   EXPECT_GT(edge.r, 5);    // spread past the edge
   EXPECT_LT(edge.r, 100);
   EXPECT_TRUE(near(b.pixel(10, 30), kBlack, 2));
+}
+
+TEST_F(RenderTest, InnerGlowColoursTheInsideEdgeOnly) {
+  Stage stage(100, 60, 30);
+  ClipPtr root = Clip::make("root");
+  ClipPtr lit = clipWith("lit", 20, 10, {rect(0, 0, 60, 40, kWhite)});
+  Filter f;
+  f.kind = Filter::Kind::Glow;
+  f.inner = true;
+  f.color = kRed;
+  f.blurX = f.blurY = 8;
+  lit->filters.push_back(f);
+  root->addChild(lit);
+  stage.setRoot(root);
+  Bitmap b = renderStage(stage, assets());
+  EXPECT_TRUE(near(b.pixel(50, 30), kWhite, 4));  // middle, out of the glow's reach
+  Color edge = b.pixel(21, 30);
+  EXPECT_EQ(edge.r, 255);
+  EXPECT_LT(edge.g, 180);                          // reddened just inside the edge
+  EXPECT_TRUE(near(b.pixel(17, 30), kBlack, 2));   // nothing outside
+}
+
+TEST_F(RenderTest, FilteredClipInsideAFilteredClip) {
+  // A glowing square inside a blurred group: both work, the outer on what
+  // the inner made.
+  Stage stage(100, 100, 30);
+  ClipPtr root = Clip::make("root");
+  ClipPtr group = Clip::make("group");
+  Filter blur;
+  blur.kind = Filter::Kind::Blur;
+  blur.blurX = blur.blurY = 4;
+  group->filters.push_back(blur);
+  ClipPtr square = clipWith("square", 30, 30, {rect(0, 0, 40, 40, kBlue)});
+  Filter glow;
+  glow.color = kYellow;
+  glow.blurX = glow.blurY = 8;
+  square->filters.push_back(glow);
+  group->addChild(square);
+  root->addChild(group);
+  stage.setRoot(root);
+  Bitmap b = renderStage(stage, assets());
+  EXPECT_TRUE(near(b.pixel(50, 50), kBlue, 6));
+  Color halo = b.pixel(28, 50);
+  EXPECT_GT(halo.r, 60);
+  EXPECT_LT(halo.b, halo.r);
+  EXPECT_TRUE(near(b.pixel(5, 5), kBlack, 2));
 }
 
 // ---- Bitmaps ----
