@@ -44,7 +44,9 @@ class Renderer {
 
   // What the target is cleared to before the stage (opaque black unless set).
   void setBackground(Color c);
-  // Soft shape edges (on by default).
+  // Soft shape edges (on by default). SDL's software renderer places
+  // vertices on whole pixels only, so there edges are always hard; headless
+  // drawing (drawOffscreen) supersamples to smooth them.
   void setAntialias(bool on);
 
   // Clears the current render target and draws the stage stretched to fill
