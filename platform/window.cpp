@@ -62,6 +62,15 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(std::string("cannot open a window: no display is available (") + SDL_GetError() + ")");
+  // With no display SDL falls back to drivers that show nothing; only take
+  // one of those when it was asked for by name (SDL_VIDEODRIVER).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+      !(asked && std::string(asked) == driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("cannot open a window: no display is available (DISPLAY and WAYLAND_DISPLAY are not set)");
+  }
 
   std::unique_ptr<Window> w(new Window());
   w->assetDir_ = options.assetDir;

@@ -513,6 +513,21 @@ TEST(Window, WithoutADisplayOpeningFailsAndNamesTheHeadlessOption) {
   EXPECT_NE(r.text.find("--headless"), std::string::npos) << r.text;
 }
 
+TEST(Window, NoDisplaySetAtAllIsNotMistakenForAnInvisibleOne) {
+  ChildResult r = inChild([] {
+    SDL_Quit();
+    unsetenv("SDL_VIDEODRIVER");  // SDL would fall back to its offscreen driver
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    auto w = Window::open(WindowOptions{}, &error);
+    return std::string(w ? "opened" : "failed: ") + error;
+  });
+  ASSERT_TRUE(r.exited) << r.text;
+  EXPECT_EQ(r.text.rfind("failed: ", 0), 0u) << r.text;
+  EXPECT_NE(r.text.find("--headless"), std::string::npos) << r.text;
+}
+
 TEST(Window, ItsRendererDrawsTheSceneAsTheHeadlessOneDoes) {
   Xvfb x;
   std::string why;
