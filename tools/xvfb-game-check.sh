@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The windowed game on a virtual X display: it starts and draws, a click on
+# Play and on Next takes it into the first wall view, and closing it (the
+# same SDL quit a window close sends) saves the game before it leaves.
+# Usage: tools/xvfb-game-check.sh path/to/velmoss
+set -euo pipefail
+game=${1:?usage: $0 path/to/velmoss}
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/install-deps.sh)"; exit 0; }
+done
+work=$(mktemp -d)
+display=":$((100 + RANDOM % 800))"
+cleanup() {
+  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+x_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$game" --data-dir "$work/data" --settings "$work/none.ini" \
+  >"$work/game.log" 2>&1 &
+game_pid=$!
+win=$(xdotool search --sync --onlyvisible --name '^velmoss$' | head -n 1)
+echo "window $win is up"
+
+# The splash holds 5 s and then plays on to the title.
+sleep 15
+xdotool mousemove --window "$win" 480 340 click 1   # Play
+sleep 2
+xdotool mousemove --window "$win" 480 570 click 1   # Next
+sleep 3
+
+kill -TERM "$game_pid"
+wait "$game_pid" && rc=0 || rc=$?
+game_pid=""
+cat "$work/game.log" | grep -v '^ALSA' || true
+if [ "$rc" != 0 ]; then echo "FAIL: the game ended with status $rc"; exit 1; fi
+save="$work/data/velmoss.json"
+if ! grep -q '"lastFrame": 4' "$save" 2>/dev/null || ! grep -q '"timerunss"' "$save"; then
+  echo "FAIL: no full save of the first wall view in $save"; cat "$save" 2>/dev/null || true; exit 1
+fi
+echo "PASS: the game reached the first wall view and saved it on closing"
