@@ -3,6 +3,7 @@
 // double quotes to keep spaces at its ends. There are no comments after a
 // value: a # inside one (an address's #fragment) is part of it.
 #include "platform/settings.hpp"
+#include "platform/paths.hpp"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -64,12 +65,6 @@ const char* typeName(SettingDef::Type t) {
   return "";
 }
 
-std::string homeDir() {
-  const char* home = std::getenv("HOME");
-  if (home && *home) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return ".";
-}
 
 const SettingDef* find(const std::vector<SettingDef>& defs, const std::string& key) {
   auto it = std::find_if(defs.begin(), defs.end(), [&](const SettingDef& d) { return d.key == key; });
@@ -187,10 +182,7 @@ std::string Settings::helpText() const {
 }
 
 std::string defaultSettingsPath(const std::string& app) {
-  namespace fs = std::filesystem;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  fs::path base = xdg && xdg[0] == '/' ? fs::path(xdg) : fs::path(homeDir()) / ".config";
-  return (base / app / "settings.ini").string();
+  return (std::filesystem::path(userDir("XDG_CONFIG_HOME", ".config")) / app / "settings.ini").string();
 }
 
 }  // namespace platform

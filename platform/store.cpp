@@ -7,6 +7,7 @@
 // of numbers a list. JSON has no infinity or NaN, so such numbers are kept as
 // {"number": "inf" | "-inf" | "nan"}, alone or inside a list.
 #include "platform/store.hpp"
+#include "platform/paths.hpp"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -196,12 +197,6 @@ std::string setAside(const std::string& path) {
   return "";
 }
 
-std::string homeDir() {
-  const char* home = std::getenv("HOME");
-  if (home && *home) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return ".";
-}
 
 }  // namespace
 
@@ -334,9 +329,7 @@ std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::
 }
 
 std::string defaultDataDir(const std::string& app) {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return (fs::path(xdg) / app).string();
-  return (fs::path(homeDir()) / ".local" / "share" / app).string();
+  return (fs::path(userDir("XDG_DATA_HOME", ".local/share")) / app).string();
 }
 
 }  // namespace platform

@@ -37,15 +37,9 @@ void Tweens::takeOver(const Clip* clip, Prop prop) {
   std::erase_if(tweens_, [&](const Tween& t) { return t.clip.get() == clip && !t.isPath && t.tracks.empty(); });
 }
 
-TweenId Tweens::to(std::shared_ptr<Clip> clip, std::vector<PropTarget> targets, double seconds,
-                   std::function<void()> onComplete, Ease ease) {
-  if (!clip) return 0;
-  Tween tw;
+TweenId Tweens::add(Tween tw, std::shared_ptr<Clip> clip, double seconds, std::function<void()> onComplete,
+                    Ease ease) {
   tw.id = nextId_++;
-  for (auto& t : targets) {
-    takeOver(clip.get(), t.prop);
-    tw.tracks.push_back({t.prop, clip->prop(t.prop), t.value});
-  }
   tw.clip = std::move(clip);
   tw.start = now_;
   tw.duration = std::max<Micros>(0, fromMs(seconds * 1000.0));
@@ -55,25 +49,29 @@ TweenId Tweens::to(std::shared_ptr<Clip> clip, std::vector<PropTarget> targets, 
   return tweens_.back().id;
 }
 
+TweenId Tweens::to(std::shared_ptr<Clip> clip, std::vector<PropTarget> targets, double seconds,
+                   std::function<void()> onComplete, Ease ease) {
+  if (!clip) return 0;
+  Tween tw;
+  for (auto& t : targets) {
+    takeOver(clip.get(), t.prop);
+    tw.tracks.push_back({t.prop, clip->prop(t.prop), t.value});
+  }
+  return add(std::move(tw), std::move(clip), seconds, std::move(onComplete), ease);
+}
+
 TweenId Tweens::path(std::shared_ptr<Clip> clip, Point through, Point end, double seconds,
                      std::function<void()> onComplete, Ease ease) {
   if (!clip) return 0;
   takeOver(clip.get(), Prop::X);
   takeOver(clip.get(), Prop::Y);
   Tween tw;
-  tw.id = nextId_++;
   tw.isPath = true;
   tw.p0 = {clip->x, clip->y};
   // The curve passes through `through` at its middle: solve for the control point.
   tw.p1 = {2 * through.x - (tw.p0.x + end.x) / 2, 2 * through.y - (tw.p0.y + end.y) / 2};
   tw.p2 = end;
-  tw.clip = std::move(clip);
-  tw.start = now_;
-  tw.duration = std::max<Micros>(0, fromMs(seconds * 1000.0));
-  tw.ease = ease;
-  tw.onComplete = std::move(onComplete);
-  tweens_.push_back(std::move(tw));
-  return tweens_.back().id;
+  return add(std::move(tw), std::move(clip), seconds, std::move(onComplete), ease);
 }
 
 void Tweens::kill(TweenId id) {

@@ -61,6 +61,7 @@ class Tweens {
     std::function<void()> onComplete;
   };
   void takeOver(const Clip* clip, Prop prop);
+  TweenId add(Tween tw, std::shared_ptr<Clip> clip, double seconds, std::function<void()> onComplete, Ease ease);
 
   const Micros& now_;
   TweenId nextId_ = 1;
