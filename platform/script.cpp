@@ -51,42 +51,25 @@ ScriptRunner::ScriptRunner(std::function<Engine&()> engineOf) : engine_(std::mov
     if (n < 0 || n != std::floor(n)) throw ScriptError("frames takes a whole number of frames");
     engine().frames(static_cast<int>(n));
   });
-  addCommand("tap", [this, touchAt](const Args& a) {
-    need(a, 2, 2, "tap PATH");
-    Point p = touchAt(a, 1);
-    press(p);
-    release(p);
-  });
-  addCommand("press", [this, touchAt](const Args& a) {
-    need(a, 2, 2, "press PATH");
-    press(touchAt(a, 1));
-  });
-  addCommand("move", [this, touchAt](const Args& a) {
-    need(a, 2, 2, "move PATH");
-    move(touchAt(a, 1));
-  });
-  addCommand("release", [this, touchAt](const Args& a) {
-    need(a, 1, 2, "release [PATH]");
-    release(a.size() == 2 ? touchAt(a, 1) : engine().stage.pointer());
-  });
-  addCommand("tapat", [this, touchAt](const Args& a) {
-    need(a, 3, 3, "tapat X Y");
-    Point p = touchAt(a, 1);
-    press(p);
-    release(p);
-  });
-  addCommand("pressat", [this, touchAt](const Args& a) {
-    need(a, 3, 3, "pressat X Y");
-    press(touchAt(a, 1));
-  });
-  addCommand("moveat", [this, touchAt](const Args& a) {
-    need(a, 3, 3, "moveat X Y");
-    move(touchAt(a, 1));
-  });
-  addCommand("releaseat", [this, touchAt](const Args& a) {
-    need(a, 3, 3, "releaseat X Y");
-    release(touchAt(a, 1));
-  });
+  // Each touch command comes twice: at a clip's centre (PATH) and at stage
+  // coordinates (NAMEat X Y). A bare `release` lets go where the pointer is.
+  enum Part { Tap, Press, Move, Release };
+  const std::pair<const char*, Part> touches[] = {{"tap", Tap}, {"press", Press}, {"move", Move}, {"release", Release}};
+  for (auto [name, part] : touches) {
+    for (bool atPoint : {false, true}) {
+      std::string cmd = std::string(name) + (atPoint ? "at" : "");
+      std::string usage = cmd + (atPoint ? " X Y" : part == Release ? " [PATH]" : " PATH");
+      size_t words = atPoint ? 3 : 2;
+      size_t fewest = (part == Release && !atPoint) ? 1 : words;
+      addCommand(cmd, [this, touchAt, part, usage, words, fewest](const Args& a) {
+        need(a, fewest, words, usage.c_str());
+        Point p = a.size() == 1 ? engine().stage.pointer() : touchAt(a, 1);
+        if (part == Tap || part == Press) press(p);
+        if (part == Move) move(p);
+        if (part == Tap || part == Release) release(p);
+      });
+    }
+  }
 
   addExpect("frame", [this](const Args& a) {
     need(a, 3, 3, "frame PATH N");
