@@ -28,12 +28,13 @@ game_pid=$!
 win=$(xdotool search --sync --onlyvisible --name '^velmoss$' | head -n 1)
 echo "window $win is up"
 
-# The splash holds 5 s and then plays on to the title.
-sleep 15
+# The splash holds 5 s and plays on to the title about 13 s after the start;
+# leave room for a slow machine (the sanitizer build runs this too).
+sleep 20
 xdotool mousemove --window "$win" 480 340 click 1   # Play
-sleep 2
-xdotool mousemove --window "$win" 480 570 click 1   # Next
 sleep 3
+xdotool mousemove --window "$win" 480 570 click 1   # Next, armed 800 ms after the introduction shows
+sleep 4
 
 kill -TERM "$game_pid"
 wait "$game_pid" && rc=0 || rc=$?
