@@ -106,13 +106,13 @@ std::optional<Micros> RecordingAudio::length(const std::string& name) const {
   auto it = lengths_.find(name);
   if (it != lengths_.end()) return it->second;
   std::optional<Micros> len;
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buf = nullptr;
   Uint32 bytes = 0;
-  if (plainName(name) && SDL_LoadWAV(soundPath(dir_, name).c_str(), &spec, &buf, &bytes)) {
-    double frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8.0 * spec.channels;
-    if (spec.freq > 0 && frameBytes > 0)
-      len = static_cast<Micros>(bytes / frameBytes * 1e6 / spec.freq + 0.5);
+  if (plainName(name) && SDL_LoadWAV(soundPath(dir_, name).c_str(), &format, &buf, &bytes)) {
+    double frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8.0 * format.channels;
+    if (format.freq > 0 && frameBytes > 0)
+      len = static_cast<Micros>(bytes / frameBytes * 1e6 / format.freq + 0.5);
     SDL_FreeWAV(buf);
   }
   lengths_[name] = len;
