@@ -389,6 +389,9 @@ LoadResult Library::loadText(const std::string& file, const std::string& text) {
     res.errors.push_back(file + ":" + lineOf(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON: " +
                          std::string(e.what()));
     return res;
+  } catch (const json::exception& e) {  // a number too large, say
+    res.errors.push_back(file + ": not valid JSON: " + std::string(e.what()));
+    return res;
   }
   Reader r(file, res);
   if (!doc.is_object()) {

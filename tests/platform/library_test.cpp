@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/library.hpp"
 
@@ -109,4 +110,35 @@ TEST(SceneFiles, AMissingPictureIsNamedWithItsFolder) {
   EXPECT_NE(r.errors[0].find("a.json: symbol 'A': graphics[1]: image: no picture \"window.png\""), std::string::npos)
       << r.errors[0];
   fs::remove_all(dir);
+}
+
+TEST(SceneFiles, DamagedCopiesOfTheGamesScenesAreReportedNeverCrash) {
+  // Every scene file of the game, each damaged a few hundred ways (bytes
+  // dropped, changed or doubled); loading must answer with a message that
+  // names the file, or load.
+  namespace fs = std::filesystem;
+  std::mt19937 rng(1234);
+  for (auto& entry : fs::directory_iterator(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes")) {
+    std::ifstream in(entry.path());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    for (int round = 0; round < 300; ++round) {
+      std::string bad = text;
+      size_t at = rng() % bad.size();
+      const char swaps[] = "{}[]\",:0-9.e tfn";
+      switch (rng() % 3) {
+        case 0: bad.erase(at, 1 + rng() % 8); break;
+        case 1: bad[at] = swaps[rng() % (sizeof swaps - 1)]; break;
+        default: bad.insert(at, bad.substr(at, 1 + rng() % 40)); break;
+      }
+      Library lib;
+      auto r = lib.loadText("damaged.json", bad);
+      if (r.ok()) r = lib.validate();
+      for (auto& e : r.errors) EXPECT_EQ(e.rfind("damaged.json", 0), 0u) << e;
+      if (r.ok() && lib.symbol(lib.rootSymbol())) {
+        auto clip = lib.create(lib.rootSymbol());
+        for (int f = 1; clip && f <= clip->totalFrames(); ++f) clip->gotoAndStop(f);
+      }
+    }
+  }
 }
