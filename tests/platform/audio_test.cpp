@@ -9,6 +9,7 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using platform::Micros;
@@ -32,15 +33,13 @@ void writeWav(const fs::path& path, int rate, int channels, int bits, int frames
 class AudioDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::path(::testing::TempDir()) / "velmoss-audio-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
+    ASSERT_TRUE(tmp.ok());
     fs::create_directories(fs::path(dir) / "sounds");
     writeWav(fs::path(dir) / "sounds" / "half.wav", 8000, 1, 16, 4000);     // 0.5 s
     writeWav(fs::path(dir) / "sounds" / "stereo8.wav", 11025, 2, 8, 2205);  // 0.2 s
   }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string dir;
+  testing_support::TempDir tmp{"velmoss-audio"};
+  const std::string dir = tmp.path();
 };
 
 TEST_F(AudioDir, RecordingKnowsEachSoundsLengthFromItsFile) {

@@ -11,6 +11,7 @@
 
 #include "app/settings_defs.hpp"
 #include "platform/services.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using platform::SettingDef;
@@ -29,14 +30,13 @@ std::vector<SettingDef> defs() {
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::path(::testing::TempDir()) / "velmoss-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
+    ASSERT_TRUE(tmp.ok());
     path = dir + "/settings.ini";
   }
-  void TearDown() override { fs::remove_all(dir); }
   void put(const std::string& text) { std::ofstream(path) << text; }
-  std::string dir, path;
+  testing_support::TempDir tmp{"velmoss-settings"};
+  const std::string dir = tmp.path();
+  std::string path;
 };
 
 TEST(Settings, StartsWithTheDefaults) {

@@ -13,6 +13,7 @@
 #include <random>
 
 #include <gtest/gtest.h>
+#include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using platform::Store;
@@ -23,11 +24,8 @@ namespace {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::path(::testing::TempDir()) / "velmoss-store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
+    ASSERT_TRUE(tmp.ok());
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::string file() const { return (fs::path(dir) / "velmoss.json").string(); }
   void put(const std::string& text) const { std::ofstream(file()) << text; }
@@ -38,7 +36,8 @@ class StoreTest : public ::testing::Test {
         out.push_back(e.path().string());
     return out;
   }
-  std::string dir;
+  testing_support::TempDir tmp{"velmoss-store"};
+  const std::string dir = tmp.path();
 };
 
 std::string slurp(const std::string& path) {

@@ -13,6 +13,7 @@
 #include "platform/script.hpp"
 #include "platform/store.hpp"
 #include "shell/ads.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace velmoss {
 namespace {
@@ -22,9 +23,7 @@ namespace fs = std::filesystem;
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "velmoss-shell-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    ASSERT_TRUE(tmp_.ok());
     boot();
   }
   // Starts the game on the data directory, as a new process would.
@@ -33,7 +32,7 @@ class ShellTest : public ::testing::Test {
     app_.reset();
     AppOptions o;
     o.headless = true;
-    o.dataDir = dir_.string();
+    o.dataDir = tmp_.path();
     o.assetsDir = std::string(VELMOSS_SOURCE_DIR) + "/assets";
     app_ = std::make_unique<GameApp>(o, settings_);
     std::string error;
@@ -44,7 +43,6 @@ class ShellTest : public ::testing::Test {
   void TearDown() override {
     runner_.reset();
     app_.reset();
-    fs::remove_all(dir_);
   }
 
   // Runs play-script lines; fails the test with the runner's message.
@@ -71,7 +69,7 @@ class ShellTest : public ::testing::Test {
   }
 
   platform::Settings settings_{gameSettings()};
-  fs::path dir_;
+  testing_support::TempDir tmp_{"velmoss-shell"};
   std::unique_ptr<GameApp> app_;
   std::unique_ptr<platform::ScriptRunner> runner_;
 };

@@ -7,23 +7,12 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include "tests/support/records.hpp"
 
 namespace velmoss {
 namespace {
 
-// Gives every field of the record a value other than its start value.
-void disturb(MyVar& v) {
-  int n = 2;
-  for (const auto& f : MyVar::fields()) {
-    std::visit(
-        [&](auto m) {
-          using T = std::remove_cvref_t<decltype(v.*m)>;
-          if constexpr (std::is_same_v<T, bool>) v.*m = true;
-          else if constexpr (std::is_same_v<T, int>) v.*m = n++;
-        },
-        f.member);
-  }
-}
+using testing_support::disturb;
 
 TEST(MyVarFields, EveryFieldOnceUnderItsOwnName) {
   std::set<std::string> names;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/store.hpp"
+#include "tests/support/records.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace velmoss {
 namespace {
@@ -15,34 +17,13 @@ namespace fs = std::filesystem;
 
 class SaveGameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "velmoss-save-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  platform::Store openStore() const { return platform::Store(dir_.string(), "velmoss"); }
+  void SetUp() override { ASSERT_TRUE(tmp_.ok()); }
+  platform::Store openStore() const { return platform::Store(tmp_.path(), "velmoss"); }
 
-  fs::path dir_;
+  testing_support::TempDir tmp_{"velmoss-save"};
 };
 
-// Gives every field of a record a value of its own, other than its start.
-template <class R>
-void disturb(R& r) {
-  int n = 3;
-  for (const auto& f : R::fields()) {
-    std::visit(
-        [&](auto m) {
-          using T = std::remove_cvref_t<decltype(r.*m)>;
-          if constexpr (std::is_same_v<T, bool>) r.*m = true;
-          else if constexpr (std::is_same_v<T, int>) r.*m = n++;
-          else if constexpr (std::is_same_v<T, double>) r.*m = n++ + 0.5;
-          else if constexpr (std::is_same_v<T, std::string>) r.*m = std::to_string(n++);
-          else r.*m = {9, 6, 2};
-        },
-        f.member);
-  }
-}
+using testing_support::disturb;
 
 template <class R>
 void expectSavedFieldsEqual(const R& got, const R& want) {
