@@ -499,33 +499,29 @@ TEST(Window, RunsTheGameLoopOnAnXvfbDisplay) {
 }
 
 TEST(Window, WithoutADisplayOpeningFailsAndNamesTheHeadlessOption) {
-  ChildResult r = inChild([] {
-    SDL_Quit();
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("DISPLAY", ":54321", 1);  // nothing listens there
-    unsetenv("WAYLAND_DISPLAY");
-    std::string error;
-    auto w = Window::open(WindowOptions{}, &error);
-    return std::string(w ? "opened" : "failed: ") + error;
-  });
-  ASSERT_TRUE(r.exited) << r.text;
-  EXPECT_EQ(r.text.rfind("failed: ", 0), 0u) << r.text;
-  EXPECT_NE(r.text.find("--headless"), std::string::npos) << r.text;
-}
-
-TEST(Window, NoDisplaySetAtAllIsNotMistakenForAnInvisibleOne) {
-  ChildResult r = inChild([] {
-    SDL_Quit();
-    unsetenv("SDL_VIDEODRIVER");  // SDL would fall back to its offscreen driver
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    std::string error;
-    auto w = Window::open(WindowOptions{}, &error);
-    return std::string(w ? "opened" : "failed: ") + error;
-  });
-  ASSERT_TRUE(r.exited) << r.text;
-  EXPECT_EQ(r.text.rfind("failed: ", 0), 0u) << r.text;
-  EXPECT_NE(r.text.find("--headless"), std::string::npos) << r.text;
+  struct Case {
+    const char* what;
+    const char* driver;   // SDL_VIDEODRIVER, null: unset
+    const char* display;  // DISPLAY, null: unset
+  } cases[] = {
+      {"a display nobody listens on", "x11", ":54321"},
+      // SDL would fall back to its offscreen driver, which shows nothing.
+      {"no display named at all", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    ChildResult r = inChild([&c] {
+      SDL_Quit();
+      c.driver ? setenv("SDL_VIDEODRIVER", c.driver, 1) : unsetenv("SDL_VIDEODRIVER");
+      c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      std::string error;
+      auto w = Window::open(WindowOptions{}, &error);
+      return std::string(w ? "opened" : "failed: ") + error;
+    });
+    ASSERT_TRUE(r.exited) << c.what << ": " << r.text;
+    EXPECT_EQ(r.text.rfind("failed: ", 0), 0u) << c.what << ": " << r.text;
+    EXPECT_NE(r.text.find("--headless"), std::string::npos) << c.what << ": " << r.text;
+  }
 }
 
 TEST(Window, ItsRendererDrawsTheSceneAsTheHeadlessOneDoes) {
