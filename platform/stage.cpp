@@ -60,10 +60,8 @@ void Stage::press(Point p) {
   followDrag();
   Clip* target = targetAt(p);
   pressChain_.clear();
-  pressTarget_.reset();
   if (!target) return;
   auto chain = chainOf(target);
-  pressTarget_ = chain.front();
   for (auto& c : chain) pressChain_.push_back(c);
   bubble(chain, EventType::Press, p, target);
 }
@@ -109,7 +107,6 @@ void Stage::release(Point p) {
     }
   }
   pressChain_.clear();
-  pressTarget_.reset();
 }
 
 void Stage::onRelease(const std::string& key, std::function<void(Point)> fn) {

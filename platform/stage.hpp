@@ -63,7 +63,6 @@ class Stage {
   ClipPtr root_;
   bool touching_ = false;
   Point pointer_;
-  std::weak_ptr<Clip> pressTarget_;
   std::vector<std::weak_ptr<Clip>> pressChain_;
   std::vector<std::pair<std::string, std::function<void(Point)>>> releaseListeners_;
   std::vector<std::pair<std::string, std::function<void()>>> frameListeners_;
