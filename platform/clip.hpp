@@ -19,7 +19,7 @@ class Clip;
 class Library;
 using ClipPtr = std::shared_ptr<Clip>;
 
-enum class EventType { Press, Tap, Release, Move };
+enum class EventType { Press, Tap, Release };
 
 struct InputEvent {
   EventType type = EventType::Press;
