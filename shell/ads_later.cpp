@@ -54,8 +54,12 @@ void Ads::destroyAd() {
 void Ads::setUpRatingPrompt() {
   auto& ads = services.adverts;
   if (!ads.ratingSupported()) return;
-  ads.createRatingPrompt("123456", "Rate This App", "If you like this app, please rate it!",
-                         "Rate Now", "Ask Me Later", "Don't ask again", 0, 3, 0);
+  // Its texts and counts are settings (defaults: "123456", "Rate This App", ... 0, 3, 0).
+  const auto& set = services.settings;
+  auto count = [&](const char* key) { return static_cast<int>(set.number(key)); };
+  ads.createRatingPrompt(set.get("rating.appId"), set.get("rating.title"), set.get("rating.message"),
+                         set.get("rating.accept"), set.get("rating.later"), set.get("rating.refuse"),
+                         count("rating.count1"), count("rating.count2"), count("rating.count3"));
   services.lifecycle.onInvoke = guarded([this] { services.adverts.ratingLaunched(); });
 }
 

@@ -74,6 +74,23 @@ class ShellTest : public ::testing::Test {
   std::unique_ptr<platform::ScriptRunner> runner_;
 };
 
+TEST_F(ShellTest, TheRatingPromptIsMadeFromItsSettings) {
+  const auto& prompt = app_->adverts().ratingPrompt();
+  ASSERT_TRUE(prompt.created);
+  EXPECT_EQ(prompt.appId, "123456");
+  EXPECT_EQ(prompt.title, "Rate This App");
+  EXPECT_EQ(prompt.message, "If you like this app, please rate it!");
+  EXPECT_EQ(prompt.accept, "Rate Now");
+  EXPECT_EQ(prompt.later, "Ask Me Later");
+  EXPECT_EQ(prompt.refuse, "Don't ask again");
+  EXPECT_EQ(std::vector<int>({prompt.count1, prompt.count2, prompt.count3}), std::vector<int>({0, 3, 0}));
+  ASSERT_TRUE(settings_.set("rating.title", "Enjoying velmoss?"));
+  ASSERT_TRUE(settings_.set("rating.count2", "5"));
+  boot();
+  EXPECT_EQ(app_->adverts().ratingPrompt().title, "Enjoying velmoss?");
+  EXPECT_EQ(app_->adverts().ratingPrompt().count2, 5);
+}
+
 TEST_F(ShellTest, EndScreenStopsThePlayAndAgainStartsAfresh) {
   startGame();
   play("wait 3000\ntap Right_btn\nwait 500\n");
