@@ -10,9 +10,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game.hpp"
 #include "platform/clip.hpp"
+#include "platform/tween.hpp"
 #include "shell/navigation.hpp"
 #include "state/game_values.hpp"
 #include "state/my_var.hpp"
@@ -136,6 +138,14 @@ class Ads : public platform::Behaviour, public GameValues {
   void layOutInventory();
   void startBackgroundLoop();
   void writeAllCounts();
+  // The advert-break clip `nMc` while it stands at "adv", and its inner
+  // animation `ins` then; null otherwise.
+  platform::ClipPtr runningBreak() const;
+  platform::ClipPtr runningBreakInner() const;
+  // Slides the root's panel `name` with input off; `done` ends it (at once
+  // when there is no such panel).
+  void slidePanel(const char* name, std::vector<platform::PropTarget> to, double seconds,
+                  void (Ads::*done)());
 
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
   // Counts the network holds; a delayed notice belongs to one hold.

@@ -23,18 +23,27 @@ void Ads::restartCountdown() {
   tInt = services.engine.timers.every(1000, guarded([this] { timerFun(); }));
 }
 
-void Ads::timerFun() {
+platform::ClipPtr Ads::runningBreak() const {
   auto nMc = root().find("nMc");
-  const bool breakRunning = nMc && nMc->frameOfLabel("adv") != 0 &&
-                            nMc->currentFrame() == nMc->frameOfLabel("adv");
+  if (!nMc) return nullptr;
+  const int adv = nMc->frameOfLabel("adv");
+  return adv != 0 && nMc->currentFrame() == adv ? nMc : nullptr;
+}
+
+platform::ClipPtr Ads::runningBreakInner() const {
+  auto nMc = runningBreak();
+  return nMc ? nMc->find("ins") : nullptr;
+}
+
+void Ads::timerFun() {
   if (!gametimeStart || timedeactive || gametimePause || myVar.monVal || myVar.Hint_clicked ||
-      breakRunning)
+      runningBreak())
     return;
   timeCnt -= 1;
   root().at("txt1").setText(std::to_string(static_cast<long long>(std::floor(timeCnt))));
   if (timeCnt <= 0) {
     timeCnt = kAdvertBreakSeconds;
-    if (nMc) nMc->gotoAndStop("adv");
+    root().at("nMc").gotoAndStop("adv");
     restartCountdown();
   }
 }

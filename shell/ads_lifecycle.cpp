@@ -11,15 +11,6 @@ namespace {
 constexpr int kHeldBreakFirst = 2;
 constexpr int kHeldBreakLast = 88;
 
-// The advert break's inner animation while the break runs; null otherwise.
-platform::ClipPtr runningBreak(platform::Clip& root) {
-  auto nMc = root.find("nMc");
-  if (!nMc) return nullptr;
-  const int adv = nMc->frameOfLabel("adv");
-  if (adv == 0 || nMc->currentFrame() != adv) return nullptr;
-  return nMc->find("ins");
-}
-
 }  // namespace
 
 void Ads::installLifecycle() {
@@ -40,7 +31,7 @@ void Ads::handleActivate() { services.lifecycle.setKeepAwake(true); }
 
 void Ads::handleDeactivate() {
   services.audio.stopAll();
-  if (auto ins = runningBreak(root())) {
+  if (auto ins = runningBreakInner()) {
     const int f = ins->currentFrame();
     if (f >= kHeldBreakFirst && f <= kHeldBreakLast) {
       adStatus = true;
@@ -52,7 +43,7 @@ void Ads::handleDeactivate() {
 }
 
 void Ads::onResume() {
-  if (auto ins = runningBreak(root()); ins && adStatus) {
+  if (auto ins = runningBreakInner(); ins && adStatus) {
     adStatus = false;
     ins->play();
   }
@@ -101,9 +92,6 @@ void Ads::nExitFun() {
 }
 
 // The notice's OK leaves the application, saving first as the exit button does.
-void Ads::okBtnFun() {
-  saveFun();
-  services.lifecycle.exit();
-}
+void Ads::okBtnFun() { nExitFun(); }
 
 }  // namespace velmoss

@@ -78,47 +78,43 @@ void Ads::setUpToggles(Clip& panel, bool pausePanel) {
   panel.at("rateBtn").on(EventType::Press, "rateNowFun", [this](InputEvent&) { rateNowFun(); });
 }
 
+void Ads::slidePanel(const char* name, std::vector<platform::PropTarget> to, double seconds,
+                     void (Ads::*done)()) {
+  DisabledFunc();
+  auto panel = root().find(name);
+  if (!panel) return (this->*done)();
+  services.engine.tweens.to(panel, std::move(to), seconds, guarded([this, done] { (this->*done)(); }));
+}
+
 void Ads::mutefun() {
   if (mutStart) return;
   mutStart = true;
   gametimePause = true;
-  DisabledFunc();
-  auto panel = root().find("mute_bg");
-  if (!panel) return mutTween();
   // The toggles show the mute flags as they are now.
-  setUpToggles(*panel, true);
-  panel->at("cls").gotoAndStop(1);
-  services.engine.tweens.to(panel, {{Prop::X, 0}, {Prop::Y, kPausePanelOpenY}}, 0.2,
-                            guarded([this] { mutTween(); }));
+  if (auto panel = root().find("mute_bg")) {
+    setUpToggles(*panel, true);
+    panel->at("cls").gotoAndStop(1);
+  }
+  slidePanel("mute_bg", {{Prop::X, 0}, {Prop::Y, kPausePanelOpenY}}, 0.2, &Ads::mutTween);
 }
 
 void Ads::clsFun() {
   root().at("mute_bg/cls").gotoAndStop(2);
   mutStart = false;
   gametimePause = false;
-  DisabledFunc();
-  auto panel = root().find("mute_bg");
-  if (!panel) return mutTween();
-  services.engine.tweens.to(panel, {{Prop::X, 0}, {Prop::Y, kPausePanelClosedY}}, 0.8,
-                            guarded([this] { mutTween(); }));
+  slidePanel("mute_bg", {{Prop::X, 0}, {Prop::Y, kPausePanelClosedY}}, 0.8, &Ads::mutTween);
 }
 
 void Ads::mutTween() { EnabledFunc(); }
 
 void Ads::menubtnFun() {
   playSound("Button");
-  DisabledFunc();
-  auto menu = root().find("menubg");
-  if (!menu) return menuEnd();
-  services.engine.tweens.to(menu, {{Prop::Y, kMenuOpenY}}, 0.5, guarded([this] { menuEnd(); }));
+  slidePanel("menubg", {{Prop::Y, kMenuOpenY}}, 0.5, &Ads::menuEnd);
 }
 
 void Ads::menuTween() {
   playSound("Button");
-  DisabledFunc();
-  auto menu = root().find("menubg");
-  if (!menu) return menuEnd();
-  services.engine.tweens.to(menu, {{Prop::Y, kMenuClosedY}}, 0.5, guarded([this] { menuEnd(); }));
+  slidePanel("menubg", {{Prop::Y, kMenuClosedY}}, 0.5, &Ads::menuEnd);
 }
 
 void Ads::menuEnd() { EnabledFunc(); }
