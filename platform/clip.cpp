@@ -208,13 +208,18 @@ Rect Clip::stageBounds() const { return stageTransform().applyBounds(bounds()); 
 
 bool Clip::hitTestObject(const Clip& other) const { return stageBounds().intersects(other.stageBounds()); }
 
-bool Clip::hitTestPoint(Point stagePoint) const {
-  if (!visible) return false;
-  Point local = stageToLocal(stagePoint);
+bool Clip::hitTestPoint(Point stagePoint) const { return visible && contains(stageToLocal(stagePoint)); }
+
+bool Clip::ownContains(Point local) const {
   for (auto& g : graphics)
     if (g.onFrame(frame_) && g.bounds().contains(local)) return true;
+  return false;
+}
+
+bool Clip::contains(Point local) const {
+  if (ownContains(local)) return true;
   for (auto& c : children_)
-    if (c->hitTestPoint(stagePoint)) return true;
+    if (c->visible && c->contains(c->localTransform().inverse().apply(local))) return true;
   return false;
 }
 

@@ -97,6 +97,10 @@ class Clip : public std::enable_shared_from_this<Clip> {
   // True when the point (stage coordinates) lies on drawn or hit-area content
   // of this clip or a visible descendant.
   bool hitTestPoint(Point stagePoint) const;
+  // The same for a point in this clip's own coordinates, whatever its own
+  // visibility; ownContains() looks at its own graphics only.
+  bool contains(Point local) const;
+  bool ownContains(Point local) const;
 
   // --- timeline ---
   int currentFrame() const { return frame_; }

@@ -6,26 +6,21 @@ namespace platform {
 
 namespace {
 
-bool ownContentAt(const Clip& c, Point stagePoint) {
-  Point local = c.stageToLocal(stagePoint);
-  for (const Graphic* g : c.graphicsNow())
-    if (g->bounds().contains(local)) return true;
-  return false;
-}
-
-// The clip that takes a touch at `p` in the subtree of `c`, or null when the
-// touch passes through it to whatever lies below.
+// The clip that takes a touch at `p` (in the coordinates of c's parent) in
+// the subtree of `c`, or null when the touch passes through it to whatever
+// lies below.
 Clip* findTarget(Clip& c, Point p) {
   if (!c.visible) return nullptr;
+  Point local = c.localTransform().inverse().apply(p);
   if (c.childrenInput) {
     const auto& kids = c.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-      if (Clip* t = findTarget(**it, p)) return t;
+      if (Clip* t = findTarget(**it, local)) return t;
   } else {
     // Touches anywhere in the subtree belong to this clip, if it takes any.
-    return c.inputEnabled && c.hitTestPoint(p) ? &c : nullptr;
+    return c.inputEnabled && c.contains(local) ? &c : nullptr;
   }
-  return c.inputEnabled && ownContentAt(c, p) ? &c : nullptr;
+  return c.inputEnabled && c.ownContains(local) ? &c : nullptr;
 }
 
 std::vector<ClipPtr> chainOf(Clip* target) {
