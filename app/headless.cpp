@@ -1,8 +1,6 @@
 #include "app/headless.hpp"
 
-#include <cmath>
 #include <iostream>
-#include <sstream>
 
 #include "platform/adverts.hpp"
 #include "platform/audio.hpp"
@@ -11,6 +9,7 @@
 #include "platform/render.hpp"
 #include "platform/script.hpp"
 #include "platform/store.hpp"
+#include "platform/text.hpp"
 
 namespace velmoss {
 
@@ -20,25 +19,17 @@ using platform::Check;
 using platform::ScriptError;
 using Args = platform::ScriptRunner::Args;
 
-std::string numberText(double v) {
-  if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 1e15) return std::to_string(static_cast<long long>(v));
-  std::ostringstream o;
-  o.precision(17);
-  o << v;
-  return o.str();
-}
-
 // A stored value as play scripts write it: true, 12, text, 9,6,2 and - for an
 // empty list.
 std::string scriptText(const platform::StoreValue& v) {
   struct Visit {
     std::string operator()(bool b) const { return b ? "true" : "false"; }
-    std::string operator()(double d) const { return numberText(d); }
+    std::string operator()(double d) const { return platform::numberText(d); }
     std::string operator()(const std::string& s) const { return s; }
     std::string operator()(const std::vector<double>& l) const {
       if (l.empty()) return "-";
       std::string out;
-      for (size_t i = 0; i < l.size(); ++i) out += (i ? "," : "") + numberText(l[i]);
+      for (size_t i = 0; i < l.size(); ++i) out += (i ? "," : "") + platform::numberText(l[i]);
       return out;
     }
   };

@@ -1,5 +1,7 @@
 #include "platform/script.hpp"
 
+#include "platform/text.hpp"
+
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -8,13 +10,6 @@
 namespace platform {
 
 namespace {
-
-std::string fmt(double v) {
-  if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 1e15) return std::to_string(static_cast<long long>(v));
-  std::ostringstream o;
-  o << v;
-  return o.str();
-}
 
 void need(const ScriptRunner::Args& a, size_t min, size_t max, const char* usage) {
   if (a.size() < min || a.size() > max) throw ScriptError(std::string("usage: ") + usage);
@@ -73,7 +68,7 @@ ScriptRunner::ScriptRunner(std::function<Engine&()> engineOf) : engine_(std::mov
 
   addExpect("frame", [this](const Args& a) {
     need(a, 3, 3, "frame PATH N");
-    return checkEqual(fmt(number(a[2], "frame")), fmt(resolve(a[1])->currentFrame()));
+    return checkEqual(numberText(number(a[2], "frame")), numberText(resolve(a[1])->currentFrame()));
   });
   addExpect("label", [this](const Args& a) {
     need(a, 3, 3, "label PATH NAME");
@@ -104,7 +99,7 @@ ScriptRunner::ScriptRunner(std::function<Engine&()> engineOf) : engine_(std::mov
   });
   addExpect("tweens", [this](const Args& a) {
     need(a, 2, 2, "tweens N");
-    return checkEqual(fmt(number(a[1], "tween count")), fmt(double(engine().tweens.running())));
+    return checkEqual(numberText(number(a[1], "tween count")), numberText(double(engine().tweens.running())));
   });
 }
 
@@ -212,7 +207,7 @@ int ScriptRunner::runLine(const Args& a) {
         c = it->second(rest);
       }
       if (!c.ok) {
-        c.expected += " within " + fmt(limit) + " ms";
+        c.expected += " within " + numberText(limit) + " ms";
       }
     }
     if (!c.ok) throw c;  // caught in runText

@@ -8,6 +8,7 @@
 // {"number": "inf" | "-inf" | "nan"}, alone or inside a list.
 #include "platform/store.hpp"
 #include "platform/paths.hpp"
+#include "platform/text.hpp"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -34,15 +35,6 @@ using nlohmann::json;
 
 constexpr const char* kFormat = "velmoss-store";
 constexpr int kVersion = 1;
-
-std::string numberText(double d) {
-  if (std::isnan(d)) return "nan";
-  if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-  if (d == 0) return "0";  // also -0
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, d);  // shortest form that reads back exactly
-  return std::string(buf, r.ptr);
-}
 
 json numberJson(double d) {
   if (std::isfinite(d)) return d;

@@ -27,7 +27,7 @@ std::string expectedValue(FieldKind kind, const std::string& text) {
   switch (kind) {
     case FieldKind::Flag: return ScriptRunner::boolean(text) ? "true" : "false";
     case FieldKind::Integer:
-    case FieldKind::Number: return describeNumber(ScriptRunner::number(text, "value"));
+    case FieldKind::Number: return platform::numberText(ScriptRunner::number(text, "value"));
     case FieldKind::Text: return text;
     case FieldKind::List: {
       if (text == "-") return "-";

@@ -1,18 +1,9 @@
 #include "state/field_table.hpp"
 
 #include <climits>
-#include <cstdio>
+#include <cmath>
 
 namespace velmoss {
-
-std::string describeNumber(double v) {
-  char buf[64];
-  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-  else
-    std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
-}
 
 std::string describeList(const std::vector<int>& v) {
   if (v.empty()) return "-";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/store.hpp"
+#include "platform/text.hpp"
 
 namespace velmoss {
 
@@ -69,7 +70,6 @@ const Field<R>* findField(std::span<const Field<R>> table, std::string_view name
   return nullptr;
 }
 
-std::string describeNumber(double v);
 // "9,6,2"; "-" for an empty list.
 std::string describeList(const std::vector<int>& v);
 
@@ -83,7 +83,7 @@ std::string describeField(const R& r, const Field<R>& f) {
         if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
         else if constexpr (std::is_same_v<T, std::string>) return v;
         else if constexpr (std::is_same_v<T, std::vector<int>>) return describeList(v);
-        else return describeNumber(static_cast<double>(v));
+        else return platform::numberText(static_cast<double>(v));
       },
       f.member);
 }
