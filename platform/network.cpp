@@ -7,20 +7,6 @@
 
 namespace platform {
 
-namespace {
-
-bool sameList(const std::optional<std::vector<NetInterface>>& a,
-              const std::optional<std::vector<NetInterface>>& b) {
-  if (a.has_value() != b.has_value()) return false;
-  if (!a) return true;
-  return std::equal(a->begin(), a->end(), b->begin(), b->end(),
-                    [](const NetInterface& x, const NetInterface& y) {
-                      return x.name == y.name && x.active == y.active;
-                    });
-}
-
-}  // namespace
-
 std::optional<std::vector<NetInterface>> listSystemInterfaces() {
   ifaddrs* all = nullptr;
   if (::getifaddrs(&all) != 0) return std::nullopt;
@@ -46,7 +32,7 @@ std::optional<std::vector<NetInterface>> SystemNetwork::interfaces() {
 
 void SystemNetwork::poll() {
   auto now = lister_();
-  if (sameList(now, last_)) return;
+  if (now == last_) return;  // also both unlisted
   last_ = std::move(now);
   notifyChange();
 }

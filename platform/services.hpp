@@ -28,6 +28,7 @@ class Audio {
 struct NetInterface {
   std::string name;
   bool active = false;
+  bool operator==(const NetInterface&) const = default;
 };
 class Network {
  public:
