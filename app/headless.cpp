@@ -139,14 +139,13 @@ int runHeadless(const AppOptions& options, const platform::Settings& settings) {
   });
   runner.addExpect("advert", [&](const Args& a) {
     need(a, 3, "advert banner|interstitial|video shown|hidden");
-    bool want = onOff(a[2], "shown", "hidden");
+    onOff(a[2], "shown", "hidden");  // only shown or hidden may be asked for
     auto& ads = app->adverts();
     bool shown;
     if (a[1] == "banner") shown = ads.bannerShown();
     else if (a[1] == "interstitial") shown = ads.interstitialShown();
     else if (a[1] == "video") shown = ads.videoShown();
     else throw ScriptError("advert checks banner, interstitial or video, not '" + a[1] + "'");
-    (void)want;
     return platform::checkEqual(a[2], shown ? "shown" : "hidden");
   });
   runner.addExpect("left", [&](const Args& a) {
