@@ -6,7 +6,9 @@ namespace platform {
 
 namespace {
 
-const Color kBannerFill{48, 52, 60, 235};
+// Light, so that the strip reads as something laid over the room, not part of it.
+const Color kBannerFill{232, 228, 214, 245};
+const Color kBannerText{40, 40, 48, 255};
 const Color kCardFill{24, 28, 48, 255};
 const Color kVideoFill{0, 0, 0, 255};
 const Color kCloseFill{220, 220, 220, 255};
@@ -34,7 +36,7 @@ Rect SimulatedAdverts::closeButtonRect() const { return {w_ - 80, 20, 60, 60}; }
 
 std::vector<OverlayItem> SimulatedAdverts::overlay() const {
   std::vector<OverlayItem> out;
-  if (bannerShown_) out.push_back({"banner", bannerRect(), kBannerFill, "Advert"});
+  if (bannerShown_) out.push_back({"banner", bannerRect(), kBannerFill, "Advert", kBannerText});
   if (inter_ == Interstitial::Shown) {
     out.push_back({"interstitial", {0, 0, w_, h_}, kCardFill, "Advert"});
     out.push_back({"interstitial.close", closeButtonRect(), kCloseFill, "X", kCloseText});
