@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/adverts.hpp"
-#include "platform/audio.hpp"
-#include "platform/browser.hpp"
-#include "platform/network.hpp"
-#include "platform/store.hpp"
+#include "platform/sim/adverts.hpp"
+#include "platform/os/audio.hpp"
+#include "platform/os/browser.hpp"
+#include "platform/os/network.hpp"
+#include "platform/os/store.hpp"
 
 namespace velmoss {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/game.hpp"
-#include "platform/engine.hpp"
-#include "platform/settings.hpp"
+#include "platform/host/game_host.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/os/settings.hpp"
 
 namespace platform {
 class RecordingAudio;

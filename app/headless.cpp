@@ -2,14 +2,14 @@
 
 #include <iostream>
 
-#include "platform/adverts.hpp"
-#include "platform/audio.hpp"
-#include "platform/browser.hpp"
-#include "platform/network.hpp"
-#include "platform/render.hpp"
-#include "platform/script.hpp"
-#include "platform/store.hpp"
-#include "platform/text.hpp"
+#include "platform/sim/adverts.hpp"
+#include "platform/os/audio.hpp"
+#include "platform/os/browser.hpp"
+#include "platform/os/network.hpp"
+#include "platform/render/render.hpp"
+#include "platform/core/script.hpp"
+#include "platform/os/store.hpp"
+#include "platform/core/text.hpp"
 
 namespace velmoss {
 

@@ -3,7 +3,7 @@
 // documented in docs/settings.md; keep the two together.
 #include <vector>
 
-#include "platform/settings.hpp"
+#include "platform/os/settings.hpp"
 
 namespace velmoss {
 

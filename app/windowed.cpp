@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "platform/adverts.hpp"
-#include "platform/window.hpp"
+#include "platform/sim/adverts.hpp"
+#include "platform/os/window.hpp"
 
 namespace velmoss {
 

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "platform/engine.hpp"
-#include "platform/script.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/script.hpp"
 
 using namespace platform;
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game.hpp"
-#include "platform/clip.hpp"
-#include "platform/tween.hpp"
+#include "platform/host/game_host.hpp"
+#include "platform/core/clip.hpp"
+#include "platform/core/tween.hpp"
 #include "shell/navigation.hpp"
 #include "state/game_values.hpp"
 #include "state/my_var.hpp"

@@ -3,7 +3,7 @@
 // of the record and of the game-wide values.
 #include <cmath>
 
-#include "app/game.hpp"
+#include "platform/host/game_host.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {

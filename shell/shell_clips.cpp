@@ -3,7 +3,7 @@
 // network check and the menu's close button.
 #include <span>
 
-#include "platform/library.hpp"
+#include "platform/core/library.hpp"
 #include "shell/ads.hpp"
 #include "shell/navigation.hpp"
 

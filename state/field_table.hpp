@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/store.hpp"
-#include "platform/text.hpp"
+#include "platform/os/store.hpp"
+#include "platform/core/text.hpp"
 
 namespace velmoss {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/store.hpp"
+#include "platform/os/store.hpp"
 
 namespace velmoss {
 

@@ -8,10 +8,10 @@
 
 #include "app/game_app.hpp"
 #include "app/settings_defs.hpp"
-#include "platform/adverts.hpp"
-#include "platform/audio.hpp"
-#include "platform/script.hpp"
-#include "platform/store.hpp"
+#include "platform/sim/adverts.hpp"
+#include "platform/os/audio.hpp"
+#include "platform/core/script.hpp"
+#include "platform/os/store.hpp"
 #include "shell/ads.hpp"
 #include "tests/support/temp_dir.hpp"
 

@@ -1,6 +1,6 @@
 #include "state/my_var.hpp"
 
-#include "platform/store.hpp"
+#include "platform/os/store.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/store.hpp"
+#include "platform/os/store.hpp"
 #include "tests/support/records.hpp"
 #include "tests/support/temp_dir.hpp"
 

@@ -1,0 +1,181 @@
+#pragma once
+// Clip: a timeline scene element. Frames count from 1; children are placed on
+// frame ranges of their parent and built afresh whenever the parent enters a
+// frame where they are placed from one where they are not. Holding a ClipPtr
+// is always safe, also after the clip has left the stage.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/geometry.hpp"
+#include "platform/core/scene_data.hpp"
+
+namespace platform {
+
+class Clip;
+class Library;
+using ClipPtr = std::shared_ptr<Clip>;
+
+enum class EventType { Press, Tap, Release };
+
+struct InputEvent {
+  EventType type = EventType::Press;
+  Point stage;               // stage coordinates of the touch
+  Clip* target = nullptr;    // the clip the touch landed on
+  Clip* current = nullptr;   // the clip whose handler runs now
+};
+using Handler = std::function<void(InputEvent&)>;
+
+// Code attached to a clip by its symbol's class name. Owned by the clip.
+class Behaviour {
+ public:
+  virtual ~Behaviour() = default;
+  Clip* clip = nullptr;
+};
+
+class Clip : public std::enable_shared_from_this<Clip> {
+ public:
+  // An empty clip of `frames` frames with no symbol (built from code).
+  static ClipPtr make(std::string name = {}, int frames = 1);
+  ~Clip();
+  Clip(const Clip&) = delete;
+  Clip& operator=(const Clip&) = delete;
+
+  // --- identity and tree ---
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  const Symbol* symbol() const { return symbol_; }
+  const std::string& className() const;
+  Clip* parent() const { return parent_; }
+  Clip& top();              // outermost ancestor (the root when on stage)
+  bool onStage() const;     // attached under the stage's root
+  void markStageRoot(bool on) { stageRoot_ = on; }
+
+  // Direct child by instance name; null when there is none.
+  ClipPtr child(std::string_view name) const;
+  // Descendant by a path of instance names joined by '/'; null when missing.
+  ClipPtr find(std::string_view path) const;
+  // The same, but never null: a missing clip answers with a detached stand-in
+  // on which every operation does nothing harmful.
+  Clip& at(std::string_view path) const;
+  bool isStandIn() const { return standIn_; }
+
+  const std::vector<ClipPtr>& children() const { return children_; }
+  void addChild(ClipPtr c);            // on top
+  void addChildAt(ClipPtr c, int index);
+  void removeChild(Clip* c);
+  void removeAllChildren();
+  int childIndex(const Clip* c) const;  // -1 when not a child
+  void setChildIndex(Clip* c, int index);
+  int index() const;                    // display order among siblings
+  void setIndex(int i);
+
+  // --- look ---
+  double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
+  bool visible = true;
+  std::vector<Filter> filters;
+  // Drawn content of this clip on all its frames; only those on the current
+  // frame are shown (see graphicsNow()).
+  std::vector<Graphic> graphics;
+  std::vector<const Graphic*> graphicsNow() const;
+  // Text of the first text graphic (a text field); empty when there is none.
+  std::string text() const;
+  void setText(std::string s);   // sets the text field, on every frame
+  double& prop(Prop p);
+
+  Transform localTransform() const { return Transform::of(x, y, scaleX, scaleY, rotation); }
+  Transform stageTransform() const;   // local to stage coordinates
+  Point localToStage(Point p) const { return stageTransform().apply(p); }
+  Point stageToLocal(Point p) const { return stageTransform().inverse().apply(p); }
+  Rect ownBounds() const;             // own graphics, own coordinates
+  Rect bounds() const;                // own graphics and visible children, own coordinates
+  Rect stageBounds() const;           // bounds() in stage coordinates
+  bool hitTestObject(const Clip& other) const;   // stage bounding boxes overlap
+  // True when the point (stage coordinates) lies on drawn or hit-area content
+  // of this clip or a visible descendant.
+  bool hitTestPoint(Point stagePoint) const;
+  // The same for a point in this clip's own coordinates, whatever its own
+  // visibility; ownContains() looks at its own graphics only.
+  bool contains(Point local) const;
+  bool ownContains(Point local) const;
+
+  // --- timeline ---
+  int currentFrame() const { return frame_; }
+  int totalFrames() const { return totalFrames_; }
+  // Label of the nearest labelled frame at or before the playhead ("" if none).
+  std::string currentLabel() const;
+  int frameOfLabel(std::string_view label) const;   // 0 when unknown
+  bool isPlaying() const { return playing_; }
+  void play() { playing_ = totalFrames_ > 1; }
+  void stop() { playing_ = false; }
+  void gotoAndStop(int frame);
+  void gotoAndStop(std::string_view label);
+  void gotoAndPlay(int frame);
+  void gotoAndPlay(std::string_view label);
+  void nextFrame();   // stops; does nothing on the last frame
+  void prevFrame();   // stops; does nothing on frame 1
+  // One stage frame of a playing clip: the next frame, or frame 1 after the last.
+  void advance();
+
+  // A frame action runs each time the frame is shown, by playing or by a go-to.
+  void setFrameAction(int frame, std::function<void()> fn);
+  void setFrameAction(std::string_view label, std::function<void()> fn);
+
+  // --- input ---
+  bool inputEnabled = true;    // this clip itself can be the target of a touch
+  bool childrenInput = true;   // clips below it can be; when off, touches on them go to this clip
+  bool buttonMode = false;     // show the hand pointer over it
+  // Adds `fn` under `key` unless a handler with that key is already attached.
+  void on(EventType type, const std::string& key, Handler fn);
+  void off(EventType type, const std::string& key);
+  bool hasHandler(EventType type, const std::string& key) const;
+  bool hasHandlers(EventType type) const;
+  // Runs the handlers for `ev.type` attached to this clip (a snapshot, so a
+  // handler may detach others).
+  void dispatch(InputEvent& ev);
+
+  // --- behaviour ---
+  Behaviour* behaviour() const { return behaviour_.get(); }
+  template <class T> T* behaviourAs() const { return dynamic_cast<T*>(behaviour_.get()); }
+  void setBehaviour(std::unique_ptr<Behaviour> b);
+
+  // Built from a symbol of the library (Library::create).
+  Clip(const Symbol* symbol, Library* library);
+  Clip();
+
+ private:
+  friend class Library;
+  void enterFrame(int f);
+  void runInitialActions();
+  std::vector<ClipPtr> syncChildren(int oldFrame, int newFrame);
+  void applyKeys(int f);
+  void goTo(int frame, bool play);
+  void insertPlaced(ClipPtr c, int placementIndex);
+
+  std::string name_;
+  const Symbol* symbol_ = nullptr;
+  Library* library_ = nullptr;
+  Clip* parent_ = nullptr;
+  bool stageRoot_ = false;
+  bool standIn_ = false;
+  int frame_ = 1;
+  int totalFrames_ = 1;
+  bool playing_ = false;
+  int placement_ = -1;               // index of the parent's placement that made it
+  bool initPending_ = false;         // frame-1 action not run yet
+  std::vector<ClipPtr> pendingKids_; // built with it, actions not run yet
+  std::vector<ClipPtr> children_;
+  std::map<int, std::function<void()>> frameActions_;
+  struct Listener {
+    EventType type;
+    std::string key;
+    std::shared_ptr<Handler> fn;
+  };
+  std::vector<Listener> listeners_;
+  std::unique_ptr<Behaviour> behaviour_;
+};
+
+}  // namespace platform

@@ -1,0 +1,615 @@
+#include "platform/core/library.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+using nlohmann::json;
+
+Rect Graphic::bounds() const {
+  switch (kind) {
+    case ShapeKind::Line:
+    case ShapeKind::Polygon: {
+      if (points.empty()) return {};
+      double l = points[0].x, t = points[0].y, r = l, b = t;
+      for (auto& p : points) {
+        l = std::min(l, p.x); t = std::min(t, p.y);
+        r = std::max(r, p.x); b = std::max(b, p.y);
+      }
+      double pad = kind == ShapeKind::Line ? std::max(1.0, strokeWidth) / 2 : 0;
+      return {l - pad, t - pad, std::max(r - l, 0.0) + 2 * pad, std::max(b - t, 0.0) + 2 * pad};
+    }
+    default:
+      return {x, y, w, h};
+  }
+}
+
+namespace {
+
+// Collects problems with the place they were found at.
+class Reader {
+ public:
+  Reader(const std::string& file, LoadResult& out) : file_(file), out_(out) {}
+
+  void fail(const std::string& field, const std::string& why) {
+    std::string msg = file_ + ": ";
+    if (!symbol_.empty()) msg += "symbol '" + symbol_ + "': ";
+    if (!where_.empty()) msg += where_ + ": ";
+    if (!field.empty()) msg += field + ": ";
+    out_.errors.push_back(msg + why);
+  }
+  void setSymbol(std::string s) { symbol_ = std::move(s); }
+  void setWhere(std::string w) { where_ = std::move(w); }
+  const std::string& where() const { return where_; }
+
+  void onlyFields(const json& obj, std::initializer_list<const char*> allowed) {
+    for (auto& [k, v] : obj.items()) {
+      (void)v;
+      if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
+        fail(k, "unknown field");
+    }
+  }
+
+  bool number(const json& obj, const char* key, double& out) {
+    if (!obj.contains(key)) return false;
+    const json& v = obj[key];
+    if (!v.is_number()) {
+      fail(key, "must be a number, not " + v.dump());
+      return false;
+    }
+    out = v.get<double>();
+    return true;
+  }
+  bool integer(const json& obj, const char* key, int& out, int min = 1) {
+    if (!obj.contains(key)) return false;
+    const json& v = obj[key];
+    if (!v.is_number_integer() || v.get<long long>() < min || v.get<long long>() > (1 << 24)) {
+      fail(key, "must be a whole number of at least " + std::to_string(min) + ", not " + v.dump());
+      return false;
+    }
+    out = v.get<int>();
+    return true;
+  }
+  bool flag(const json& obj, const char* key, bool& out) {
+    if (!obj.contains(key)) return false;
+    if (!obj[key].is_boolean()) {
+      fail(key, "must be true or false, not " + obj[key].dump());
+      return false;
+    }
+    out = obj[key].get<bool>();
+    return true;
+  }
+  bool text(const json& obj, const char* key, std::string& out) {
+    if (!obj.contains(key)) return false;
+    if (!obj[key].is_string()) {
+      fail(key, "must be a text, not " + obj[key].dump());
+      return false;
+    }
+    out = obj[key].get<std::string>();
+    return true;
+  }
+  bool color(const json& obj, const char* key, std::optional<Color>& out) {
+    Color c;
+    if (!color(obj, key, c)) return false;
+    out = c;
+    return true;
+  }
+  bool color(const json& obj, const char* key, Color& out) {
+    std::string s;
+    if (!text(obj, key, s)) return false;
+    auto hex = [](char ch) -> int {
+      if (ch >= '0' && ch <= '9') return ch - '0';
+      if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+      if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+      return -1;
+    };
+    bool ok = s.size() == 7 || s.size() == 9;
+    ok = ok && s[0] == '#';
+    for (size_t i = 1; ok && i < s.size(); ++i) ok = hex(s[i]) >= 0;
+    if (!ok) {
+      fail(key, "must be a colour \"#rrggbb\" or \"#rrggbbaa\", not \"" + s + "\"");
+      return false;
+    }
+    auto byte = [&](size_t i) { return static_cast<std::uint8_t>(hex(s[i]) * 16 + hex(s[i + 1])); };
+    out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : std::uint8_t(255)};
+    return true;
+  }
+  bool box(const json& obj, const char* key, double& x, double& y, double& w, double& h) {
+    if (!obj.contains(key)) return false;
+    const json& v = obj[key];
+    bool ok = v.is_array() && v.size() == 4 &&
+              std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); });
+    if (ok && (v[2].get<double>() < 0 || v[3].get<double>() < 0)) ok = false;
+    if (!ok) {
+      fail(key, "must be [x, y, width, height] with a width and height of 0 or more, not " + v.dump());
+      return false;
+    }
+    x = v[0].get<double>(); y = v[1].get<double>(); w = v[2].get<double>(); h = v[3].get<double>();
+    return true;
+  }
+  bool points(const json& obj, const char* key, std::vector<Point>& out, size_t min) {
+    const json& v = obj[key];
+    bool ok = v.is_array() && v.size() >= min;
+    for (size_t i = 0; ok && i < v.size(); ++i)
+      ok = v[i].is_array() && v[i].size() == 2 && v[i][0].is_number() && v[i][1].is_number();
+    if (!ok) {
+      fail(key, "must be a list of at least " + std::to_string(min) + " points [x, y], not " + v.dump());
+      return false;
+    }
+    for (auto& p : v) out.push_back({p[0].get<double>(), p[1].get<double>()});
+    return true;
+  }
+  // `N` or `[first, last]`.
+  bool range(const json& obj, const char* key, int& first, int& last) {
+    if (!obj.contains(key)) return false;
+    const json& v = obj[key];
+    if (v.is_number_integer() && v.get<long long>() >= 1 && v.get<long long>() < (1 << 24)) {
+      first = last = v.get<int>();
+      return true;
+    }
+    if (v.is_array() && v.size() == 2 && v[0].is_number_integer() && v[1].is_number_integer() &&
+        v[0].get<long long>() >= 1 && v[1].get<long long>() >= v[0].get<long long>() &&
+        v[1].get<long long>() < (1 << 24)) {
+      first = v[0].get<int>();
+      last = v[1].get<int>();
+      return true;
+    }
+    fail(key, "must be a frame N or a range [first, last] of frames from 1, not " + v.dump());
+    return false;
+  }
+
+ private:
+  std::string file_;
+  LoadResult& out_;
+  std::string symbol_, where_;
+};
+
+void readGraphic(Reader& r, const json& g, Graphic& out, int frames) {
+  if (!g.is_object()) {
+    r.fail("", "must be an object");
+    return;
+  }
+  r.onlyFields(g, {"rect", "ellipse", "line", "polygon", "text", "image", "box", "radius", "fill", "stroke",
+                   "strokeWidth", "frames", "hitArea", "size", "color", "align", "bold", "smoothing"});
+  int shapes = 0;
+  for (const char* k : {"rect", "ellipse", "line", "polygon", "text", "image"}) shapes += g.contains(k);
+  if (shapes != 1) {
+    r.fail("", "needs exactly one of rect, ellipse, line, polygon, text or image");
+    return;
+  }
+  if (g.contains("rect")) {
+    out.kind = ShapeKind::Rect;
+    r.box(g, "rect", out.x, out.y, out.w, out.h);
+  } else if (g.contains("ellipse")) {
+    out.kind = ShapeKind::Ellipse;
+    r.box(g, "ellipse", out.x, out.y, out.w, out.h);
+  } else if (g.contains("line")) {
+    out.kind = ShapeKind::Line;
+    r.points(g, "line", out.points, 2);
+  } else if (g.contains("polygon")) {
+    out.kind = ShapeKind::Polygon;
+    r.points(g, "polygon", out.points, 3);
+  } else if (g.contains("text")) {
+    out.kind = ShapeKind::Text;
+    r.text(g, "text", out.text);
+    out.w = 200; out.h = 30;
+  } else {
+    out.kind = ShapeKind::Image;
+    r.text(g, "image", out.image);
+    if (out.image.rfind("mem:", 0) == 0) {
+      // a picture drawn by the game at run time
+    } else if (out.image.empty() || out.image.find("..") != std::string::npos || out.image[0] == '/')
+      r.fail("image", "must name a file inside assets/images, not \"" + out.image + "\"");
+  }
+  if (g.contains("box")) {
+    if (out.kind != ShapeKind::Text && out.kind != ShapeKind::Image)
+      r.fail("box", "only a text or an image has a box");
+    else
+      r.box(g, "box", out.x, out.y, out.w, out.h);
+  } else if (out.kind == ShapeKind::Image) {
+    r.fail("box", "an image needs its box [x, y, width, height]");
+  }
+  double v;
+  if (r.number(g, "radius", v)) {
+    if (v < 0) r.fail("radius", "must be 0 or more");
+    out.radius = v;
+  }
+  r.color(g, "fill", out.fill);
+  r.color(g, "stroke", out.stroke);
+  if (r.number(g, "strokeWidth", v)) {
+    if (v < 0) r.fail("strokeWidth", "must be 0 or more");
+    out.strokeWidth = v;
+  }
+  if (r.range(g, "frames", out.firstFrame, out.lastFrame) && out.lastFrame > frames)
+    r.fail("frames", "past the last frame " + std::to_string(frames));
+  bool hit = false;
+  if (r.flag(g, "hitArea", hit)) out.drawn = !hit;
+  if (r.number(g, "size", v)) {
+    if (v <= 0) r.fail("size", "must be more than 0");
+    out.fontSize = v;
+  }
+  r.color(g, "color", out.textColor);
+  if (r.text(g, "align", out.align) && out.align != "left" && out.align != "center" && out.align != "right")
+    r.fail("align", "must be \"left\", \"center\" or \"right\", not \"" + out.align + "\"");
+  r.flag(g, "bold", out.bold);
+  r.flag(g, "smoothing", out.smoothing);
+  if (out.kind == ShapeKind::Line && !out.stroke) out.stroke = Color{0, 0, 0, 255};
+}
+
+void readGraphics(Reader& r, const json& obj, std::vector<Graphic>& out, int frames) {
+  if (!obj.contains("graphics")) return;
+  const json& list = obj["graphics"];
+  if (!list.is_array()) {
+    r.fail("graphics", "must be a list");
+    return;
+  }
+  std::string outer = r.where();
+  for (size_t i = 0; i < list.size(); ++i) {
+    r.setWhere((outer.empty() ? "" : outer + ": ") + "graphics[" + std::to_string(i) + "]");
+    Graphic g;
+    readGraphic(r, list[i], g, frames);
+    out.push_back(std::move(g));
+  }
+  r.setWhere(outer);
+}
+
+void readFilters(Reader& r, const json& obj, std::vector<Filter>& out) {
+  if (!obj.contains("filters")) return;
+  const json& list = obj["filters"];
+  if (!list.is_array()) {
+    r.fail("filters", "must be a list");
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    const json& f = list[i];
+    std::string field = "filters[" + std::to_string(i) + "]";
+    if (!f.is_object()) {
+      r.fail(field, "must be an object");
+      continue;
+    }
+    Filter flt;
+    if (f.contains("glow")) {
+      r.onlyFields(f, {"glow", "blur", "strength", "inner"});
+      flt.kind = Filter::Kind::Glow;
+      r.color(f, "glow", flt.color);
+      double b;
+      if (r.number(f, "blur", b)) flt.blurX = flt.blurY = b;
+      r.number(f, "strength", flt.strength);
+      r.flag(f, "inner", flt.inner);
+    } else if (f.contains("blur")) {
+      r.onlyFields(f, {"blur"});
+      flt.kind = Filter::Kind::Blur;
+      const json& b = f["blur"];
+      if (b.is_array() && b.size() == 2 && b[0].is_number() && b[1].is_number()) {
+        flt.blurX = b[0].get<double>();
+        flt.blurY = b[1].get<double>();
+      } else if (b.is_number()) {
+        flt.blurX = flt.blurY = b.get<double>();
+      } else {
+        r.fail(field + ".blur", "must be a number or [x, y]");
+      }
+    } else {
+      r.fail(field, "must be a glow or a blur");
+      continue;
+    }
+    if (flt.blurX < 0 || flt.blurY < 0) r.fail(field, "a blur must be 0 or more");
+    out.push_back(flt);
+  }
+}
+
+void readPlacement(Reader& r, const json& c, Placement& p, int parentFrames) {
+  if (!c.is_object()) {
+    r.fail("", "must be an object");
+    return;
+  }
+  r.onlyFields(c, {"name", "symbol", "frames", "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha",
+                   "visible", "filters", "keys", "graphics"});
+  r.text(c, "name", p.name);
+  if (p.name.find('/') != std::string::npos || p.name == "*") r.fail("name", "may not be \"*\" or hold '/'");
+  r.text(c, "symbol", p.symbol);
+  p.firstFrame = 1;
+  p.lastFrame = parentFrames;
+  if (r.range(c, "frames", p.firstFrame, p.lastFrame) && p.lastFrame > parentFrames)
+    r.fail("frames", "[" + std::to_string(p.firstFrame) + ", " + std::to_string(p.lastFrame) +
+                         "] is past the last frame " + std::to_string(parentFrames) + " of its parent");
+  r.number(c, "x", p.x);
+  r.number(c, "y", p.y);
+  double s;
+  if (r.number(c, "scale", s)) p.scaleX = p.scaleY = s;
+  r.number(c, "scaleX", p.scaleX);
+  r.number(c, "scaleY", p.scaleY);
+  r.number(c, "rotation", p.rotation);
+  if (r.number(c, "alpha", p.alpha) && (p.alpha < 0 || p.alpha > 1)) r.fail("alpha", "must be from 0 to 1");
+  r.flag(c, "visible", p.visible);
+  readFilters(r, c, p.filters);
+  if (c.contains("graphics")) {
+    if (!p.symbol.empty()) r.fail("graphics", "a child of a symbol has no graphics of its own");
+    readGraphics(r, c, p.graphics, 1);
+  }
+  if (c.contains("keys")) {
+    const json& keys = c["keys"];
+    if (!keys.is_array()) {
+      r.fail("keys", "must be a list");
+    } else {
+      int lastFrame = 0;
+      for (size_t i = 0; i < keys.size(); ++i) {
+        const json& k = keys[i];
+        std::string field = "keys[" + std::to_string(i) + "]";
+        if (!k.is_object() || !k.contains("frame")) {
+          r.fail(field, "must be an object with a frame");
+          continue;
+        }
+        r.onlyFields(k, {"frame", "x", "y", "scaleX", "scaleY", "rotation", "alpha"});
+        KeyPose kp;
+        r.integer(k, "frame", kp.frame);
+        if (kp.frame < p.firstFrame || kp.frame > p.lastFrame)
+          r.fail(field + ".frame", std::to_string(kp.frame) + " is outside the child's frames");
+        if (kp.frame <= lastFrame) r.fail(field + ".frame", "key frames must rise");
+        lastFrame = kp.frame;
+        double v;
+        if (r.number(k, "x", v)) kp.x = v;
+        if (r.number(k, "y", v)) kp.y = v;
+        if (r.number(k, "scaleX", v)) kp.scaleX = v;
+        if (r.number(k, "scaleY", v)) kp.scaleY = v;
+        if (r.number(k, "rotation", v)) kp.rotation = v;
+        if (r.number(k, "alpha", v)) kp.alpha = v;
+        p.keys.push_back(kp);
+      }
+    }
+  }
+}
+
+std::string lineOf(const std::string& text, std::size_t byte) {
+  std::size_t line = 1, col = 1;
+  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(col);
+}
+
+}  // namespace
+
+LoadResult Library::loadText(const std::string& file, const std::string& text) {
+  LoadResult res;
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    res.errors.push_back(file + ":" + lineOf(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON: " +
+                         std::string(e.what()));
+    return res;
+  } catch (const json::exception& e) {  // a number too large, say
+    res.errors.push_back(file + ": not valid JSON: " + std::string(e.what()));
+    return res;
+  }
+  Reader r(file, res);
+  if (!doc.is_object()) {
+    r.fail("", "the file must hold an object with \"symbols\"");
+    return res;
+  }
+  r.onlyFields(doc, {"root", "symbols"});
+  if (doc.contains("root")) {
+    if (!doc["root"].is_string())
+      r.fail("root", "must be a symbol name");
+    else if (!rootSymbol_.empty() && rootSymbol_ != doc["root"].get<std::string>())
+      r.fail("root", "the root is already \"" + rootSymbol_ + "\" (from " + rootFile_ + ")");
+    else {
+      rootSymbol_ = doc["root"].get<std::string>();
+      rootFile_ = file;
+    }
+  }
+  if (!doc.contains("symbols") || !doc["symbols"].is_array()) {
+    r.fail("symbols", "must be a list of symbols");
+    return res;
+  }
+  const json& list = doc["symbols"];
+  for (size_t i = 0; i < list.size(); ++i) {
+    const json& s = list[i];
+    r.setSymbol("");
+    r.setWhere("symbols[" + std::to_string(i) + "]");
+    if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || s["name"].get<std::string>().empty()) {
+      r.fail("name", "every symbol needs a name");
+      continue;
+    }
+    Symbol sym;
+    sym.name = s["name"].get<std::string>();
+    sym.file = file;
+    r.setSymbol(sym.name);
+    r.setWhere("");
+    r.onlyFields(s, {"name", "class", "frames", "autoplay", "labels", "graphics", "children"});
+    if (symbols_.count(sym.name))
+      r.fail("name", "defined twice (also in " + symbols_[sym.name].file + ")");
+    r.text(s, "class", sym.className);
+    r.integer(s, "frames", sym.frames);
+    r.flag(s, "autoplay", sym.autoplay);
+    if (s.contains("labels")) {
+      if (!s["labels"].is_object()) {
+        r.fail("labels", "must map labels to frames");
+      } else {
+        for (auto& [label, f] : s["labels"].items()) {
+          if (!f.is_number_integer() || f.get<long long>() < 1 || f.get<long long>() > sym.frames)
+            r.fail("labels." + label, "must be a frame from 1 to " + std::to_string(sym.frames) + ", not " + f.dump());
+          else
+            sym.labels[label] = f.get<int>();
+        }
+      }
+    }
+    readGraphics(r, s, sym.graphics, sym.frames);
+    if (s.contains("children")) {
+      const json& kids = s["children"];
+      if (!kids.is_array()) {
+        r.fail("children", "must be a list");
+      } else {
+        for (size_t k = 0; k < kids.size(); ++k) {
+          std::string where = "children[" + std::to_string(k) + "]";
+          if (kids[k].is_object() && kids[k].contains("name") && kids[k]["name"].is_string())
+            where += " '" + kids[k]["name"].get<std::string>() + "'";
+          r.setWhere(where);
+          Placement p;
+          readPlacement(r, kids[k], p, sym.frames);
+          sym.children.push_back(std::move(p));
+        }
+        r.setWhere("");
+      }
+    }
+    if (!symbols_.count(sym.name)) symbols_.emplace(sym.name, std::move(sym));
+  }
+  return res;
+}
+
+LoadResult Library::validate() const {
+  LoadResult res;
+  for (auto& [name, sym] : symbols_) {
+    for (size_t k = 0; k < sym.children.size(); ++k) {
+      const Placement& p = sym.children[k];
+      if (!p.symbol.empty() && !symbols_.count(p.symbol))
+        res.errors.push_back(sym.file + ": symbol '" + name + "': children[" + std::to_string(k) + "] '" +
+                             p.name + "': symbol: unknown symbol \"" + p.symbol + "\"");
+    }
+  }
+  // A symbol that contains itself, directly or further down, would never end.
+  std::map<std::string, int> state;  // 1 visiting, 2 done
+  std::function<bool(const std::string&, std::vector<std::string>&)> visit =
+      [&](const std::string& n, std::vector<std::string>& trail) -> bool {
+    auto it = symbols_.find(n);
+    if (it == symbols_.end()) return true;
+    if (state[n] == 2) return true;
+    if (state[n] == 1) {
+      std::string loop;
+      for (auto& t : trail) loop += t + " > ";
+      res.errors.push_back(it->second.file + ": symbol '" + n + "': children: contains itself (" + loop + n + ")");
+      return false;
+    }
+    state[n] = 1;
+    trail.push_back(n);
+    for (auto& p : it->second.children)
+      if (!p.symbol.empty() && !visit(p.symbol, trail)) break;
+    trail.pop_back();
+    state[n] = 2;
+    return true;
+  };
+  for (auto& [name, sym] : symbols_) {
+    std::vector<std::string> trail;
+    visit(name, trail);
+  }
+  if (!rootSymbol_.empty() && !symbols_.count(rootSymbol_))
+    res.errors.push_back(rootFile_ + ": root: unknown symbol \"" + rootSymbol_ + "\"");
+  return res;
+}
+
+LoadResult Library::loadDirectory(const std::string& dir) {
+  LoadResult res;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (it->path().extension() == ".json") files.push_back(it->path());
+  if (ec) {
+    res.errors.push_back(dir + ": cannot read the scene folder: " + ec.message());
+    return res;
+  }
+  if (files.empty()) {
+    res.errors.push_back(dir + ": no scene files (*.json)");
+    return res;
+  }
+  std::sort(files.begin(), files.end());
+  for (auto& f : files) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (!in && !in.eof()) {
+      res.errors.push_back(f.string() + ": cannot be read");
+      continue;
+    }
+    auto r = loadText(f.string(), ss.str());
+    res.errors.insert(res.errors.end(), r.errors.begin(), r.errors.end());
+  }
+  auto v = validate();
+  res.errors.insert(res.errors.end(), v.errors.begin(), v.errors.end());
+  // Pictures live in images/ beside the scene folder.
+  fs::path images = fs::path(dir).parent_path() / "images";
+  auto checkImages = [&](const Symbol& sym, const std::vector<Graphic>& graphics, const std::string& where) {
+    for (size_t i = 0; i < graphics.size(); ++i) {
+      const Graphic& g = graphics[i];
+      if (g.kind != ShapeKind::Image || g.image.rfind("mem:", 0) == 0) continue;
+      if (!fs::is_regular_file(images / g.image, ec))
+        res.errors.push_back(sym.file + ": symbol '" + sym.name + "': " + where + "graphics[" + std::to_string(i) +
+                             "]: image: no picture \"" + g.image + "\" in " + images.string());
+    }
+  };
+  for (auto& [name, sym] : symbols_) {
+    checkImages(sym, sym.graphics, "");
+    for (size_t k = 0; k < sym.children.size(); ++k)
+      checkImages(sym, sym.children[k].graphics,
+                  "children[" + std::to_string(k) + "] '" + sym.children[k].name + "': ");
+  }
+  return res;
+}
+
+const Symbol* Library::symbol(const std::string& name) const {
+  auto it = symbols_.find(name);
+  return it == symbols_.end() ? nullptr : &it->second;
+}
+
+void Library::addSymbol(Symbol s) {
+  std::string n = s.name;
+  symbols_[n] = std::move(s);
+}
+
+void Library::registerBehaviour(const std::string& className, BehaviourFactory f) {
+  behaviours_[className] = std::move(f);
+}
+
+void Library::attach(Clip& c) {
+  if (c.className().empty()) return;
+  auto it = behaviours_.find(c.className());
+  if (it == behaviours_.end() || !it->second) return;
+  c.setBehaviour(it->second(c));
+}
+
+ClipPtr Library::create(const std::string& symbolName) {
+  const Symbol* sym = symbol(symbolName);
+  if (!sym) return nullptr;
+  auto c = std::make_shared<Clip>(sym, this);
+  c->pendingKids_ = c->syncChildren(0, 1);
+  c->initPending_ = true;
+  attach(*c);
+  return c;
+}
+
+ClipPtr Library::instantiate(const Placement& p) {
+  ClipPtr c;
+  if (!p.symbol.empty()) {
+    c = create(p.symbol);
+    if (!c) return nullptr;
+  } else {
+    c = std::make_shared<Clip>(nullptr, this);
+    c->graphics = p.graphics;
+    c->initPending_ = true;
+  }
+  c->setName(p.name);
+  c->x = p.x;
+  c->y = p.y;
+  c->scaleX = p.scaleX;
+  c->scaleY = p.scaleY;
+  c->rotation = p.rotation;
+  c->alpha = p.alpha;
+  c->visible = p.visible;
+  c->filters = p.filters;
+  return c;
+}
+
+void Library::runFrameActions(Clip& c) { c.runInitialActions(); }
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+// The library of symbols loaded from the scene files under assets/, and the
+// behaviours that code attaches to symbols by their class name.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/clip.hpp"
+#include "platform/core/scene_data.hpp"
+
+namespace platform {
+
+using BehaviourFactory = std::function<std::unique_ptr<Behaviour>(Clip&)>;
+
+struct LoadResult {
+  bool ok() const { return errors.empty(); }
+  std::vector<std::string> errors;  // "FILE: symbol 'S': FIELD: what is wrong"
+};
+
+class Library {
+ public:
+  // Loads every *.json scene file in `dir` (sorted by name); all of them are
+  // checked together, so a child may name a symbol of another file.
+  LoadResult loadDirectory(const std::string& dir);
+  // Loads one scene file given as text (`file` names it in messages).
+  LoadResult loadText(const std::string& file, const std::string& text);
+  // Checks references between symbols; loadDirectory calls it.
+  LoadResult validate() const;
+
+  const Symbol* symbol(const std::string& name) const;
+  bool has(const std::string& name) const { return symbols_.count(name) != 0; }
+  const std::map<std::string, Symbol>& symbols() const { return symbols_; }
+  void addSymbol(Symbol s);  // for code-built scenes and tests
+
+  // The behaviour for a class name; attached to every clip of that class when
+  // it is built. Registering a name again replaces the factory.
+  void registerBehaviour(const std::string& className, BehaviourFactory f);
+
+  // Builds a clip of the symbol at its frame 1, its children built with it.
+  // Frame actions have not run yet: runFrameActions() or placing it on the
+  // stage runs them. Null for an unknown symbol.
+  ClipPtr create(const std::string& symbolName);
+  // Runs the pending frame-1 actions of a clip built by create(), outside in.
+  static void runFrameActions(Clip& c);
+
+  ClipPtr instantiate(const Placement& p);
+
+  std::string assetDir;  // where images and sounds live (for the renderer)
+  // The symbol the stage is built from, as a scene file names it ("" if none).
+  const std::string& rootSymbol() const { return rootSymbol_; }
+
+ private:
+  std::map<std::string, Symbol> symbols_;
+  std::map<std::string, BehaviourFactory> behaviours_;
+  std::string rootSymbol_, rootFile_;
+  void attach(Clip& c);
+};
+
+}  // namespace platform

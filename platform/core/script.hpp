@@ -1,0 +1,77 @@
+#pragma once
+// Play scripts: a text file of commands, one a line, that drives the game on
+// the virtual clock with touches at clips and checks what the game shows.
+// The engine knows the generic commands; the game adds its own. See
+// docs/play-scripts.md.
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.hpp"
+
+namespace platform {
+
+// A script error: unknown command, bad argument, a path that does not match
+// exactly one clip. Ends the script with exit status 2.
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Check {
+  bool ok = false;
+  std::string expected, got;
+};
+// Builds a Check that compares two descriptions.
+inline Check checkEqual(const std::string& expected, const std::string& got) {
+  return {expected == got, expected, got};
+}
+
+class ScriptRunner {
+ public:
+  using Args = std::vector<std::string>;
+  using Command = std::function<void(const Args&)>;  // throws ScriptError
+  using Expect = std::function<Check(const Args&)>;  // throws ScriptError
+
+  // `engine` is asked for anew at every line: a restart may replace it.
+  explicit ScriptRunner(std::function<Engine&()> engineOf);
+
+  void addCommand(const std::string& name, Command c);
+  void addExpect(const std::string& kind, Expect e);
+
+  // 0: every expect held; 1: one failed; 2: script error. Messages go to `out`
+  // as "FILE:LINE: ...".
+  int runFile(const std::string& path, std::ostream& out);
+  int runText(const std::string& file, const std::string& text, std::ostream& out);
+
+  // Splits a line into words; "double quoted" words may hold spaces and \".
+  static Args split(const std::string& line);
+  // The one clip on the stage that PATH names ('*' matches any one name).
+  ClipPtr resolve(const std::string& path);
+  std::vector<ClipPtr> matchAll(const std::string& path);
+  Engine& engine() { return engine_(); }
+
+  // Something drawn over the stage (an advert) may take a press before the
+  // game sees it; the rest of that touch then goes to it as well.
+  void setTouchFilter(std::function<bool(Point)> takes) { touchFilter_ = std::move(takes); }
+  // A touch as the window delivers it: through the filter, then the stage.
+  void press(Point p);
+  void move(Point p);
+  void release(Point p);
+
+  // Parsing helpers for commands.
+  static double number(const std::string& s, const char* what);
+  static bool boolean(const std::string& s);
+
+ private:
+  int runLine(const Args& a);
+  std::function<Engine&()> engine_;
+  std::function<bool(Point)> touchFilter_;
+  bool touchTaken_ = false;
+  std::map<std::string, Command> commands_;
+  std::map<std::string, Expect> expects_;
+};
+
+}  // namespace platform

@@ -1,0 +1,172 @@
+#include "platform/core/stage.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// The clip that takes a touch at `p` (in the coordinates of c's parent) in
+// the subtree of `c`, or null when the touch passes through it to whatever
+// lies below.
+Clip* findTarget(Clip& c, Point p) {
+  if (!c.visible) return nullptr;
+  Point local = c.localTransform().inverse().apply(p);
+  if (c.childrenInput) {
+    const auto& kids = c.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if (Clip* t = findTarget(**it, local)) return t;
+  } else {
+    // Touches anywhere in the subtree belong to this clip, if it takes any.
+    return c.inputEnabled && c.contains(local) ? &c : nullptr;
+  }
+  return c.inputEnabled && c.ownContains(local) ? &c : nullptr;
+}
+
+std::vector<ClipPtr> chainOf(Clip* target) {
+  std::vector<ClipPtr> chain;
+  for (Clip* c = target; c; c = c->parent()) chain.push_back(c->shared_from_this());
+  return chain;
+}
+
+void bubble(const std::vector<ClipPtr>& chain, EventType type, Point p, Clip* target) {
+  InputEvent ev;
+  ev.type = type;
+  ev.stage = p;
+  ev.target = target;
+  for (auto& c : chain) c->dispatch(ev);
+}
+
+}  // namespace
+
+void Stage::setRoot(ClipPtr root) {
+  if (root_) root_->markStageRoot(false);
+  root_ = std::move(root);
+  if (!root_) return;
+  root_->markStageRoot(true);
+  Library::runFrameActions(*root_);
+}
+
+Clip* Stage::targetAt(Point p) const { return root_ ? findTarget(*root_, p) : nullptr; }
+
+void Stage::press(Point p) {
+  pointer_ = p;
+  touching_ = true;
+  followDrag();
+  Clip* target = targetAt(p);
+  pressChain_.clear();
+  if (!target) return;
+  auto chain = chainOf(target);
+  for (auto& c : chain) pressChain_.push_back(c);
+  bubble(chain, EventType::Press, p, target);
+}
+
+void Stage::move(Point p) {
+  pointer_ = p;
+  followDrag();
+}
+
+void Stage::release(Point p) {
+  pointer_ = p;
+  bool wasTouching = touching_;
+  touching_ = false;
+  followDrag();
+  Clip* target = targetAt(p);
+  std::vector<ClipPtr> chain = chainOf(target);
+  if (target) bubble(chain, EventType::Release, p, target);
+
+  // Heard whatever the input lock says (a drag ends here).
+  auto listeners = releaseListeners_;
+  for (auto& [key, fn] : listeners) {
+    bool still = std::any_of(releaseListeners_.begin(), releaseListeners_.end(),
+                             [&](const auto& l) { return l.first == key; });
+    if (still && fn) fn(p);
+  }
+
+  // A tap goes to the innermost clip that both the press and the release
+  // landed in, and bubbles from there. It needs the input that is on now.
+  if (wasTouching && target) {
+    target = targetAt(p);  // the release listeners may have changed the scene
+    chain = chainOf(target);
+    std::vector<ClipPtr> common;
+    for (auto& c : chain) {
+      bool pressed = std::any_of(pressChain_.begin(), pressChain_.end(),
+                                 [&](const std::weak_ptr<Clip>& w) { return w.lock() == c; });
+      if (pressed) common.push_back(c);
+    }
+    // Keep only the unbroken run up to the root, from the innermost common clip.
+    if (!common.empty()) {
+      auto first = std::find(chain.begin(), chain.end(), common.front());
+      std::vector<ClipPtr> tapChain(first, chain.end());
+      bubble(tapChain, EventType::Tap, p, tapChain.front().get());
+    }
+  }
+  pressChain_.clear();
+}
+
+void Stage::onRelease(const std::string& key, std::function<void(Point)> fn) {
+  for (auto& l : releaseListeners_)
+    if (l.first == key) return;
+  releaseListeners_.emplace_back(key, std::move(fn));
+}
+
+void Stage::offRelease(const std::string& key) {
+  std::erase_if(releaseListeners_, [&](const auto& l) { return l.first == key; });
+}
+
+void Stage::startDrag(ClipPtr clip) {
+  dragged_ = std::move(clip);
+  followDrag();
+}
+
+void Stage::stopDrag() { dragged_.reset(); }
+
+void Stage::followDrag() {
+  if (!dragged_) return;
+  Point local = dragged_->parent() ? dragged_->parent()->stageToLocal(pointer_) : pointer_;
+  dragged_->x = local.x;
+  dragged_->y = local.y;
+}
+
+bool Stage::handCursor() const {
+  for (Clip* c = targetAt(pointer_); c; c = c->parent())
+    if (c->buttonMode) return true;
+  return false;
+}
+
+void Stage::onFrame(const std::string& key, std::function<void()> fn) {
+  for (auto& l : frameListeners_)
+    if (l.first == key) return;
+  frameListeners_.emplace_back(key, std::move(fn));
+}
+
+void Stage::offFrame(const std::string& key) {
+  std::erase_if(frameListeners_, [&](const auto& l) { return l.first == key; });
+}
+
+void Stage::frame() {
+  ++frames_;
+  if (root_) {
+    // Every clip on stage that plays moves on one frame. Clips built during
+    // this frame wait for the next one.
+    std::vector<ClipPtr> playing;
+    std::vector<Clip*> stack{root_.get()};
+    while (!stack.empty()) {
+      Clip* c = stack.back();
+      stack.pop_back();
+      if (c->isPlaying()) playing.push_back(c->shared_from_this());
+      const auto& kids = c->children();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(it->get());
+    }
+    for (auto& c : playing)
+      if (c->isPlaying() && c->onStage()) c->advance();
+  }
+  auto listeners = frameListeners_;
+  for (auto& [key, fn] : listeners) {
+    bool still = std::any_of(frameListeners_.begin(), frameListeners_.end(),
+                             [&](const auto& l) { return l.first == key; });
+    if (still && fn) fn();
+  }
+}
+
+}  // namespace platform

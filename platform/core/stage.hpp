@@ -1,0 +1,74 @@
+#pragma once
+// The stage: a fixed design size, the root clip, single-touch input, dragging
+// and the per-frame callbacks.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/clip.hpp"
+#include "platform/core/library.hpp"
+
+namespace platform {
+
+class Stage {
+ public:
+  Stage(int width, int height, double fps) : width_(width), height_(height), fps_(fps) {}
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  double fps() const { return fps_; }
+  void setFps(double f) { fps_ = f > 0 ? f : 30; }
+
+  // The scene's root. Setting it runs its pending frame actions.
+  void setRoot(ClipPtr root);
+  const ClipPtr& root() const { return root_; }
+
+  // Single touch point, in stage coordinates.
+  void press(Point p);
+  void move(Point p);
+  void release(Point p);
+  bool touching() const { return touching_; }
+  Point pointer() const { return pointer_; }
+
+  // The topmost visible clip that takes input under the point (null: none).
+  Clip* targetAt(Point p) const;
+
+  // Heard on every release, also while the scene's input is switched off.
+  void onRelease(const std::string& key, std::function<void(Point)> fn);
+  void offRelease(const std::string& key);
+
+  // Dragging: the clip's origin follows the pointer until stopDrag().
+  void startDrag(ClipPtr clip);
+  void stopDrag();
+  const ClipPtr& dragged() const { return dragged_; }
+
+  // The system pointer.
+  void setPointerVisible(bool v) { pointerVisible_ = v; }
+  bool pointerVisible() const { return pointerVisible_; }
+  bool handCursor() const;   // a buttonMode clip is under the pointer
+
+  // Called once per stage frame, after the playheads have moved.
+  void onFrame(const std::string& key, std::function<void()> fn);
+  void offFrame(const std::string& key);
+
+  // One stage frame: playing clips advance, then the frame callbacks run.
+  void frame();
+  std::uint64_t frameCount() const { return frames_; }
+
+ private:
+  void followDrag();
+  int width_, height_;
+  double fps_;
+  ClipPtr root_;
+  bool touching_ = false;
+  Point pointer_;
+  std::vector<std::weak_ptr<Clip>> pressChain_;
+  std::vector<std::pair<std::string, std::function<void(Point)>>> releaseListeners_;
+  std::vector<std::pair<std::string, std::function<void()>>> frameListeners_;
+  ClipPtr dragged_;
+  bool pointerVisible_ = true;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// What the application hands the game, and what the game offers back. The
+// application builds the platform (window or headless twins); the game
+// registers its behaviours on the library and runs on the stage.
+#include <memory>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/script.hpp"
+#include "platform/os/audio.hpp"
+#include "platform/os/browser.hpp"
+#include "platform/os/lifecycle.hpp"
+#include "platform/os/network.hpp"
+#include "platform/os/settings.hpp"
+#include "platform/os/store.hpp"
+#include "platform/sim/adverts.hpp"
+
+namespace velmoss {
+
+struct PlatformServices {
+  platform::Engine& engine;
+  platform::Audio& audio;
+  platform::Network& network;
+  platform::Lifecycle& lifecycle;
+  platform::Browser& browser;
+  platform::Adverts& adverts;
+  platform::Store& store;          // the save store "velmoss"
+  const platform::Settings& settings;
+};
+
+class Game {
+ public:
+  virtual ~Game() = default;
+  // Registers every behaviour by class name on services.engine.library.
+  // Called after the scene files are loaded and before the root is built.
+  virtual void install() = 0;
+  // Adds the game's own play-script commands and expects (var, ads, ...).
+  virtual void addScriptCommands(platform::ScriptRunner& runner) = 0;
+};
+
+// Built by the game (shell/); the application owns it.
+std::unique_ptr<Game> makeGame(PlatformServices& services);
+
+}  // namespace velmoss

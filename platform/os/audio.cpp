@@ -1,0 +1,157 @@
+#include "platform/os/audio.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <climits>
+#include <iostream>
+
+namespace platform {
+
+namespace {
+
+std::string soundPath(const std::string& dir, const std::string& name) {
+  return dir + "/sounds/" + name + ".wav";
+}
+
+// Names come from scenes and scripts: keep them inside the sounds folder.
+bool plainName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name != "." && name != "..";
+}
+
+constexpr int kFirstChannels = 16;
+
+}  // namespace
+
+// ---- SdlAudio ----
+
+SdlAudio::SdlAudio(std::string assetDir) : dir_(std::move(assetDir)) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::cerr << "velmoss: no sound (" << SDL_GetError() << ")\n";
+    return;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    std::cerr << "velmoss: no sound (" << Mix_GetError() << ")\n";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  open_ = true;
+  onMixer_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+}
+
+SdlAudio::~SdlAudio() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  for (auto& [name, c] : chunks_)
+    if (c) Mix_FreeChunk(c);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudio::chunk(const std::string& name) {
+  auto it = chunks_.find(name);
+  if (it != chunks_.end()) return it->second;
+  Mix_Chunk* c = plainName(name) ? Mix_LoadWAV(soundPath(dir_, name).c_str()) : nullptr;
+  chunks_[name] = c;
+  return c;
+}
+
+ChannelId SdlAudio::play(const std::string& name, int repeats) {
+  if (!open_) return 0;
+  Mix_Chunk* c = chunk(name);
+  if (!c) return 0;
+  repeats = std::clamp(repeats, 0, INT_MAX);
+  int ch = Mix_PlayChannel(-1, c, repeats);
+  if (ch < 0) {  // every channel busy: make room and try again
+    int have = Mix_AllocateChannels(-1);
+    onMixer_.resize(static_cast<std::size_t>(Mix_AllocateChannels(have * 2)), 0);
+    ch = Mix_PlayChannel(-1, c, repeats);
+    if (ch < 0) return 0;
+  }
+  ChannelId id = next_++;
+  if (static_cast<std::size_t>(ch) >= onMixer_.size()) onMixer_.resize(static_cast<std::size_t>(ch) + 1, 0);
+  ChannelId old = onMixer_[static_cast<std::size_t>(ch)];
+  if (old) plays_.erase(old);
+  onMixer_[static_cast<std::size_t>(ch)] = id;
+  plays_[id] = {ch, c};
+  return id;
+}
+
+void SdlAudio::stopAll() {
+  if (open_) Mix_HaltChannel(-1);
+}
+
+bool SdlAudio::isPlaying(const std::string& name) const {
+  if (!open_) return false;
+  auto it = chunks_.find(name);
+  if (it == chunks_.end() || !it->second) return false;
+  for (const auto& [id, m] : plays_)
+    if (m.chunk == it->second && Mix_Playing(m.mixerChannel)) return true;
+  return false;
+}
+
+bool SdlAudio::channelPlaying(ChannelId ch) const {
+  auto it = plays_.find(ch);
+  return open_ && it != plays_.end() && Mix_Playing(it->second.mixerChannel);
+}
+
+// ---- RecordingAudio ----
+
+RecordingAudio::RecordingAudio(const Micros& now, std::string assetDir)
+    : now_(now), dir_(std::move(assetDir)) {}
+
+std::optional<Micros> RecordingAudio::length(const std::string& name) const {
+  auto it = lengths_.find(name);
+  if (it != lengths_.end()) return it->second;
+  std::optional<Micros> len;
+  SDL_AudioSpec format;
+  Uint8* buf = nullptr;
+  Uint32 bytes = 0;
+  if (plainName(name) && SDL_LoadWAV(soundPath(dir_, name).c_str(), &format, &buf, &bytes)) {
+    double frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8.0 * format.channels;
+    if (format.freq > 0 && frameBytes > 0)
+      len = static_cast<Micros>(bytes / frameBytes * 1e6 / format.freq + 0.5);
+    SDL_FreeWAV(buf);
+  }
+  lengths_[name] = len;
+  return len;
+}
+
+ChannelId RecordingAudio::play(const std::string& name, int repeats) {
+  auto len = length(name);
+  if (!len) return 0;
+  repeats = std::max(repeats, 0);
+  AudioPlay p;
+  p.name = name;
+  p.channel = next_++;
+  p.start = now_;
+  p.repeats = repeats;
+  // The longest play, 2^31 passes of a long tune, still fits in 63 bits; saturate anyway.
+  double total = static_cast<double>(*len) * (static_cast<double>(repeats) + 1.0);
+  double endAt = static_cast<double>(now_) + total;
+  p.end = endAt >= 9.0e18 ? INT64_MAX : static_cast<Micros>(endAt);
+  log_.push_back(p);
+  return p.channel;
+}
+
+bool RecordingAudio::playing(const AudioPlay& p) const { return !p.stoppedAt && now_ < p.end; }
+
+void RecordingAudio::stopAll() {
+  ++stops_;
+  for (auto& p : log_)
+    if (playing(p)) p.stoppedAt = now_;
+}
+
+bool RecordingAudio::isPlaying(const std::string& name) const {
+  return std::any_of(log_.begin(), log_.end(),
+                     [&](const AudioPlay& p) { return p.name == name && playing(p); });
+}
+
+bool RecordingAudio::channelPlaying(ChannelId ch) const {
+  return std::any_of(log_.begin(), log_.end(),
+                     [&](const AudioPlay& p) { return p.channel == ch && playing(p); });
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+// Sound: the mixer (SDL2_mixer) for windowed play, and a recording twin on the
+// engine clock for headless play and tests. Both look library sounds up by
+// name in <assetDir>/sounds/NAME.wav.
+//
+// A ChannelId names one play: it is never handed out again, so a stale id
+// never reports a later sound as its own.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/timers.hpp"
+
+struct Mix_Chunk;
+
+namespace platform {
+
+using ChannelId = int;  // 0: nothing was played
+class Audio {
+ public:
+  virtual ~Audio() = default;
+  // Plays the library sound `name` once, or `repeats` more times after that
+  // (up to 2147483647), on a channel of its own.
+  virtual ChannelId play(const std::string& name, int repeats = 0) = 0;
+  virtual void stopAll() = 0;
+  virtual bool isPlaying(const std::string& name) const = 0;
+  virtual bool channelPlaying(ChannelId ch) const = 0;
+};
+
+class SdlAudio : public Audio {
+ public:
+  // Opens the audio device. When it cannot, the sound stays silent (one note
+  // on stderr) and play() returns 0.
+  explicit SdlAudio(std::string assetDir);
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  ChannelId play(const std::string& name, int repeats = 0) override;
+  void stopAll() override;
+  bool isPlaying(const std::string& name) const override;
+  bool channelPlaying(ChannelId ch) const override;
+
+  bool silent() const { return !open_; }
+
+ private:
+  Mix_Chunk* chunk(const std::string& name);
+  std::string dir_;
+  bool open_ = false;
+  std::map<std::string, Mix_Chunk*> chunks_;  // null: no such sound
+  struct Mixing {
+    int mixerChannel;
+    Mix_Chunk* chunk;
+  };
+  std::map<ChannelId, Mixing> plays_;
+  std::vector<ChannelId> onMixer_;  // the play each mixer channel was given last
+  ChannelId next_ = 1;
+};
+
+// One play as the recording twin saw it.
+struct AudioPlay {
+  std::string name;
+  ChannelId channel = 0;
+  Micros start = 0;
+  int repeats = 0;
+  Micros end = 0;                    // when the last repeat finishes
+  std::optional<Micros> stoppedAt;   // set by stopAll before the end
+};
+
+class RecordingAudio : public Audio {
+ public:
+  // `now` is the engine clock; the length of each sound is read from its WAV file.
+  RecordingAudio(const Micros& now, std::string assetDir);
+
+  ChannelId play(const std::string& name, int repeats = 0) override;
+  void stopAll() override;
+  bool isPlaying(const std::string& name) const override;
+  bool channelPlaying(ChannelId ch) const override;
+
+  const std::vector<AudioPlay>& plays() const { return log_; }
+  int stops() const { return stops_; }   // stopAll calls so far
+  // Length of one pass of a sound, or nullopt when there is no such sound.
+  std::optional<Micros> length(const std::string& name) const;
+  void clearLog() { log_.clear(); stops_ = 0; }
+
+ private:
+  bool playing(const AudioPlay& p) const;
+  const Micros& now_;
+  std::string dir_;
+  mutable std::map<std::string, std::optional<Micros>> lengths_;
+  std::vector<AudioPlay> log_;
+  ChannelId next_ = 1;
+  int stops_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// The application's life cycle as the system reports it: activation and
+// deactivation, the invoke notice, key presses, keeping the screen awake and
+// leaving. The window (or the headless runner) sends the notices.
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class Lifecycle {
+ public:
+  std::function<void()> onActivate, onDeactivate, onInvoke;
+  std::function<void(int key)> onKey;
+  void activate() { if (onActivate) onActivate(); }
+  void deactivate() { if (onDeactivate) onDeactivate(); }
+  void invoke() { if (onInvoke) onInvoke(); }
+  void key(int k) { if (onKey) onKey(k); }
+  void setKeepAwake(bool on) { keepAwake_ = on; if (onKeepAwake) onKeepAwake(on); }
+  bool keepAwake() const { return keepAwake_; }
+  std::function<void(bool)> onKeepAwake;
+  void exit() { exitRequested_ = true; }
+  bool exitRequested() const { return exitRequested_; }
+  static std::string architecture();  // the processor's name, as uname reports it
+ private:
+  bool keepAwake_ = false;
+  bool exitRequested_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,327 @@
+// The save store on disk: one JSON file per store,
+//
+//   {"format": "velmoss-store", "version": 1,
+//    "values": {"lastFrame": 4, "HitClip": true, "min": "02", "array": [9, 6, 2]}}
+//
+// A JSON boolean is a flag, a number a number, a string a text and an array
+// of numbers a list. JSON has no infinity or NaN, so such numbers are kept as
+// {"number": "inf" | "-inf" | "nan"}, alone or inside a list.
+#include "platform/os/store.hpp"
+#include "platform/os/paths.hpp"
+#include "platform/core/text.hpp"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kFormat = "velmoss-store";
+constexpr int kVersion = 1;
+
+json numberJson(double d) {
+  if (std::isfinite(d)) return d;
+  return json{{"number", numberText(d)}};
+}
+
+// A number of the file, plain or tagged; false when it is neither.
+bool numberFrom(const json& j, double& out) {
+  if (j.is_number()) {
+    out = j.get<double>();
+    return true;
+  }
+  if (j.is_object() && j.size() == 1 && j.contains("number") && j["number"].is_string()) {
+    const std::string& s = j["number"].get_ref<const std::string&>();
+    if (s == "inf") out = INFINITY;
+    else if (s == "-inf") out = -INFINITY;
+    else if (s == "nan") out = NAN;
+    else return false;
+    return true;
+  }
+  return false;
+}
+
+json toJson(const StoreValue& v) {
+  struct Visit {
+    json operator()(bool b) const { return b; }
+    json operator()(double d) const { return numberJson(d); }
+    json operator()(const std::string& s) const { return s; }
+    json operator()(const std::vector<double>& l) const {
+      json a = json::array();
+      for (double d : l) a.push_back(numberJson(d));
+      return a;
+    }
+  };
+  return std::visit(Visit{}, v);
+}
+
+// Reads one value; `why` says what is wrong when it cannot.
+std::optional<StoreValue> fromJson(const json& j, std::string& why) {
+  double d;
+  if (j.is_boolean()) return StoreValue{j.get<bool>()};
+  if (j.is_string()) return StoreValue{j.get<std::string>()};
+  if (numberFrom(j, d)) return StoreValue{d};
+  if (j.is_array()) {
+    std::vector<double> list;
+    list.reserve(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      if (!numberFrom(j[i], d)) {
+        why = "element " + std::to_string(i) + " is " + j[i].type_name() + ", not a number";
+        return std::nullopt;
+      }
+      list.push_back(d);
+    }
+    return StoreValue{std::move(list)};
+  }
+  why = std::string("a value of type ") + j.type_name();
+  return std::nullopt;
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+bool syncDirectory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a directory
+  ::close(fd);
+  return ok;
+}
+
+std::string parentOf(const std::string& path) {
+  std::string p = fs::path(path).parent_path().string();
+  return p.empty() ? "." : p;
+}
+
+// Writes all of `text` to a new file beside `path`, syncs it and renames it
+// over `path`. Leaves `path` untouched on any failure.
+bool replaceFile(const std::string& path, const std::string& text, std::string& why) {
+  std::string dir = parentOf(path);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    why = "cannot create " + dir + ": " + ec.message();
+    return false;
+  }
+  std::string tmp = path + ".tmp-XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    why = "cannot create a file in " + dir + ": " + errnoText();
+    return false;
+  }
+  const char* p = text.data();
+  std::size_t left = text.size();
+  bool ok = true;
+  while (ok && left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = "cannot write " + tmp + ": " + errnoText();
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (ok && ::fchmod(fd, 0600) != 0) {
+    why = "cannot set the mode of " + tmp + ": " + errnoText();
+    ok = false;
+  }
+  if (ok && ::fsync(fd) != 0) {
+    why = "cannot sync " + tmp + ": " + errnoText();
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    why = "cannot close " + tmp + ": " + errnoText();
+    ok = false;
+  }
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    why = "cannot rename " + tmp + " to " + path + ": " + errnoText();
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (!syncDirectory(dir)) {
+    // The new file is in place; only its durability across a power cut is in doubt.
+    why = "cannot sync the directory " + dir + ": " + errnoText();
+    return false;
+  }
+  return true;
+}
+
+// Moves a damaged file out of the way: PATH.damaged-YYYYmmdd-HHMMSS, with a
+// counter added when that name is taken. Returns the new name, or "" on failure.
+std::string setAside(const std::string& path) {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::string base = path + ".damaged-" + stamp;
+  for (int i = 0; i < 1000; ++i) {
+    std::string name = i == 0 ? base : base + "-" + std::to_string(i);
+    struct stat st;
+    if (::lstat(name.c_str(), &st) == 0) continue;
+    if (::rename(path.c_str(), name.c_str()) == 0) {
+      syncDirectory(parentOf(path));
+      return name;
+    }
+    return "";
+  }
+  return "";
+}
+
+
+}  // namespace
+
+std::string describe(const StoreValue& v) {
+  struct Visit {
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(double d) const { return numberText(d); }
+    std::string operator()(const std::string& s) const {
+      std::string out = "\"";
+      for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+      }
+      return out + "\"";
+    }
+    std::string operator()(const std::vector<double>& l) const {
+      std::string out = "[";
+      for (std::size_t i = 0; i < l.size(); ++i) {
+        if (i) out += ",";
+        out += numberText(l[i]);
+      }
+      return out + "]";
+    }
+  };
+  return std::visit(Visit{}, v);
+}
+
+Store::Store(std::string dir, std::string name) {
+  if (dir.empty()) dir = ".";
+  path_ = (fs::path(dir) / (name + ".json")).string();
+  // A flush cut short (the process killed mid-write) leaves its temporary
+  // file behind; the save itself was never touched, so the leftover can go.
+  std::error_code ec;
+  const std::string leftover = name + ".json.tmp-";
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (it->path().filename().string().rfind(leftover, 0) == 0) fs::remove(it->path(), ec);
+  std::string error;
+  data_ = readFile(path_, &error);
+  if (!error.empty()) {
+    std::string moved = setAside(path_);
+    if (moved.empty())
+      std::cerr << "velmoss: save file " << path_ << " is unreadable (" << error
+                << ") and could not be set aside: " << errnoText() << "; starting empty\n";
+    else
+      std::cerr << "velmoss: save file " << path_ << " is unreadable (" << error
+                << "); kept it as " << moved << " and started empty\n";
+    data_.clear();
+  }
+}
+
+std::optional<StoreValue> Store::read(const std::string& key) const {
+  auto it = data_.find(key);
+  if (it == data_.end()) return std::nullopt;
+  return it->second;
+}
+
+void Store::write(const std::string& key, StoreValue v) { data_[key] = std::move(v); }
+
+bool Store::flush() {
+  json values = json::object();
+  for (const auto& [k, v] : data_) values[k] = toJson(v);
+  json doc = {{"format", kFormat}, {"version", kVersion}, {"values", std::move(values)}};
+  std::string why;
+  // Strings that are not valid UTF-8 are written with replacement characters
+  // rather than failing the whole save.
+  std::string text = doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+  if (replaceFile(path_, text, why)) return true;
+  std::cerr << "velmoss: could not save " << path_ << ": " << why << "\n";
+  return false;
+}
+
+void Store::clear() {
+  data_.clear();
+  if (::unlink(path_.c_str()) == 0) {
+    syncDirectory(parentOf(path_));
+    return;
+  }
+  if (errno == ENOENT) return;
+  // Cannot remove it: leave an empty store in its place instead.
+  flush();
+}
+
+std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::string* error) {
+  std::map<std::string, StoreValue> out;
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    out.clear();
+    return out;
+  };
+  if (error) error->clear();
+
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return out;  // never saved: an empty store
+    return fail("cannot open: " + errnoText());
+  }
+  std::string text;
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      std::string why = "cannot read: " + errnoText();
+      ::close(fd);
+      return fail(why);
+    }
+    if (n == 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) return fail("not valid JSON");
+  if (!doc.is_object()) return fail("not a JSON object");
+  if (!doc.contains("format") || doc["format"] != kFormat)
+    return fail(std::string("\"format\" is not \"") + kFormat + "\"");
+  if (!doc.contains("version") || !doc["version"].is_number_integer())
+    return fail("\"version\" is missing or not a whole number");
+  if (doc["version"].get<long long>() != kVersion)
+    return fail("version " + doc["version"].dump() + " is not one this game reads");
+  if (!doc.contains("values") || !doc["values"].is_object())
+    return fail("\"values\" is missing or not an object");
+  for (const auto& [key, j] : doc["values"].items()) {
+    std::string why;
+    auto v = fromJson(j, why);
+    if (!v) return fail("key \"" + key + "\": " + why);
+    out.emplace(key, std::move(*v));
+  }
+  return out;
+}
+
+std::string defaultDataDir(const std::string& app) {
+  return (fs::path(userDir("XDG_DATA_HOME", ".local/share")) / app).string();
+}
+
+}  // namespace platform

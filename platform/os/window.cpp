@@ -1,0 +1,344 @@
+#include "platform/os/window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/render/render.hpp"
+
+namespace platform {
+
+// ---------------------------------------------------------------------------
+// Activity.
+
+ActivityTracker::Change ActivityTracker::focus(bool gained) {
+  focused_ = gained;
+  return update(!gained);
+}
+
+ActivityTracker::Change ActivityTracker::minimised(bool on) {
+  minimised_ = on;
+  return update(on);
+}
+
+ActivityTracker::Change ActivityTracker::leave() {
+  if (reported_ == 0) return Change::None;
+  reported_ = 0;
+  return Change::Deactivate;
+}
+
+ActivityTracker::Change ActivityTracker::update(bool fromLoss) {
+  if (focused_ && !minimised_) {
+    if (reported_ == 1) return Change::None;
+    reported_ = 1;
+    return Change::Activate;
+  }
+  // Not active. A restore without focus says nothing while the state is
+  // still unknown; a loss of focus or minimising says it is inactive.
+  if (reported_ == 0 || (reported_ == -1 && !fromLoss)) return Change::None;
+  reported_ = 0;
+  return Change::Deactivate;
+}
+
+Point windowToStage(double wx, double wy, int windowW, int windowH, int stageW, int stageH) {
+  if (windowW <= 0 || windowH <= 0) return {wx, wy};
+  return {wx * stageW / windowW, wy * stageH / windowH};
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing.
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why + ". Run with --headless to play without a window.";
+    return std::unique_ptr<Window>();
+  };
+  // The mouse is the touch point itself; touches must not come back as a
+  // second mouse. Whether the screen may sleep is the game's keep-awake.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return fail(std::string("cannot open a window: no display is available (") + SDL_GetError() + ")");
+  // With no display SDL falls back to drivers that show nothing; only take
+  // one of those when it was asked for by name (SDL_VIDEODRIVER).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+      !(asked && std::string(asked) == driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("cannot open a window: no display is available (DISPLAY and WAYLAND_DISPLAY are not set)");
+  }
+
+  std::unique_ptr<Window> w(new Window());
+  w->assetDir_ = options.assetDir;
+  // Shown once it can be drawn into: making an accelerated renderer may
+  // build the window again.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int width = std::max(options.width, 1), height = std::max(options.height, 1);
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                width, height, flags);
+  if (!w->window_) {
+    std::string why = std::string("cannot open a window (") + SDL_GetError() + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(why);
+  }
+  SDL_SetWindowMinimumSize(w->window_, 120, 80);
+  w->sdlRenderer_ = SDL_CreateRenderer(
+      w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!w->sdlRenderer_)
+    w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+  if (!w->sdlRenderer_) {
+    std::string why = std::string("cannot draw into the window (") + SDL_GetError() + ")";
+    w.reset();  // closes the window and the video subsystem
+    return fail(why);
+  }
+  w->renderer_ = std::make_unique<Renderer>(w->sdlRenderer_, options.assetDir);
+  SDL_ShowWindow(w->window_);
+  w->arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  w->hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  return w;
+}
+
+Window::~Window() {
+  renderer_.reset();
+  if (hand_) SDL_FreeCursor(hand_);
+  if (arrow_) SDL_FreeCursor(arrow_);
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+void Window::setFullscreen(bool on) {
+  if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+Point Window::toStage(Point p, const Stage& stage) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return windowToStage(p.x, p.y, w, h, stage.width(), stage.height());
+}
+
+Point Window::toWindow(Point p, const Stage& stage) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (stage.width() <= 0 || stage.height() <= 0) return p;
+  return {p.x * w / stage.width(), p.y * h / stage.height()};
+}
+
+// ---------------------------------------------------------------------------
+// The loop.
+
+struct Window::Loop {
+  Engine& engine;
+  Lifecycle& life;
+  const OverlayFn& overlay;
+  const OverlayTapFn& overlayTap;
+  bool quit = false;     // leave the loop
+  bool closing = false;  // because the window was closed
+  bool redraw = true;
+  enum class Owner { None, Mouse, Finger } owner = Owner::None;
+  SDL_FingerID finger = 0;
+  bool swallowed = false;  // the overlay took the touch under way
+};
+
+void Window::report(ActivityTracker::Change c, Lifecycle& life) {
+  if (c == ActivityTracker::Change::Activate) life.activate();
+  else if (c == ActivityTracker::Change::Deactivate) life.deactivate();
+}
+
+void Window::pressAt(Point p, Loop& loop) {
+  loop.redraw = true;
+  if (loop.overlayTap && loop.overlayTap(p)) {
+    loop.swallowed = true;
+    return;
+  }
+  loop.swallowed = false;
+  loop.engine.stage.press(p);
+}
+
+void Window::moveAt(Point p, Loop& loop) {
+  if (loop.swallowed) return;
+  loop.engine.stage.move(p);
+}
+
+void Window::releaseAt(Point p, Loop& loop) {
+  loop.redraw = true;
+  if (loop.swallowed) {
+    loop.swallowed = false;
+    return;
+  }
+  loop.engine.stage.release(p);
+}
+
+void Window::handle(const SDL_Event& ev, Loop& loop) {
+  Stage& stage = loop.engine.stage;
+  switch (ev.type) {
+    case SDL_QUIT:
+      loop.quit = loop.closing = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: report(activity_.focus(true), loop.life); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: report(activity_.focus(false), loop.life); break;
+        case SDL_WINDOWEVENT_MINIMIZED: report(activity_.minimised(true), loop.life); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          report(activity_.minimised(false), loop.life);
+          loop.redraw = true;
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: loop.redraw = true; break;
+        case SDL_WINDOWEVENT_CLOSE: loop.quit = loop.closing = true; break;
+        default: break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+      if (loop.owner != Loop::Owner::None) break;
+      loop.owner = Loop::Owner::Mouse;
+      pressAt(toStage({double(ev.button.x), double(ev.button.y)}, stage), loop);
+      break;
+    case SDL_MOUSEMOTION:
+      if (ev.motion.which == SDL_TOUCH_MOUSEID || loop.owner == Loop::Owner::Finger) break;
+      moveAt(toStage({double(ev.motion.x), double(ev.motion.y)}, stage), loop);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+      if (loop.owner != Loop::Owner::Mouse) break;
+      loop.owner = Loop::Owner::None;
+      releaseAt(toStage({double(ev.button.x), double(ev.button.y)}, stage), loop);
+      break;
+    case SDL_FINGERDOWN:
+      if (loop.owner != Loop::Owner::None) break;
+      loop.owner = Loop::Owner::Finger;
+      loop.finger = ev.tfinger.fingerId;
+      pressAt({ev.tfinger.x * double(stage.width()), ev.tfinger.y * double(stage.height())}, loop);
+      break;
+    case SDL_FINGERMOTION:
+      if (loop.owner != Loop::Owner::Finger || ev.tfinger.fingerId != loop.finger) break;
+      moveAt({ev.tfinger.x * double(stage.width()), ev.tfinger.y * double(stage.height())}, loop);
+      break;
+    case SDL_FINGERUP:
+      if (loop.owner != Loop::Owner::Finger || ev.tfinger.fingerId != loop.finger) break;
+      loop.owner = Loop::Owner::None;
+      releaseAt({ev.tfinger.x * double(stage.width()), ev.tfinger.y * double(stage.height())}, loop);
+      break;
+    case SDL_KEYDOWN:
+      if (ev.key.repeat) break;
+      if (ev.key.keysym.sym == SDLK_F11) {
+        setFullscreen(!fullscreen());
+        loop.redraw = true;
+      } else if (ev.key.keysym.sym == SDLK_F12) {
+        writeScreenshot(stage, loop.overlay);
+      } else {
+        loop.life.key(static_cast<int>(ev.key.keysym.sym));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::updateCursor(const Stage& stage) {
+  int visible = stage.pointerVisible() ? 1 : 0;
+  if (visible != cursorShown_) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    cursorShown_ = visible;
+  }
+  bool hand = stage.handCursor();
+  if (hand != handShown_) {
+    SDL_Cursor* c = hand ? hand_ : arrow_;
+    if (c) SDL_SetCursor(c);
+    handShown_ = hand;
+  }
+}
+
+void Window::writeScreenshot(const Stage& stage, const OverlayFn& overlay) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "velmoss-%Y%m%d-%H%M%S", &tm);
+  std::string name = std::string(stamp) + ".png";
+  std::error_code ec;
+  for (int k = 2; std::filesystem::exists(name, ec); ++k) name = std::string(stamp) + "-" + std::to_string(k) + ".png";
+  std::string error;
+  if (screenshot(stage, assetDir_, overlay ? overlay() : std::vector<OverlayItem>{}, name, &error)) {
+    lastShot_ = name;
+    std::fprintf(stderr, "velmoss: screenshot written to %s\n", name.c_str());
+  } else {
+    std::fprintf(stderr, "velmoss: no screenshot: %s\n", error.c_str());
+  }
+}
+
+int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn overlayTap,
+                std::function<void()> perIteration) {
+  Loop loop{engine, life, overlay, overlayTap};
+  Stage& stage = engine.stage;
+
+  auto previousKeepAwake = life.onKeepAwake;
+  life.onKeepAwake = [previousKeepAwake](bool on) {
+    if (on) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+    if (previousKeepAwake) previousKeepAwake(on);
+  };
+  if (life.keepAwake()) SDL_DisableScreenSaver();
+  else SDL_EnableScreenSaver();
+
+  life.invoke();
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) report(activity_.focus(true), life);
+
+  const double ticksPerMs = double(SDL_GetPerformanceFrequency()) / 1000.0;
+  Uint64 last = SDL_GetPerformanceCounter();
+  std::uint64_t shownFrame = stage.frameCount();
+  while (true) {
+    if (perIteration) perIteration();
+    // The wait below leaves SDL's end-of-poll marker queued; without it gone,
+    // events pushed by perIteration would wait for the next round.
+    SDL_FlushEvent(SDL_POLLSENTINEL);
+    SDL_Event ev;
+    while (!loop.quit && SDL_PollEvent(&ev)) handle(ev, loop);
+    if (loop.quit || life.exitRequested()) break;
+
+    Uint64 now = SDL_GetPerformanceCounter();
+    double elapsed = std::min(double(now - last) / ticksPerMs, 250.0);
+    last = now;
+    engine.advance(elapsed);
+    if (life.exitRequested()) break;
+
+    updateCursor(stage);
+    if (loop.redraw || stage.frameCount() != shownFrame) {
+      renderer_->drawStage(stage, overlay ? overlay() : std::vector<OverlayItem>{});
+      SDL_RenderPresent(sdlRenderer_);
+      renderer_->endFrame();
+      shownFrame = stage.frameCount();
+      loop.redraw = false;
+    }
+
+    // Sleep until the next stage frame is due, or an event comes.
+    double waitMs = double(engine.nextFrameAt() - engine.now()) / 1000.0;
+    double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerMs;
+    int wait = static_cast<int>(std::clamp(waitMs - spent, 0.0, 100.0));
+    if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
+  }
+
+  if (loop.closing) report(activity_.leave(), life);
+  life.onKeepAwake = previousKeepAwake;
+  SDL_EnableScreenSaver();
+  return 0;
+}
+
+}  // namespace platform

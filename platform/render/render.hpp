@@ -1,0 +1,108 @@
+#pragma once
+// Drawing the scene. A Renderer draws a Stage's clip tree, and the advert
+// overlay on top of it, with an SDL_Renderer: the window's, or a software
+// renderer on a surface when there is no display (screenshots, bitmaps,
+// tests).
+//
+// What it draws: every visible clip with an alpha above zero, its own
+// graphics of its current frame under its children, children in display
+// order; transforms (position, scale, rotation in degrees) compose down the
+// tree and alpha multiplies down it. Shapes are tessellated into triangles
+// with soft one-pixel edges; text and pictures are textured quads, so
+// rotated and scaled content is drawn as it should be. Hit areas are never
+// drawn. A clip with filters is drawn into an offscreen texture first, its
+// glow or blur applied there, and the result is laid into the scene with
+// the clip's alpha.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/bitmap.hpp"
+#include "platform/core/clip.hpp"
+#include "platform/core/geometry.hpp"
+#include "platform/core/scene_data.hpp"
+#include "platform/core/overlay.hpp"
+#include "platform/core/stage.hpp"
+
+struct SDL_Renderer;
+
+namespace platform {
+
+class Renderer {
+ public:
+  // Draws with `sdl` (not owned). Pictures are read from <assetDir>/images;
+  // fonts from <assetDir>/fonts when the DejaVu files are there, otherwise
+  // from the system's DejaVu fonts.
+  Renderer(SDL_Renderer* sdl, std::string assetDir);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  SDL_Renderer* sdl() const;
+  const std::string& assetDir() const;
+
+  // What the target is cleared to before the stage (opaque black unless set).
+  void setBackground(Color c);
+  // Soft shape edges (on by default). SDL's software renderer places
+  // vertices on whole pixels only, so there edges are always hard; headless
+  // drawing (drawOffscreen) supersamples to smooth them.
+  void setAntialias(bool on);
+
+  // Clears the current render target and draws the stage stretched to fill
+  // it exactly in both directions, then the overlay items on top.
+  void drawStage(const Stage& stage, const std::vector<OverlayItem>& overlay = {});
+
+  // Lower level, into the current target, without clearing it.
+  // `parentToTarget` maps the clip's parent coordinates to target pixels;
+  // the clip's own transform applies on top of it.
+  void drawClip(const Clip& clip, const Transform& parentToTarget, double alpha = 1);
+  void drawGraphics(const std::vector<Graphic>& graphics, const Transform& toTarget,
+                    double alpha = 1);
+  void drawOverlay(const std::vector<OverlayItem>& overlay, const Transform& stageToTarget);
+  // Target pixels per stage unit, which filter sizes are given in; drawStage
+  // sets it from the target's size.
+  void setFilterScale(double sx, double sy);
+  // Sends everything queued to the SDL renderer.
+  void flush();
+
+  // Drops text and pictures that have not been drawn for a while; call once
+  // per shown frame.
+  void endFrame();
+
+  // Cache sizes, for tests.
+  std::size_t cachedTexts() const;
+  std::size_t cachedImages() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Headless drawing. A software renderer cannot place edges between pixels,
+// so what is drawn without a display is drawn this many times larger, with
+// hard edges, and each pixel is the mean of its block: smooth edges.
+inline constexpr int kOffscreenSupersample = 2;
+
+// Draws into a transparent (or `background`) width x height bitmap without a
+// display: `draw` gets a Renderer on the enlarged target and the transform
+// from bitmap coordinates to it. Empty bitmap, and a message in `error`,
+// when it cannot.
+Bitmap drawOffscreen(int width, int height, const std::string& assetDir, Color background,
+                     const std::function<void(Renderer&, const Transform&)>& draw,
+                     std::string* error = nullptr);
+
+// Draws the stage at its design size, over opaque black, into a bitmap.
+Bitmap renderStage(const Stage& stage, const std::string& assetDir,
+                   const std::vector<OverlayItem>& overlay = {}, std::string* error = nullptr);
+
+// Writes a bitmap to a PNG file.
+bool savePng(const Bitmap& bitmap, const std::string& pngPath, std::string* error);
+
+// Writes the stage as drawn, at its design size, with the overlay on top, to
+// a PNG file. Needs no display. False with a message in `error` on failure.
+bool screenshot(const Stage& stage, const std::string& assetDir,
+                const std::vector<OverlayItem>& overlay, const std::string& pngPath,
+                std::string* error);
+
+}  // namespace platform

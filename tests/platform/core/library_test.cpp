@@ -1,0 +1,144 @@
+// Scene files: what loads, and that every mistake names the file, the symbol
+// and the field.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/core/library.hpp"
+
+using namespace platform;
+
+namespace {
+std::string load(const std::string& text) {
+  Library lib;
+  auto r = lib.loadText("rooms.json", text);
+  if (r.ok()) r = lib.validate();
+  return r.ok() ? "" : r.errors.front();
+}
+}  // namespace
+
+TEST(SceneFiles, AGoodSceneLoadsWithEveryField) {
+  Library lib;
+  auto r = lib.loadText("ok.json", R"({"root": "A", "symbols": [
+    {"name": "A", "class": "Room", "frames": 3, "autoplay": false, "labels": {"x": 2},
+     "graphics": [{"rect": [0, 0, 10, 10], "radius": 2, "fill": "#ff000080", "frames": [1, 2]},
+                  {"text": "Hi", "box": [0, 0, 50, 20], "size": 12, "color": "#ffffff", "align": "center", "bold": true},
+                  {"polygon": [[0, 0], [5, 0], [0, 5]], "stroke": "#000000", "strokeWidth": 2},
+                  {"image": "door.png", "box": [0, 0, 4, 4], "smoothing": false},
+                  {"ellipse": [0, 0, 3, 3], "hitArea": true}],
+     "children": [{"name": "b", "symbol": "B", "frames": [2, 3], "x": 1, "y": 2, "scale": 2, "rotation": 45,
+                   "alpha": 0.5, "visible": false, "filters": [{"glow": "#ffff00", "blur": 4}, {"blur": [2, 3]}],
+                   "keys": [{"frame": 2, "x": 0}, {"frame": 3, "x": 10}]},
+                  {"name": "hit", "graphics": [{"rect": [0, 0, 5, 5], "hitArea": true}]}]},
+    {"name": "B"}]})");
+  ASSERT_TRUE(r.ok()) << r.errors.front();
+  ASSERT_TRUE(lib.validate().ok());
+  const Symbol* a = lib.symbol("A");
+  EXPECT_EQ(a->className, "Room");
+  EXPECT_EQ(a->labels.at("x"), 2);
+  EXPECT_EQ(a->graphics[0].fill->a, 0x80);
+  EXPECT_FALSE(a->graphics[4].drawn);
+  EXPECT_EQ(a->children[0].lastFrame, 3);
+  EXPECT_EQ(a->children[1].lastFrame, 3);  // default: every frame of the parent
+  EXPECT_EQ(lib.rootSymbol(), "A");
+
+  auto clip = lib.create("A");
+  clip->gotoAndStop(2);
+  auto b = clip->child("b");
+  ASSERT_TRUE(b);
+  EXPECT_DOUBLE_EQ(b->scaleX, 2);
+  clip->gotoAndStop(3);
+  EXPECT_DOUBLE_EQ(b->x, 10);  // keyed motion
+}
+
+TEST(SceneFiles, MistakesNameTheFileTheSymbolAndTheField) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"symbols": [{"name": "A", "children": [{"name": "k", "symbol": "Nope"}]}]})",
+       "rooms.json: symbol 'A': children[0] 'k': symbol: unknown symbol \"Nope\""},
+      {R"({"symbols": [{"name": "A", "frames": 11, "children": [{"name": "k", "frames": [2, 12]}]}]})",
+       "rooms.json: symbol 'A': children[0] 'k': frames: [2, 12] is past the last frame 11 of its parent"},
+      {R"({"symbols": [{"name": "A", "frames": 0}]})",
+       "rooms.json: symbol 'A': frames: must be a whole number of at least 1, not 0"},
+      {R"({"symbols": [{"name": "A", "graphics": [{"rect": [0, 0, 1, 1], "fill": "red"}]}]})",
+       "rooms.json: symbol 'A': graphics[0]: fill: must be a colour \"#rrggbb\" or \"#rrggbbaa\", not \"red\""},
+      {R"({"symbols": [{"name": "A", "labels": {"end": 5}}]})",
+       "rooms.json: symbol 'A': labels.end: must be a frame from 1 to 1, not 5"},
+      {R"({"symbols": [{"name": "A", "colour": 1}]})", "rooms.json: symbol 'A': colour: unknown field"},
+      {R"({"symbols": [{"name": "A", "children": [{"name": "k", "alpha": 2}]}]})",
+       "rooms.json: symbol 'A': children[0] 'k': alpha: must be from 0 to 1"},
+      {R"({"symbols": [{"name": "A", "children": [{"symbol": "A"}]}]})",
+       "rooms.json: symbol 'A': children: contains itself (A > A)"},
+      {R"({"symbols": [{"name": "A", "graphics": [{"image": "../secret.png", "box": [0, 0, 1, 1]}]}]})",
+       "rooms.json: symbol 'A': graphics[0]: image: must name a file inside assets/images, not \"../secret.png\""},
+      {"{\"symbols\": [\n  {\"name\": \"A\",}\n]}", "rooms.json:2:"},
+  };
+  for (const Case& c : cases) {
+    std::string got = load(c.text);
+    EXPECT_EQ(got.substr(0, std::string(c.message).size()), c.message) << c.text;
+  }
+}
+
+TEST(SceneFiles, TheWholeFolderLoadsAndAMissingFolderIsReported) {
+  Library lib;
+  auto r = lib.loadDirectory("/nonexistent/scenes");
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.errors.front().find("/nonexistent/scenes"), std::string::npos);
+  Library game;
+  auto g = game.loadDirectory(std::string(VELMOSS_SOURCE_DIR) + "/tests/fixtures/engine/scenes");
+  EXPECT_TRUE(g.ok()) << (g.ok() ? "" : g.errors.front());
+}
+
+TEST(SceneFiles, AMissingPictureIsNamedWithItsFolder) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("velmoss-scenes-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "images");
+  std::ofstream(dir / "images" / "door.png") << "png";
+  std::ofstream(dir / "scenes" / "a.json")
+      << R"({"symbols": [{"name": "A", "graphics": [{"image": "door.png", "box": [0, 0, 1, 1]},
+                                                     {"image": "window.png", "box": [0, 0, 1, 1]}]}]})";
+  Library lib;
+  auto r = lib.loadDirectory((dir / "scenes").string());
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_NE(r.errors[0].find("a.json: symbol 'A': graphics[1]: image: no picture \"window.png\""), std::string::npos)
+      << r.errors[0];
+  fs::remove_all(dir);
+}
+
+TEST(SceneFiles, DamagedCopiesOfTheGamesScenesAreReportedNeverCrash) {
+  // Every scene file of the game, each damaged a few hundred ways (bytes
+  // dropped, changed or doubled); loading must answer with a message that
+  // names the file, or load.
+  namespace fs = std::filesystem;
+  std::mt19937 rng(1234);
+  for (auto& entry : fs::directory_iterator(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes")) {
+    std::ifstream in(entry.path());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    for (int round = 0; round < 300; ++round) {
+      std::string bad = text;
+      size_t at = rng() % bad.size();
+      const char swaps[] = "{}[]\",:0-9.e tfn";
+      switch (rng() % 3) {
+        case 0: bad.erase(at, 1 + rng() % 8); break;
+        case 1: bad[at] = swaps[rng() % (sizeof swaps - 1)]; break;
+        default: bad.insert(at, bad.substr(at, 1 + rng() % 40)); break;
+      }
+      Library lib;
+      auto r = lib.loadText("damaged.json", bad);
+      if (r.ok()) r = lib.validate();
+      for (auto& e : r.errors) EXPECT_EQ(e.rfind("damaged.json", 0), 0u) << e;
+      if (r.ok() && lib.symbol(lib.rootSymbol())) {
+        auto clip = lib.create(lib.rootSymbol());
+        for (int f = 1; clip && f <= clip->totalFrames(); ++f) clip->gotoAndStop(f);
+      }
+    }
+  }
+}

@@ -1,0 +1,177 @@
+#include "platform/os/audio.hpp"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+#include "tests/support/temp_dir.hpp"
+
+namespace fs = std::filesystem;
+using platform::Micros;
+
+namespace {
+
+// A silent PCM WAV of `frames` frames.
+void writeWav(const fs::path& path, int rate, int channels, int bits, int frames) {
+  auto le = [](std::ofstream& o, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) o.put(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  std::uint32_t frameBytes = static_cast<std::uint32_t>(channels * bits / 8);
+  std::uint32_t data = frameBytes * static_cast<std::uint32_t>(frames);
+  std::ofstream o(path, std::ios::binary);
+  o.write("RIFF", 4); le(o, 36 + data, 4); o.write("WAVEfmt ", 8); le(o, 16, 4);
+  le(o, 1, 2); le(o, channels, 2); le(o, rate, 4); le(o, rate * frameBytes, 4);
+  le(o, frameBytes, 2); le(o, bits, 2); o.write("data", 4); le(o, data, 4);
+  for (std::uint32_t i = 0; i < data; ++i) o.put(bits == 8 ? '\x80' : '\0');
+}
+
+class AudioDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.ok());
+    fs::create_directories(fs::path(dir) / "sounds");
+    writeWav(fs::path(dir) / "sounds" / "half.wav", 8000, 1, 16, 4000);     // 0.5 s
+    writeWav(fs::path(dir) / "sounds" / "stereo8.wav", 11025, 2, 8, 2205);  // 0.2 s
+  }
+  testing_support::TempDir tmp{"velmoss-audio"};
+  const std::string dir = tmp.path();
+};
+
+TEST_F(AudioDir, RecordingKnowsEachSoundsLengthFromItsFile) {
+  Micros now = 0;
+  platform::RecordingAudio a(now, dir);
+  EXPECT_EQ(a.length("half"), Micros{500000});
+  EXPECT_EQ(a.length("stereo8"), Micros{200000});
+  EXPECT_FALSE(a.length("missing"));
+  EXPECT_FALSE(a.length("../sounds/half"));
+}
+
+TEST_F(AudioDir, RecordingFollowsEachPlayOnTheClock) {
+  Micros now = 1000;
+  platform::RecordingAudio a(now, dir);
+  platform::ChannelId once = a.play("half");
+  platform::ChannelId thrice = a.play("stereo8", 2);  // 3 passes: 0.6 s
+  EXPECT_NE(once, 0);
+  EXPECT_NE(thrice, 0);
+  EXPECT_NE(once, thrice);
+
+  struct Moment {
+    Micros at;
+    bool half, stereo;
+  };
+  for (Moment m : {Moment{1000, true, true}, Moment{500999, true, true},
+                   Moment{501000, false, true}, Moment{600999, false, true},
+                   Moment{601000, false, false}}) {
+    now = m.at;
+    EXPECT_EQ(a.isPlaying("half"), m.half) << m.at;
+    EXPECT_EQ(a.channelPlaying(once), m.half) << m.at;
+    EXPECT_EQ(a.isPlaying("stereo8"), m.stereo) << m.at;
+    EXPECT_EQ(a.channelPlaying(thrice), m.stereo) << m.at;
+  }
+  ASSERT_EQ(a.plays().size(), 2u);
+  const auto& p = a.plays()[1];
+  EXPECT_EQ(p.name, "stereo8");
+  EXPECT_EQ(p.channel, thrice);
+  EXPECT_EQ(p.start, 1000);
+  EXPECT_EQ(p.repeats, 2);
+  EXPECT_EQ(p.end, 601000);
+  EXPECT_FALSE(p.stoppedAt);
+}
+
+TEST_F(AudioDir, RecordingStopAllEndsEveryPlay) {
+  Micros now = 0;
+  platform::RecordingAudio a(now, dir);
+  auto loop = a.play("half", INT_MAX);
+  a.play("stereo8");
+  now = 3'000'000'000'000;  // a month later the loop still plays
+  EXPECT_TRUE(a.isPlaying("half"));
+  EXPECT_FALSE(a.isPlaying("stereo8"));
+  a.stopAll();
+  EXPECT_FALSE(a.isPlaying("half"));
+  EXPECT_FALSE(a.channelPlaying(loop));
+  EXPECT_EQ(a.stops(), 1);
+  EXPECT_EQ(a.plays()[0].stoppedAt, now);
+  EXPECT_FALSE(a.plays()[1].stoppedAt);  // it had ended by itself
+
+  auto again = a.play("half", INT_MAX);  // a new play of the same sound
+  EXPECT_NE(again, loop);
+  EXPECT_TRUE(a.isPlaying("half"));
+  EXPECT_FALSE(a.channelPlaying(loop));
+}
+
+TEST_F(AudioDir, UnknownSoundsPlayNothing) {
+  Micros now = 0;
+  platform::RecordingAudio a(now, dir);
+  for (const char* name : {"missing", "", "../sounds/half", "sounds/half"}) {
+    EXPECT_EQ(a.play(name), 0) << name;
+    EXPECT_FALSE(a.isPlaying(name));
+  }
+  EXPECT_TRUE(a.plays().empty());
+  EXPECT_FALSE(a.channelPlaying(0));
+}
+
+TEST(GameSounds, AreInTheAssetsAndReadable) {
+  Micros now = 0;
+  platform::RecordingAudio a(now, std::string(VELMOSS_SOURCE_DIR) + "/assets");
+  for (const char* click : {"Button", "button"}) {
+    ASSERT_TRUE(a.length(click)) << click;
+    EXPECT_LT(*a.length(click), 200000) << click;
+  }
+  ASSERT_TRUE(a.length("bgSound"));
+  EXPECT_GT(*a.length("bgSound"), 2'000'000);
+}
+
+class SdlAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("SDL_AUDIODRIVER", "dummy", 0); }
+  std::string assets = std::string(VELMOSS_SOURCE_DIR) + "/assets";
+};
+
+TEST_F(SdlAudioTest, PlaysLibrarySoundsOnChannelsOfTheirOwn) {
+  platform::SdlAudio a(assets);
+  ASSERT_FALSE(a.silent());
+  std::vector<platform::ChannelId> ids;
+  for (int i = 0; i < 40; ++i) ids.push_back(a.play("bgSound", INT_MAX));  // more than the first channels
+  for (auto id : ids) {
+    EXPECT_NE(id, 0);
+    EXPECT_TRUE(a.channelPlaying(id));
+  }
+  EXPECT_EQ(std::set<platform::ChannelId>(ids.begin(), ids.end()).size(), ids.size());
+  EXPECT_TRUE(a.isPlaying("bgSound"));
+  EXPECT_NE(a.play("Button"), 0);
+  a.stopAll();
+  EXPECT_FALSE(a.isPlaying("bgSound"));
+  for (auto id : ids) EXPECT_FALSE(a.channelPlaying(id));
+}
+
+TEST_F(SdlAudioTest, UnknownSoundsPlayNothing) {
+  platform::SdlAudio a(assets);
+  EXPECT_EQ(a.play("noSuchSound"), 0);
+  EXPECT_EQ(a.play("../sounds/bgSound"), 0);
+  EXPECT_FALSE(a.isPlaying("noSuchSound"));
+}
+
+TEST_F(SdlAudioTest, FallsBackToSilenceWithoutADevice) {
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = old ? old : "";
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  ::testing::internal::CaptureStderr();
+  {
+    platform::SdlAudio a(assets);
+    EXPECT_TRUE(a.silent());
+    EXPECT_EQ(a.play("bgSound"), 0);
+    EXPECT_FALSE(a.isPlaying("bgSound"));
+    a.stopAll();
+  }
+  std::string said = ::testing::internal::GetCapturedStderr();
+  if (old) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else ::unsetenv("SDL_AUDIODRIVER");
+  EXPECT_NE(said.find("no sound"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+#include "platform/os/store.hpp"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <gtest/gtest.h>
+#include "tests/support/temp_dir.hpp"
+
+namespace fs = std::filesystem;
+using platform::Store;
+using platform::StoreValue;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.ok());
+  }
+
+  std::string file() const { return (fs::path(dir) / "velmoss.json").string(); }
+  void put(const std::string& text) const { std::ofstream(file()) << text; }
+  std::vector<std::string> damaged() const {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("velmoss.json.damaged-", 0) == 0)
+        out.push_back(e.path().string());
+    return out;
+  }
+  testing_support::TempDir tmp{"velmoss-store"};
+  const std::string dir = tmp.path();
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(StoreTest, EveryTypeReadsBackInANewStore) {
+  const std::vector<std::pair<std::string, StoreValue>> values = {
+      {"HitClip", true},
+      {"off", false},
+      {"lastFrame", 4.0},
+      {"timeCnt", 479.25},
+      {"tiny", 1e-300},
+      {"negative", -17.0},
+      {"third", 1.0 / 3.0},
+      {"inf", INFINITY},
+      {"min", std::string("02")},
+      {"empty", std::string("")},
+      {"odd text", std::string("quote \" back\\slash \n newline \xc3\xa9")},
+      {"array", std::vector<double>{9, 6, 2}},
+      {"none", std::vector<double>{}},
+      {"", 1.0},
+  };
+  {
+    Store s(dir, "velmoss");
+    EXPECT_FALSE(s.holdsData());
+    for (auto& [k, v] : values) s.write(k, v);
+    ASSERT_TRUE(s.flush());
+  }
+  Store again(dir, "velmoss");
+  EXPECT_TRUE(again.holdsData());
+  EXPECT_EQ(again.data().size(), values.size());
+  for (auto& [k, v] : values) {
+    auto got = again.read(k);
+    ASSERT_TRUE(got) << k;
+    EXPECT_EQ(got->index(), v.index()) << k;
+    EXPECT_EQ(*got, v) << k << ": " << platform::describe(*got);
+  }
+  EXPECT_FALSE(again.read("never written"));
+  std::string error = "x";
+  EXPECT_EQ(Store::readFile(file(), &error), again.data());
+  EXPECT_EQ(error, "");
+}
+
+TEST_F(StoreTest, NanKeepsItsType) {
+  {
+    Store s(dir, "velmoss");
+    s.write("n", NAN);
+    s.write("l", std::vector<double>{1, NAN});
+    ASSERT_TRUE(s.flush());
+  }
+  Store again(dir, "velmoss");
+  ASSERT_TRUE(again.read("n"));
+  EXPECT_TRUE(std::isnan(std::get<double>(*again.read("n"))));
+  auto l = std::get<std::vector<double>>(*again.read("l"));
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_TRUE(std::isnan(l[1]));
+}
+
+TEST_F(StoreTest, WritesWithoutFlushStayInMemory) {
+  Store s(dir, "velmoss");
+  s.write("lastFrame", 5.0);
+  EXPECT_EQ(*s.read("lastFrame"), StoreValue(5.0));
+  EXPECT_TRUE(Store::readFile(file(), nullptr).empty());
+  s.write("lastFrame", std::string("now a text"));
+  EXPECT_EQ(*s.read("lastFrame"), StoreValue(std::string("now a text")));
+}
+
+TEST(StoreDescribe, RendersEachType) {
+  const std::vector<std::pair<StoreValue, std::string>> cases = {
+      {true, "true"},
+      {false, "false"},
+      {12.0, "12"},
+      {-0.0, "0"},
+      {1.5, "1.5"},
+      {0.1, "0.1"},
+      {std::string("text"), "\"text\""},
+      {std::string("say \"hi\""), "\"say \\\"hi\\\"\""},
+      {std::vector<double>{9, 6, 2}, "[9,6,2]"},
+      {std::vector<double>{}, "[]"},
+      {-INFINITY, "-inf"},
+  };
+  for (auto& [v, text] : cases) EXPECT_EQ(platform::describe(v), text);
+}
+
+TEST_F(StoreTest, ClearEmptiesMemoryAndStorage) {
+  Store s(dir, "velmoss");
+  s.write("a", 1.0);
+  ASSERT_TRUE(s.flush());
+  ASSERT_TRUE(fs::exists(file()));
+  s.clear();
+  EXPECT_FALSE(s.holdsData());
+  EXPECT_FALSE(s.read("a"));
+  EXPECT_TRUE(Store::readFile(file(), nullptr).empty());
+  EXPECT_FALSE(Store(dir, "velmoss").holdsData());
+  s.clear();  // clearing an empty store is harmless
+  EXPECT_FALSE(s.holdsData());
+}
+
+TEST_F(StoreTest, DamagedFileIsSetAsideAndStoreStartsEmpty) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"{\"format\":\"velmoss-store\",\"version\":1,\"values\":{\"a\":", "not valid JSON"},
+      {"[1,2]", "not a JSON object"},
+      {"{\"format\":\"other\",\"version\":1,\"values\":{}}", "format"},
+      {"{\"version\":1,\"values\":{}}", "format"},
+      {"{\"format\":\"velmoss-store\",\"version\":2,\"values\":{}}", "version 2"},
+      {"{\"format\":\"velmoss-store\",\"version\":1}", "values"},
+      {"{\"format\":\"velmoss-store\",\"version\":1,\"values\":{\"a\":null}}", "key \"a\""},
+      {"{\"format\":\"velmoss-store\",\"version\":1,\"values\":{\"a\":{\"b\":1}}}", "key \"a\""},
+      {"{\"format\":\"velmoss-store\",\"version\":1,\"values\":{\"a\":[1,\"x\"]}}", "element 1"},
+      {"", "not valid JSON"},
+  };
+  for (auto& [text, why] : cases) {
+    SCOPED_TRACE(text);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    put(text);
+    std::string error;
+    EXPECT_TRUE(Store::readFile(file(), &error).empty());
+    EXPECT_NE(error.find(why), std::string::npos) << error;
+
+    ::testing::internal::CaptureStderr();
+    Store s(dir, "velmoss");
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(s.holdsData());
+    EXPECT_FALSE(fs::exists(file()));
+    auto aside = damaged();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(slurp(aside[0]), text);  // kept as it was
+    EXPECT_NE(said.find(file()), std::string::npos) << said;
+    EXPECT_NE(said.find(why), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    // The store works on: a new save replaces nothing that was set aside.
+    s.write("a", true);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(Store(dir, "velmoss").data().size(), 1u);
+    EXPECT_EQ(damaged().size(), 1u);
+  }
+}
+
+TEST_F(StoreTest, SecondDamagedFileGetsItsOwnName) {
+  for (int i = 0; i < 2; ++i) {
+    put("garbage " + std::to_string(i));
+    ::testing::internal::CaptureStderr();
+    Store s(dir, "velmoss");
+    ::testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(damaged().size(), 2u);
+}
+
+TEST_F(StoreTest, FailedFlushKeepsTheOldFile) {
+  {
+    Store s(dir, "velmoss");
+    s.write("v", 1.0);
+    ASSERT_TRUE(s.flush());
+  }
+  // A child that may not write files larger than 4 KiB tries to save more.
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    Store s(dir, "velmoss");
+    s.write("v", 2.0);
+    s.write("big", std::string(100000, 'x'));
+    ::_exit(s.flush() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "flush should have failed";
+  Store again(dir, "velmoss");
+  EXPECT_EQ(again.data().size(), 1u);
+  EXPECT_EQ(*again.read("v"), StoreValue(1.0));
+  for (auto& e : fs::directory_iterator(dir))  // no temporary file left behind
+    EXPECT_EQ(e.path().filename(), "velmoss.json");
+}
+
+TEST_F(StoreTest, FlushFailsWhenTheDirectoryCannotBeMade) {
+  std::string blocker = (fs::path(dir) / "file").string();
+  std::ofstream(blocker) << "x";
+  Store s(blocker + "/sub", "velmoss");
+  s.write("v", 1.0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(s.flush());
+  ::testing::internal::GetCapturedStderr();
+}
+
+TEST_F(StoreTest, FlushCreatesMissingDirectories) {
+  std::string deep = (fs::path(dir) / "a" / "b").string();
+  Store s(deep, "velmoss");
+  s.write("v", 1.0);
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(Store(deep, "velmoss").data().size(), 1u);
+}
+
+// A version of the save that the child below writes: every key derives from n,
+// so a file mixing two versions, or a cut-off one, is caught.
+void writeVersion(Store& s, int n) {
+  s.write("n", static_cast<double>(n));
+  s.write("text", std::string(static_cast<std::size_t>(n % 997) * 37, 'a' + n % 26));
+  s.write("list", std::vector<double>(static_cast<std::size_t>(n % 503), n));
+  s.write("odd", n % 2 == 1);
+}
+
+TEST_F(StoreTest, KilledWhileFlushingLeavesOneCompleteVersion) {
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> delayUs(0, 30000);
+  constexpr int kRounds = 25, kFlushes = 400;
+  int last = 0;  // versions only grow from round to round
+  for (int round = 0; round < kRounds; ++round) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Store s(dir, "velmoss");
+      int from = s.read("n") ? static_cast<int>(std::get<double>(*s.read("n"))) : 0;
+      for (int i = 1; i <= kFlushes; ++i) {
+        writeVersion(s, from + i);
+        if (!s.flush()) ::_exit(3);
+      }
+      ::_exit(0);
+    }
+    ::usleep(static_cast<useconds_t>(delayUs(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+
+    std::string error;
+    auto data = Store::readFile(file(), &error);
+    ASSERT_EQ(error, "") << "round " << round;
+    if (data.empty()) {
+      ASSERT_EQ(last, 0) << "an earlier save vanished";
+      continue;
+    }
+    int n = static_cast<int>(std::get<double>(data.at("n")));
+    ASSERT_GE(n, last);
+    last = n;
+    Store expected(dir + "/expected", "velmoss");
+    writeVersion(expected, n);
+    EXPECT_EQ(data, expected.data()) << "round " << round << ", version " << n;
+  }
+  EXPECT_TRUE(damaged().empty());
+}
+
+TEST(DefaultDataDir, FollowsXdgDataHome) {
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const char* oldHome = std::getenv("HOME");
+  std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+
+  ::setenv("XDG_DATA_HOME", "/data/home", 1);
+  EXPECT_EQ(platform::defaultDataDir("velmoss"), "/data/home/velmoss");
+  ::setenv("XDG_DATA_HOME", "", 1);
+  ::setenv("HOME", "/home/player", 1);
+  EXPECT_EQ(platform::defaultDataDir("velmoss"), "/home/player/.local/share/velmoss");
+  ::setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
+  EXPECT_EQ(platform::defaultDataDir("velmoss"), "/home/player/.local/share/velmoss");
+
+  if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
+}
+
+}  // namespace
