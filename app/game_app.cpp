@@ -1,5 +1,6 @@
 #include "app/game_app.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 
@@ -73,7 +74,7 @@ bool GameApp::start(std::string* error) {
     network_ = std::make_unique<platform::SystemNetwork>();
     browser_ = std::make_unique<platform::SystemBrowser>();
     // A light poll of the network interfaces stands in for the system's notice.
-    engine_->timers.every(2000, [this] { network_->poll(); });
+    engine_->timers.every(std::chrono::milliseconds(2000), [this] { network_->poll(); });
   }
   adverts_ = std::make_unique<platform::SimulatedAdverts>(engine_->timers, *browser_, adOptions,
                                                           engine_->stage.width(), engine_->stage.height());
@@ -95,7 +96,17 @@ bool GameApp::start(std::string* error) {
   services_ = std::unique_ptr<PlatformServices>(new PlatformServices{
       *engine_, *audio_, *network_, *lifecycle_, *browser_, *adverts_, *store_, settings_});
   game_ = makeGame(*services_);
-  if (game_) game_->install();
+  if (game_) {
+    game_->install();
+    auto problems = game_->check(engine_->library);
+    if (!problems.empty()) {
+      if (error) {
+        *error = "the scene files do not hold what the game needs:";
+        for (auto& p : problems) *error += "\n  " + p;
+      }
+      return false;
+    }
+  }
 
   auto root = engine_->library.create(rootName);
   engine_->stage.setRoot(root);

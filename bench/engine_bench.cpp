@@ -44,7 +44,7 @@ void buildScene(Engine& e) {
   for (auto& holder : root->children())
     for (auto& c : holder->children())
       if (!c->isPlaying() && tweens < 100) {
-        e.tweens.to(c, {{Prop::X, 900}, {Prop::Alpha, 0.2}}, 1e6, {}, Ease::Linear);
+        e.tweens.to(c, {{Prop::X, 900}, {Prop::Alpha, 0.2}}, platform::Seconds(1e6), {}, Ease::Linear);
         ++tweens;
       }
 }

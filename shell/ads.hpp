@@ -1,33 +1,42 @@
 #pragma once
 // Ads: the main game object, the behaviour of the scene's root. It owns the
-// main timeline (one frame a screen), the screens' buttons, the navigation
-// between the wall views behind the fade cover, the clock and score, the
-// sound and the pause panel, the application's life cycle and the network
-// gate. The game-wide values (GameValues) are its public fields; the progress
-// record is reached through `myVar`.
+// main timeline (one frame a screen) and is the one place every scene clip
+// reaches, as the root of the tree: Ads::of(clip). Its operations keep the
+// names the whole game calls them by; the work itself lives in small parts
+// with their own files and state:
 //
-// Every scene clip reaches it as the root of the tree: Ads::of(clip).
-#include <functional>
-#include <memory>
+//   screens         shell/screens.hpp          start-up, title, introduction,
+//                                              first arrival, end screen, again
+//   navigation      shell/navigation.hpp       the arrows, moves, arrival step
+//   clock and score shell/game_clock.hpp
+//   sound           shell/sound_panel.hpp      effects, background loop,
+//                                              pause panel, menu panel
+//   life cycle      shell/network_gate.hpp     background and back, network
+//                                              gate, leaving
+//   adverts         shell/advert_countdown.hpp countdown to the break, banner
+//   rating          shell/rating.hpp           prompt and rating buttons
+//
+// The game-wide values (GameValues) are its public fields; the progress
+// record is reached through `myVar`.
 #include <string>
-#include <vector>
 
-#include "platform/host/game_host.hpp"
 #include "platform/core/clip.hpp"
-#include "platform/core/tween.hpp"
+#include "platform/host/game_host.hpp"
+#include "shell/advert_countdown.hpp"
+#include "shell/game_clock.hpp"
 #include "shell/navigation.hpp"
+#include "shell/network_gate.hpp"
+#include "shell/rating.hpp"
+#include "shell/screens.hpp"
+#include "shell/sound_panel.hpp"
 #include "state/game_values.hpp"
 #include "state/my_var.hpp"
 
 namespace velmoss {
 
-// The background loop repeats as long as the game runs.
-inline constexpr int kLoopForever = 2147483647;
-
 class Ads : public platform::Behaviour, public GameValues {
  public:
   Ads(platform::Clip& root, PlatformServices& services, MyVar& record);
-  ~Ads() override;
   Ads(const Ads&) = delete;
   Ads& operator=(const Ads&) = delete;
 
@@ -38,23 +47,13 @@ class Ads : public platform::Behaviour, public GameValues {
   MyVar& myVar;
   platform::Clip& root() const { return *clip; }
 
-  // Timers: the game clock and the advert countdown (0: not running).
-  platform::TimerId gid = 0;
-  platform::TimerId tInt = 0;
-
-  // Sound: the background track once play has begun ("" before), its loop
-  // and the channel of the last effect.
-  std::string bgSndObj;
-  platform::ChannelId bgChannel = 0;
-  platform::ChannelId subSoundChannel = 0;
-
   // --- screens ---
-  void playNow1();         // title: play
-  void ttd();              // introduction: arm the next button
-  void nxtpage();          // introduction: next
-  void loadbtn_fun();      // title: continue
-  void coomonfunscalls();  // first arrival in a wall view of a game
-  void playNow();          // end screen: play again
+  void playNow1() { screens_.playNow1(); }
+  void ttd() { screens_.ttd(); }
+  void nxtpage() { screens_.nxtpage(); }
+  void loadbtn_fun() { screens_.loadbtn_fun(); }
+  void coomonfunscalls() { screens_.coomonfunscalls(); }
+  void playNow() { screens_.playNow(); }
 
   // --- input lock: one on/off state, the last call wins ---
   void DisabledFunc();
@@ -64,92 +63,62 @@ class Ads : public platform::Behaviour, public GameValues {
   bool inputLocked() const;
 
   // --- navigation ---
-  void Right_btnFun();
-  void Left_btnFun();
-  void Up_btnFun();
+  void Right_btnFun() { navigation_.move(Arrow::Right); }
+  void Left_btnFun() { navigation_.move(Arrow::Left); }
+  void Up_btnFun() { navigation_.move(Arrow::Up); }
   void Down_btnFun() {}
 
   // --- clock and score ---
-  void gametimer();
-  void writeClock();
+  void gametimer() { clock_.gametimer(); }
 
   // --- sound, pause panel and menu ---
-  void playSound(const std::string& name);
-  void soundFun_new();
-  void BgonFun();
-  void mutefun();
-  void mutTween();
-  void clsFun();  // the pause panel's close control
-  void menubtnFun();
-  void menuTween();
-  void menuEnd();
-  // Sets up a panel of sound toggles (`bg_snd`, `e_snd`; in the pause panel
-  // also `cls` and `rateBtn`).
-  void setUpToggles(platform::Clip& panel, bool pausePanel);
+  void playSound(const std::string& name) { sound_.playSound(name); }
+  void soundFun_new() { sound_.soundFun_new(); }
+  void BgonFun() { sound_.BgonFun(); }
+  void mutefun() { sound_.mutefun(); }
+  void mutTween() { sound_.mutTween(); }
+  void menubtnFun() { sound_.menubtnFun(); }
+  void menuTween() { sound_.menuTween(); }
+  void menuEnd() { sound_.menuEnd(); }
 
   // --- life cycle and network gate ---
-  void handleActivate();
-  void handleDeactivate();
-  void onResume();
-  void handleKeys(int key);
-  void isConnectionOn();
-  void onNetwork_ChangeHandler() { isConnectionOn(); }
-  void nExitFun();   // the exit button
-  void okBtnFun();   // the no-network notice's OK
+  void handleActivate() { gate_.handleActivate(); }
+  void handleDeactivate() { gate_.handleDeactivate(); }
+  void onResume() { gate_.onResume(); }
+  void handleKeys(int key) { gate_.handleKeys(key); }
+  void isConnectionOn() { gate_.isConnectionOn(); }
+  void onNetwork_ChangeHandler() { gate_.isConnectionOn(); }
+  void nExitFun() { gate_.nExitFun(); }
 
   // --- saved game ---
   void saveFun();
   void loadFun();
   void resetvaribl() { GameValues::resetvaribl(); }
 
-  // --- adverts, rating and hint ---
-  void initAds();
-  void timerFun();
-  void restartCountdown();
-  void showSmartBanner();
-  void destroyAd();
-  void rateNowFun();
-  void walk_fun();
+  // --- adverts and rating ---
+  void initAds() { countdown_.initAds(); }
+  void timerFun() { countdown_.timerFun(); }
+  void showSmartBanner() { countdown_.showSmartBanner(); }
+  void destroyAd() { countdown_.destroyAd(); }
+  void rateNowFun() { rating_.rateNowFun(); }
 
-  // --- inventory strip ---
-  void inventrys();
-  void SticktextFun();
-  void BluetextFun();
-  void BatterytextFun();
-  void YellowtextFun();
-  void GreentextFun();
-
-  // A one-shot delay that is dropped if the game object is gone by then.
-  platform::TimerId after(double ms, std::function<void()> fn);
-  // Wraps a deferred step so that it does nothing once the game object is gone.
-  std::function<void()> guarded(std::function<void()> fn) const;
+  // --- the parts ---
+  Screens& screens() { return screens_; }
+  Navigation& navigation() { return navigation_; }
+  GameClock& clock() { return clock_; }
+  SoundPanel& sound() { return sound_; }
+  NetworkGate& gate() { return gate_; }
+  AdvertCountdown& countdown() { return countdown_; }
+  Rating& rating() { return rating_; }
 
  private:
-  void startUpFrame();
-  void titleFrame();
-  void introFrame();
-  void arrival(int frame);
-  void endFrame();
-  void installLifecycle();
-  void setUpRatingPrompt();
-  void setUpVideoAdverts();
-  void armRateButton();
-  void move(Arrow arrow);
-  void layOutInventory();
-  void startBackgroundLoop();
-  void writeAllCounts();
-  // The advert-break clip `nMc` while it stands at "adv", and its inner
-  // animation `ins` then; null otherwise.
-  platform::ClipPtr runningBreak() const;
-  platform::ClipPtr runningBreakInner() const;
-  // Slides the root's panel `name` with input off; `done` ends it (at once
-  // when there is no such panel).
-  void slidePanel(const char* name, std::vector<platform::PropTarget> to, double seconds,
-                  void (Ads::*done)());
-
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
-  // Counts the network holds; a delayed notice belongs to one hold.
-  unsigned holdNumber_ = 0;
+  Screens screens_{*this};
+  Navigation navigation_{*this};
+  GameClock clock_{*this};
+  SoundPanel sound_{*this};
+  NetworkGate gate_{*this};
+  AdvertCountdown countdown_{*this};
+  Rating rating_{*this};
 };
 
 // Registers the behaviours of the game shell's clips on the library.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/host/game_host.hpp"
+#include "shell/navigation.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {
@@ -70,6 +71,10 @@ class VelmossGame : public Game {
   }
 
   void install() override { installShell(services_, record_); }
+
+  std::vector<std::string> check(const platform::Library& library) const override {
+    return checkWallViews(library);
+  }
 
   void addScriptCommands(ScriptRunner& runner) override {
     runner.addExpect("var", fieldExpect<MyVar>(runner, "var",

@@ -1,17 +1,27 @@
 #include "shell/navigation.hpp"
 
+#include <chrono>
+
+#include "shell/ads.hpp"
+#include "state/save_game.hpp"
+
 namespace velmoss {
+
+using namespace std::chrono_literals;
+using platform::Clip;
+using platform::EventType;
+using platform::InputEvent;
 
 namespace {
 
 constexpr WallView kViews[] = {
-    {"main", 4, "dor1", "f1", "", "", true},
-    {"f1", 5, "dor2", "f2", "main", "f3", true},
-    {"f2", 6, "dor3", "f3", "f1", "", true},
-    {"f3", 7, "dor4", "f4", "f2", "f4", false},
-    {"f4", 8, "dor5", "f5", "f3", "", false},
-    {"f5", 9, "dor6", "", "f4", "", false},
-    {"f6", 10, "dor7", "", "f1", "", false},
+    {"main", "dor1", "f1", "", "", true},
+    {"f1", "dor2", "f2", "main", "f3", true},
+    {"f2", "dor3", "f3", "f1", "", true},
+    {"f3", "dor4", "f4", "f2", "f4", false},
+    {"f4", "dor5", "f5", "f3", "", false},
+    {"f5", "dor6", "", "f4", "", false},
+    {"f6", "dor7", "", "f1", "", false},
 };
 
 }  // namespace
@@ -24,12 +34,6 @@ const WallView* wallViewByLabel(std::string_view label) {
   return nullptr;
 }
 
-const WallView* wallViewByFrame(int frame) {
-  for (const auto& v : kViews)
-    if (v.frame == frame) return &v;
-  return nullptr;
-}
-
 std::string_view arrowTarget(std::string_view fromLabel, Arrow arrow) {
   const WallView* v = wallViewByLabel(fromLabel);
   if (!v) return {};
@@ -39,6 +43,96 @@ std::string_view arrowTarget(std::string_view fromLabel, Arrow arrow) {
     case Arrow::Up: return v->up;
   }
   return {};
+}
+
+std::vector<std::string> checkWallViews(const platform::Library& library) {
+  std::vector<std::string> problems;
+  const platform::Symbol* root = library.symbol(library.rootSymbol());
+  // The library reports a missing root itself; a root that is not the main
+  // game object (the engine's fixture scene, say) has no wall views.
+  if (!root || root->className != "Ads") return problems;
+  const std::string where = root->file + ": symbol '" + root->name + "': ";
+  std::vector<int> frames;
+  for (const auto& v : kViews) {
+    auto it = root->labels.find(std::string(v.label));
+    if (it == root->labels.end()) {
+      problems.push_back(where + "labels: no wall view \"" + std::string(v.label) + "\"");
+      frames.push_back(0);
+      continue;
+    }
+    for (std::size_t k = 0; k < frames.size(); ++k)
+      if (frames[k] == it->second)
+        problems.push_back(where + "labels: wall views \"" + std::string(kViews[k].label) + "\" and \"" +
+                           std::string(v.label) + "\" share frame " + std::to_string(it->second));
+    frames.push_back(it->second);
+  }
+  for (std::size_t k = 0; k < std::size(kViews); ++k) {
+    const WallView& v = kViews[k];
+    if (frames[k] == 0) continue;
+    bool onItsFrame = false;
+    for (const auto& p : root->children) {
+      if (p.name != v.holder) continue;
+      if (p.onFrame(frames[k])) onItsFrame = true;
+      for (std::size_t j = 0; j < std::size(kViews); ++j)
+        if (j != k && frames[j] != 0 && p.onFrame(frames[j]))
+          problems.push_back(where + "children: " + std::string(v.holder) + " (the holder of \"" +
+                             std::string(v.label) + "\") is also placed on frame " + std::to_string(frames[j]) +
+                             " of \"" + std::string(kViews[j].label) + "\"");
+    }
+    if (!onItsFrame)
+      problems.push_back(where + "children: no " + std::string(v.holder) + " on frame " +
+                         std::to_string(frames[k]) + " of wall view \"" + std::string(v.label) + "\"");
+  }
+  return problems;
+}
+
+Navigation::Navigation(Ads& ads) : ads_(ads) {}
+
+void Navigation::attach(Clip& root) {
+  for (const auto& view : kViews) root.setFrameAction(view.label, [this, &view] { arrival(view); });
+}
+
+const WallView* Navigation::viewAtFrame(int frame) const {
+  for (const auto& v : kViews)
+    if (ads_.root().frameOfLabel(v.label) == frame) return &v;
+  return nullptr;
+}
+
+void Navigation::move(Arrow arrow) {
+  const std::string target(arrowTarget(ads_.root().currentLabel(), arrow));
+  if (target.empty()) return;
+  ads_.DisabledFunc();
+  ads_.root().at("BlackTween").visible = true;
+  ads_.root().after(200ms, [this, target] {
+    ads_.EnabledFunc();
+    ads_.root().at("BlackTween").gotoAndPlay(2);
+    ads_.root().gotoAndStop(target);
+  });
+}
+
+void Navigation::arrival(const WallView& view) {
+  Clip& root = ads_.root();
+  root.stop();
+  const bool first = view.label == kFirstViewLabel;
+  if (first) {
+    ads_.EnabledFunc();
+    ads_.coomonfunscalls();
+  }
+  // A close-up left open in "main" keeps the arrows as its view set them.
+  if (!(first && ads_.myVar.TopCount != 0)) {
+    root.at("Right_btn").visible = true;
+    root.at("Left_btn").visible = true;
+    root.at("Up_btn").visible = view.upArrow;
+    root.at("Down_btn").visible = false;
+  }
+  root.at("Right_btn").on(EventType::Press, "Right_btnFun", [this](InputEvent&) { ads_.Right_btnFun(); });
+  root.at("Left_btn").on(EventType::Press, "Left_btnFun", [this](InputEvent&) { ads_.Left_btnFun(); });
+  if (view.upArrow)
+    root.at("Up_btn").on(EventType::Press, "Up_btnFun", [this](InputEvent&) { ads_.Up_btnFun(); });
+  const int frame = root.currentFrame();
+  ads_.myVar.lastFrame = frame;
+  writeArrivalFrame(ads_.services.store, frame);
+  ads_.coomonfunscalls();
 }
 
 }  // namespace velmoss

@@ -1,6 +1,7 @@
 // The small clips of the game shell, each a behaviour attached by its class
 // name: the fade covers, the splash, the sound panels, the exit button, the
 // network check and the menu's close button.
+#include <chrono>
 #include <span>
 
 #include "platform/core/library.hpp"
@@ -9,6 +10,7 @@
 
 namespace velmoss {
 
+using namespace std::chrono_literals;
 using platform::Behaviour;
 using platform::Clip;
 using platform::EventType;
@@ -73,17 +75,11 @@ class FadeCover : public Behaviour {
 // last frame brings up the title.
 class Splash : public Behaviour {
  public:
-  static constexpr double kHoldMs = 5000;
-
   explicit Splash(Clip& c) {
     clip = &c;
     c.setFrameAction(1, [&c] {
       c.stop();
-      withAds(c, [&c](Ads& a) {
-        a.after(kHoldMs, [weak = std::weak_ptr<Clip>(c.shared_from_this())] {
-          if (auto s = weak.lock(); s && s->onStage()) s->gotoAndPlay(2);
-        });
-      });
+      c.after(5000ms, [&c] { c.gotoAndPlay(2); });
     });
     c.setFrameAction(c.totalFrames(), [&c] {
       c.stop();
@@ -99,7 +95,7 @@ class TogglePanel : public Behaviour {
   TogglePanel(Clip& c, bool pausePanel) {
     clip = &c;
     c.setFrameAction(1, [&c, pausePanel] {
-      withAds(c, [&c, pausePanel](Ads& a) { a.setUpToggles(c, pausePanel); });
+      withAds(c, [&c, pausePanel](Ads& a) { a.sound().setUpToggles(c, pausePanel); });
     });
   }
 };

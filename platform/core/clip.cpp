@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <iostream>
+#include <set>
+
 #include "platform/core/library.hpp"
+#include "platform/core/stage.hpp"
 
 namespace platform {
 
@@ -51,10 +55,23 @@ Clip& Clip::top() {
   return *c;
 }
 
-bool Clip::onStage() const {
+bool Clip::onStage() const { return stage() != nullptr; }
+
+Stage* Clip::stage() const {
   const Clip* c = this;
   while (c->parent_) c = c->parent_;
-  return c->stageRoot_;
+  return c->stage_;
+}
+
+std::string Clip::path() const {
+  std::vector<const Clip*> chain;
+  for (const Clip* c = this; c->parent_; c = c->parent_) chain.push_back(c);
+  std::string out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!out.empty()) out += '/';
+    out += (*it)->name_;
+  }
+  return out;
 }
 
 ClipPtr Clip::child(std::string_view name) const {
@@ -73,6 +90,8 @@ ClipPtr Clip::find(std::string_view path) const {
 
 Clip& Clip::at(std::string_view path) const {
   if (ClipPtr c = find(path)) return *c;
+  const std::string from = this->path();
+  MissingPaths::instance().report(from.empty() ? std::string(path) : from + "/" + std::string(path));
   // One stand-in for every miss, never freed (so a reference to it never
   // dangles) and put back to its blank state on every miss.
   static const ClipPtr standIn = [] {
@@ -103,18 +122,33 @@ void Clip::addChildAt(ClipPtr c, int index) {
   index = std::clamp(index, 0, static_cast<int>(children_.size()));
   c->parent_ = this;
   c->placement_ = -1;
+  if (onStage()) markLeft(*c, false);
   children_.insert(children_.begin() + index, std::move(c));
+}
+
+void Clip::markLeft(Clip& c, bool left) {
+  c.leftStage_ = left;
+  for (auto& k : c.children_) markLeft(*k, left);
+}
+
+void Clip::leaving(Clip& c) {
+  Stage* s = stage();
+  if (!s) return;
+  s->subtreeLeaving(c);
+  markLeft(c, true);
 }
 
 void Clip::removeChild(Clip* c) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](const ClipPtr& p) { return p.get() == c; });
   if (it == children_.end()) return;
   ClipPtr keep = *it;  // the caller may hold the only other reference
+  leaving(*keep);
   keep->parent_ = nullptr;
   children_.erase(it);
 }
 
 void Clip::removeAllChildren() {
+  for (auto& c : children_) leaving(*c);
   auto old = std::move(children_);
   children_.clear();
   for (auto& c : old) c->parent_ = nullptr;
@@ -305,11 +339,12 @@ std::vector<ClipPtr> Clip::syncChildren(int oldFrame, int newFrame) {
   // Leaving: children whose placement does not cover the new frame.
   if (oldFrame > 0) {
     std::vector<ClipPtr> gone;
+    for (const auto& c : children_)
+      if (c->placement_ >= 0 && !placements[c->placement_].onFrame(newFrame)) gone.push_back(c);
+    // Their delays and tweens end before they are unlinked.
+    for (auto& c : gone) leaving(*c);
     std::erase_if(children_, [&](const ClipPtr& c) {
-      if (c->placement_ < 0) return false;
-      if (placements[c->placement_].onFrame(newFrame)) return false;
-      gone.push_back(c);
-      return true;
+      return std::find(gone.begin(), gone.end(), c) != gone.end();
     });
     for (auto& c : gone) c->parent_ = nullptr;
   }
@@ -371,13 +406,19 @@ void Clip::enterFrame(int f) {
     carried.insert(carried.end(), pending.begin(), pending.end());
     pending = std::move(carried);
   }
-  auto action = frameActions_.find(f);
-  if (action != frameActions_.end()) {
-    auto fn = action->second;  // the action may replace itself
-    fn();
-  }
+  runAction(f);
   for (auto& c : pending)
     if (c->parent_ == this) c->runInitialActions();
+}
+
+void Clip::runAction(int f) {
+  // A clip that has left the stage (its holder was removed by a go-to while
+  // its children were still being set up, say) touches nothing any more.
+  if (leftStage_) return;
+  auto action = frameActions_.find(f);
+  if (action == frameActions_.end()) return;
+  auto fn = action->second;  // the action may replace itself
+  fn();
 }
 
 void Clip::runInitialActions() {
@@ -385,13 +426,54 @@ void Clip::runInitialActions() {
   initPending_ = false;
   std::vector<ClipPtr> kids = std::move(pendingKids_);
   pendingKids_.clear();
-  auto action = frameActions_.find(frame_);
-  if (action != frameActions_.end()) {
-    auto fn = action->second;
-    fn();
-  }
+  runAction(frame_);
   for (auto& c : kids)
-    if (c->parent_ == this) c->runInitialActions();
+    if (c->parent_ == this && !leftStage_) c->runInitialActions();
+}
+
+// ---- delayed work ----
+
+TimerId Clip::after(Millis delay, std::function<void()> fn) {
+  Stage* s = stage();
+  return s && s->timers() ? s->timers()->after(delay, std::move(fn), shared_from_this()) : 0;
+}
+
+TimerId Clip::every(Millis interval, std::function<void()> fn) {
+  Stage* s = stage();
+  return s && s->timers() ? s->timers()->every(interval, std::move(fn), shared_from_this()) : 0;
+}
+
+void Clip::cancelTimer(TimerId id) {
+  if (Stage* s = stage(); s && s->timers()) s->timers()->cancel(id);
+}
+
+TweenId Clip::tweenTo(std::vector<PropTarget> targets, Seconds duration, std::function<void()> onComplete,
+                      Ease ease) {
+  Stage* s = stage();
+  return s && s->tweens() ? s->tweens()->to(shared_from_this(), std::move(targets), duration, std::move(onComplete), ease) : 0;
+}
+
+TweenId Clip::tweenPath(Point through, Point end, Seconds duration, std::function<void()> onComplete,
+                        Ease ease) {
+  Stage* s = stage();
+  return s && s->tweens() ? s->tweens()->path(shared_from_this(), through, end, duration, std::move(onComplete), ease) : 0;
+}
+
+void Clip::stopTweens() {
+  if (Stage* s = stage(); s && s->tweens()) s->tweens()->stopUnder(*this);
+}
+
+// ---- missing paths ----
+
+MissingPaths& MissingPaths::instance() {
+  static MissingPaths paths;
+  return paths;
+}
+
+void MissingPaths::report(const std::string& path) {
+  if (std::find(reported_.begin(), reported_.end(), path) != reported_.end()) return;
+  reported_.push_back(path);
+  if (!quiet_) std::cerr << "velmoss: no clip at \"" << path << "\"\n";
 }
 
 void Clip::setBehaviour(std::unique_ptr<Behaviour> b) {

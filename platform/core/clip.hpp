@@ -12,11 +12,14 @@
 
 #include "platform/core/geometry.hpp"
 #include "platform/core/scene_data.hpp"
+#include "platform/core/timers.hpp"
+#include "platform/core/tween.hpp"
 
 namespace platform {
 
 class Clip;
 class Library;
+class Stage;
 using ClipPtr = std::shared_ptr<Clip>;
 
 enum class EventType { Press, Tap, Release };
@@ -52,14 +55,17 @@ class Clip : public std::enable_shared_from_this<Clip> {
   Clip* parent() const { return parent_; }
   Clip& top();              // outermost ancestor (the root when on stage)
   bool onStage() const;     // attached under the stage's root
-  void markStageRoot(bool on) { stageRoot_ = on; }
+  Stage* stage() const;     // the stage it is on; null off the stage
+  // Names from below the root down to this clip, joined by '/' ("" for a root).
+  std::string path() const;
 
   // Direct child by instance name; null when there is none.
   ClipPtr child(std::string_view name) const;
   // Descendant by a path of instance names joined by '/'; null when missing.
   ClipPtr find(std::string_view path) const;
   // The same, but never null: a missing clip answers with a detached stand-in
-  // on which every operation does nothing harmful.
+  // on which every operation does nothing harmful, and the miss is reported
+  // (see MissingPaths). Use find() where a clip may rightly be absent.
   Clip& at(std::string_view path) const;
   bool isStandIn() const { return standIn_; }
 
@@ -137,6 +143,21 @@ class Clip : public std::enable_shared_from_this<Clip> {
   // handler may detach others).
   void dispatch(InputEvent& ev);
 
+  // --- delayed work of its own ---
+  // A delay, a repeating timer or a tween that belongs to this clip: it is
+  // cancelled when the clip leaves the stage (with its parent, say, when a
+  // close-up closes), so it never lands on a clip that is no longer shown.
+  // Off the stage nothing is set up and 0 comes back.
+  TimerId after(Millis delay, std::function<void()> fn);
+  TimerId every(Millis interval, std::function<void()> fn);
+  void cancelTimer(TimerId id);
+  TweenId tweenTo(std::vector<PropTarget> targets, Seconds duration, std::function<void()> onComplete = {},
+                  Ease ease = Ease::QuadOut);
+  TweenId tweenPath(Point through, Point end, Seconds duration, std::function<void()> onComplete = {},
+                    Ease ease = Ease::QuadOut);
+  // Stops the tweens of this clip and of everything inside it; no completion runs.
+  void stopTweens();
+
   // --- behaviour ---
   Behaviour* behaviour() const { return behaviour_.get(); }
   template <class T> T* behaviourAs() const { return dynamic_cast<T*>(behaviour_.get()); }
@@ -148,7 +169,13 @@ class Clip : public std::enable_shared_from_this<Clip> {
 
  private:
   friend class Library;
+  friend class Stage;
   void enterFrame(int f);
+  void runAction(int f);
+  // Before `c` (a child) is unlinked: if it was on the stage, its subtree
+  // leaves it.
+  void leaving(Clip& c);
+  static void markLeft(Clip& c, bool left);
   void runInitialActions();
   std::vector<ClipPtr> syncChildren(int oldFrame, int newFrame);
   void applyKeys(int f);
@@ -159,7 +186,8 @@ class Clip : public std::enable_shared_from_this<Clip> {
   const Symbol* symbol_ = nullptr;
   Library* library_ = nullptr;
   Clip* parent_ = nullptr;
-  bool stageRoot_ = false;
+  Stage* stage_ = nullptr;         // set on the stage's root only
+  bool leftStage_ = false;         // was on the stage and left it: runs no frame action
   bool standIn_ = false;
   int frame_ = 1;
   int totalFrames_ = 1;
@@ -176,6 +204,21 @@ class Clip : public std::enable_shared_from_this<Clip> {
   };
   std::vector<Listener> listeners_;
   std::unique_ptr<Behaviour> behaviour_;
+};
+
+// The paths that code asked for with Clip::at() and that named no clip. Each
+// is reported once, on stderr, naming the full path; the headless runner
+// fails a play script that made one it did not expect.
+class MissingPaths {
+ public:
+  static MissingPaths& instance();
+  void report(const std::string& path);
+  const std::vector<std::string>& reported() const { return reported_; }
+  void setQuiet(bool quiet) { quiet_ = quiet; }  // for tests that miss on purpose
+
+ private:
+  std::vector<std::string> reported_;
+  bool quiet_ = false;
 };
 
 }  // namespace platform

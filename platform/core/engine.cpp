@@ -2,7 +2,9 @@
 
 namespace platform {
 
-Engine::Engine(EngineConfig cfg) : stage(cfg.width, cfg.height, cfg.fps > 0 ? cfg.fps : 30) {}
+Engine::Engine(EngineConfig cfg) : stage(cfg.width, cfg.height, cfg.fps > 0 ? cfg.fps : 30) {
+  stage.useClock(timers, tweens);
+}
 
 Micros Engine::nextFrameAt() const {
   return static_cast<Micros>(static_cast<double>(frameNo_ + 1) * 1e6 / stage.fps());
@@ -20,8 +22,10 @@ void Engine::advance(double ms) {
   for (;;) {
     Micros frameAt = nextFrameAt();
     Micros timerAt = timers.nextDue();
-    // Timers that fall due at a frame's time run before that frame.
-    if (timerAt >= 0 && timerAt <= target && timerAt <= frameAt) {
+    // A frame due at the same time as a timer runs first: what the timer
+    // does (a go-to, say) is then what the next drawing shows, not skipped
+    // over by the frame.
+    if (timerAt >= 0 && timerAt <= target && timerAt < frameAt) {
       if (timerAt > now_) now_ = timerAt;
       timers.runOne(now_);
       continue;

@@ -20,6 +20,8 @@ struct EngineConfig {
 class Engine {
  public:
   explicit Engine(EngineConfig cfg = {});
+  Engine(const Engine&) = delete;  // the stage points at its clock
+  Engine& operator=(const Engine&) = delete;
 
   Micros now() const { return now_; }
   const Micros& clock() const { return now_; }  // for services that read the time

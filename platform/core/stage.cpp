@@ -40,11 +40,23 @@ void bubble(const std::vector<ClipPtr>& chain, EventType type, Point p, Clip* ta
 }  // namespace
 
 void Stage::setRoot(ClipPtr root) {
-  if (root_) root_->markStageRoot(false);
+  if (root_) {
+    subtreeLeaving(*root_);
+    Clip::markLeft(*root_, true);
+    root_->stage_ = nullptr;
+  }
   root_ = std::move(root);
   if (!root_) return;
-  root_->markStageRoot(true);
+  if (root_->parent()) root_->parent()->removeChild(root_.get());
+  Clip::markLeft(*root_, false);
+  root_->stage_ = this;
   Library::runFrameActions(*root_);
+}
+
+void Stage::subtreeLeaving(Clip& subtree) {
+  if (timers_) timers_->cancelUnder(subtree);
+  if (tweens_) tweens_->stopUnder(subtree);
+  if (dragged_ && isWithin(*dragged_, subtree)) dragged_.reset();
 }
 
 Clip* Stage::targetAt(Point p) const { return root_ ? findTarget(*root_, p) : nullptr; }

@@ -8,6 +8,8 @@
 
 #include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
+#include "platform/core/timers.hpp"
+#include "platform/core/tween.hpp"
 
 namespace platform {
 
@@ -20,9 +22,22 @@ class Stage {
   double fps() const { return fps_; }
   void setFps(double f) { fps_ = f > 0 ? f : 30; }
 
-  // The scene's root. Setting it runs its pending frame actions.
+  // The scene's root. Setting it runs its pending frame actions; the old
+  // root leaves the stage, its delays and tweens with it.
   void setRoot(ClipPtr root);
   const ClipPtr& root() const { return root_; }
+
+  // The clock's timers and tweens that clips on this stage use for their own
+  // delayed work (Clip::after, Clip::tweenTo); the engine sets them.
+  void useClock(Timers& timers, Tweens& tweens) {
+    timers_ = &timers;
+    tweens_ = &tweens;
+  }
+  Timers* timers() const { return timers_; }
+  Tweens* tweens() const { return tweens_; }
+  // A clip and everything inside it leave the stage: their timers are
+  // cancelled, their tweens stopped, a drag of one of them ends.
+  void subtreeLeaving(Clip& subtree);
 
   // Single touch point, in stage coordinates.
   void press(Point p);
@@ -61,6 +76,8 @@ class Stage {
   int width_, height_;
   double fps_;
   ClipPtr root_;
+  Timers* timers_ = nullptr;
+  Tweens* tweens_ = nullptr;
   bool touching_ = false;
   Point pointer_;
   std::vector<std::weak_ptr<Clip>> pressChain_;

@@ -2,16 +2,26 @@
 // One virtual clock for the whole game, and the one-shot delays and repeating
 // timers that run on it. Callbacks that fall due together run in due-time
 // order, then in the order they were set.
+//
+// Delays are given in milliseconds (Millis: write 200ms with
+// std::chrono_literals); tweens take seconds (see tween.hpp).
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace platform {
 
+class Clip;
+
 // Time in microseconds since the engine started.
 using Micros = std::int64_t;
+// A delay or an interval.
+using Millis = std::chrono::duration<double, std::milli>;
 inline Micros fromMs(double ms) { return static_cast<Micros>(ms * 1000.0 + 0.5); }
+inline Micros toMicros(Millis d) { return fromMs(d.count()); }
 
 using TimerId = std::uint64_t;  // 0 is "no timer"
 
@@ -19,12 +29,18 @@ class Timers {
  public:
   explicit Timers(const Micros& now) : now_(now) {}
 
-  TimerId after(double ms, std::function<void()> fn);   // one-shot delay
-  TimerId every(double ms, std::function<void()> fn);   // repeating timer
+  TimerId after(Millis delay, std::function<void()> fn);      // one-shot delay
+  TimerId every(Millis interval, std::function<void()> fn);   // repeating timer
+  // A timer that belongs to a clip: it never runs once the clip is gone or has
+  // left the stage (Clip::after and Clip::every set these up).
+  TimerId after(Millis delay, std::function<void()> fn, const std::shared_ptr<Clip>& owner);
+  TimerId every(Millis interval, std::function<void()> fn, const std::shared_ptr<Clip>& owner);
   void cancel(TimerId id);
   bool active(TimerId id) const { return byId_.count(id) != 0; }
   std::size_t count() const { return byId_.size(); }
   void cancelAll();
+  // Cancels every timer owned by `subtree` or a clip inside it.
+  void cancelUnder(const Clip& subtree);
 
   // Due time of the earliest timer, or -1 when none is set.
   Micros nextDue() const;
@@ -35,9 +51,11 @@ class Timers {
   struct Entry {
     Micros interval;  // 0 for a one-shot delay
     std::function<void()> fn;
+    bool owned = false;
+    std::weak_ptr<Clip> owner;
   };
   using Key = std::pair<Micros, std::uint64_t>;  // (due, sequence)
-  TimerId add(double ms, bool repeat, std::function<void()> fn);
+  TimerId add(Millis delay, bool repeat, std::function<void()> fn, const std::shared_ptr<Clip>* owner);
 
   const Micros& now_;
   std::uint64_t seq_ = 0;
@@ -45,5 +63,8 @@ class Timers {
   std::map<Key, TimerId> queue_;
   std::map<TimerId, std::pair<Key, Entry>> byId_;
 };
+
+// True when `c` is `subtree` or lies inside it.
+bool isWithin(const Clip& c, const Clip& subtree);
 
 }  // namespace platform

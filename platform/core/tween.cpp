@@ -37,19 +37,20 @@ void Tweens::takeOver(const Clip* clip, Prop prop) {
   std::erase_if(tweens_, [&](const Tween& t) { return t.clip.get() == clip && !t.isPath && t.tracks.empty(); });
 }
 
-TweenId Tweens::add(Tween tw, std::shared_ptr<Clip> clip, double seconds, std::function<void()> onComplete,
+TweenId Tweens::add(Tween tw, std::shared_ptr<Clip> clip, Seconds duration, std::function<void()> onComplete,
                     Ease ease) {
   tw.id = nextId_++;
   tw.clip = std::move(clip);
   tw.start = now_;
-  tw.duration = std::max<Micros>(0, fromMs(seconds * 1000.0));
+  const double seconds = duration.count();
+  tw.duration = seconds > 0 ? fromMs(seconds * 1000.0) : 0;  // NaN too
   tw.ease = ease;
   tw.onComplete = std::move(onComplete);
   tweens_.push_back(std::move(tw));
   return tweens_.back().id;
 }
 
-TweenId Tweens::to(std::shared_ptr<Clip> clip, std::vector<PropTarget> targets, double seconds,
+TweenId Tweens::to(std::shared_ptr<Clip> clip, std::vector<PropTarget> targets, Seconds seconds,
                    std::function<void()> onComplete, Ease ease) {
   if (!clip) return 0;
   Tween tw;
@@ -60,7 +61,7 @@ TweenId Tweens::to(std::shared_ptr<Clip> clip, std::vector<PropTarget> targets, 
   return add(std::move(tw), std::move(clip), seconds, std::move(onComplete), ease);
 }
 
-TweenId Tweens::path(std::shared_ptr<Clip> clip, Point through, Point end, double seconds,
+TweenId Tweens::path(std::shared_ptr<Clip> clip, Point through, Point end, Seconds seconds,
                      std::function<void()> onComplete, Ease ease) {
   if (!clip) return 0;
   takeOver(clip.get(), Prop::X);
@@ -83,6 +84,10 @@ void Tweens::killOf(const Clip* clip) {
 }
 
 void Tweens::stopAll() { tweens_.clear(); }
+
+void Tweens::stopUnder(const Clip& subtree) {
+  std::erase_if(tweens_, [&](const Tween& t) { return isWithin(*t.clip, subtree); });
+}
 
 bool Tweens::isTweening(const Clip* clip) const {
   return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.clip.get() == clip; });

@@ -3,6 +3,8 @@
 // application builds the platform (window or headless twins); the game
 // registers its behaviours on the library and runs on the stage.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/engine.hpp"
 #include "platform/core/script.hpp"
@@ -33,6 +35,10 @@ class Game {
   // Registers every behaviour by class name on services.engine.library.
   // Called after the scene files are loaded and before the root is built.
   virtual void install() = 0;
+  // Checks what the game expects of the loaded scenes (the views on their
+  // frames, say); each problem names the file and the place. The game does
+  // not start on any.
+  virtual std::vector<std::string> check(const platform::Library& library) const = 0;
   // Adds the game's own play-script commands and expects (var, ads, ...).
   virtual void addScriptCommands(platform::ScriptRunner& runner) = 0;
 };

@@ -83,6 +83,11 @@ void SdlAudio::stopAll() {
   if (open_) Mix_HaltChannel(-1);
 }
 
+void SdlAudio::stop(ChannelId ch) {
+  auto it = plays_.find(ch);
+  if (open_ && it != plays_.end()) Mix_HaltChannel(it->second.mixerChannel);
+}
+
 bool SdlAudio::isPlaying(const std::string& name) const {
   if (!open_) return false;
   auto it = chunks_.find(name);
@@ -142,6 +147,16 @@ void RecordingAudio::stopAll() {
   ++stops_;
   for (auto& p : log_)
     if (playing(p)) p.stoppedAt = now_;
+}
+
+void RecordingAudio::stop(ChannelId ch) {
+  for (auto& p : log_)
+    if (p.channel == ch && playing(p)) p.stoppedAt = now_;
+}
+
+int RecordingAudio::playingCount(const std::string& name) const {
+  return static_cast<int>(std::count_if(log_.begin(), log_.end(),
+                                        [&](const AudioPlay& p) { return p.name == name && playing(p); }));
 }
 
 bool RecordingAudio::isPlaying(const std::string& name) const {

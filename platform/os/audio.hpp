@@ -24,6 +24,8 @@ class Audio {
   // (up to 2147483647), on a channel of its own.
   virtual ChannelId play(const std::string& name, int repeats = 0) = 0;
   virtual void stopAll() = 0;
+  // Stops one play; nothing when it has ended already or never was (0).
+  virtual void stop(ChannelId ch) = 0;
   virtual bool isPlaying(const std::string& name) const = 0;
   virtual bool channelPlaying(ChannelId ch) const = 0;
 };
@@ -39,6 +41,7 @@ class SdlAudio : public Audio {
 
   ChannelId play(const std::string& name, int repeats = 0) override;
   void stopAll() override;
+  void stop(ChannelId ch) override;
   bool isPlaying(const std::string& name) const override;
   bool channelPlaying(ChannelId ch) const override;
 
@@ -75,11 +78,14 @@ class RecordingAudio : public Audio {
 
   ChannelId play(const std::string& name, int repeats = 0) override;
   void stopAll() override;
+  void stop(ChannelId ch) override;
   bool isPlaying(const std::string& name) const override;
   bool channelPlaying(ChannelId ch) const override;
 
   const std::vector<AudioPlay>& plays() const { return log_; }
   int stops() const { return stops_; }   // stopAll calls so far
+  // Plays of a sound that are sounding now.
+  int playingCount(const std::string& name) const;
   // Length of one pass of a sound, or nullopt when there is no such sound.
   std::optional<Micros> length(const std::string& name) const;
   void clearLog() { log_.clear(); stops_ = 0; }

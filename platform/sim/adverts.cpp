@@ -20,11 +20,13 @@ SimulatedAdverts::SimulatedAdverts(Timers& timers, Browser& browser, AdvertOptio
                                    double width, double height)
     : timers_(timers), browser_(browser), opt_(std::move(options)), w_(width), h_(height) {}
 
-void SimulatedAdverts::later(double ms, std::function<void()> fn) {
-  std::weak_ptr<int> alive = alive_;
-  timers_.after(ms, [alive, fn = std::move(fn)] {
-    if (alive.lock()) fn();
-  });
+SimulatedAdverts::~SimulatedAdverts() {
+  for (TimerId id : pending_) timers_.cancel(id);
+}
+
+void SimulatedAdverts::later(Millis delay, std::function<void()> fn) {
+  std::erase_if(pending_, [this](TimerId id) { return !timers_.active(id); });
+  pending_.push_back(timers_.after(delay, std::move(fn)));
 }
 
 Rect SimulatedAdverts::bannerRect() const {
@@ -95,7 +97,7 @@ void SimulatedAdverts::loadInterstitial(const std::string& unitId, bool showOnLo
     finishLoad(showOnLoad);
     return;
   }
-  later(opt_.interstitialDelayMs, [this, gen, showOnLoad] {
+  later(Millis(opt_.interstitialDelayMs), [this, gen, showOnLoad] {
     if (gen == loadGen_ && inter_ == Interstitial::Loading) finishLoad(showOnLoad);
   });
 }
@@ -135,7 +137,7 @@ void SimulatedAdverts::requestVideo(const std::string& zoneId) {
   video_ = Video::Requested;
   std::uint64_t gen = ++videoGen_;
   if (opt_.manual) return;  // the script answers
-  later(opt_.videoAnswerDelayMs, [this, gen, zoneId] {
+  later(Millis(opt_.videoAnswerDelayMs), [this, gen, zoneId] {
     if (gen != videoGen_ || video_ != Video::Requested) return;
     deliver(opt_.fill ? VideoAdEvent::Kind::RequestFilled : VideoAdEvent::Kind::RequestNotFilled,
             zoneId);
@@ -148,7 +150,7 @@ void SimulatedAdverts::showVideo(const std::string& zoneId) {
   video_ = Video::Shown;
   std::uint64_t gen = ++videoGen_;
   if (opt_.manual) return;
-  later(opt_.videoLengthMs, [this, gen] {
+  later(Millis(opt_.videoLengthMs), [this, gen] {
     if (gen == videoGen_ && video_ == Video::Shown) closeVideo();
   });
 }

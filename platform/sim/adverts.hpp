@@ -78,6 +78,9 @@ class SimulatedAdverts : public Adverts {
   // `timers` and `browser` must outlive it; sizes are the stage's design size.
   SimulatedAdverts(Timers& timers, Browser& browser, AdvertOptions options,
                    double width = 960, double height = 640);
+  ~SimulatedAdverts() override;
+  SimulatedAdverts(const SimulatedAdverts&) = delete;
+  SimulatedAdverts& operator=(const SimulatedAdverts&) = delete;
 
   std::vector<OverlayItem> overlay() const override;
   bool tap(Point p) override;
@@ -152,7 +155,7 @@ class SimulatedAdverts : public Adverts {
   Rect closeButtonRect() const;   // of the interstitial and of the video card
 
  private:
-  void later(double ms, std::function<void()> fn);
+  void later(Millis delay, std::function<void()> fn);
   void finishLoad(bool showOnLoad);
   void send(VideoAdEvent::Kind kind, const std::string& zone);
   void closeVideo();
@@ -161,7 +164,7 @@ class SimulatedAdverts : public Adverts {
   Browser& browser_;
   AdvertOptions opt_;
   double w_, h_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // timers check it
+  std::vector<TimerId> pending_;  // its own delays, cancelled when it goes
 
   bool bannerShown_ = false;
   Interstitial inter_ = Interstitial::None;

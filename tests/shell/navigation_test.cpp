@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "state/game_values.hpp"
 
@@ -38,19 +40,49 @@ TEST(Navigation, FiveRightsFromMainReachF5) {
   EXPECT_EQ(arrowTarget(at, Arrow::Right), "");
 }
 
-TEST(Navigation, ViewsOnTheirFramesWithTheirHolders) {
-  ASSERT_EQ(wallViews().size(), 7u);
-  int frame = kFirstViewFrame;
-  for (const auto& v : wallViews()) {
-    EXPECT_EQ(v.frame, frame);
-    EXPECT_EQ(v.holder, "dor" + std::to_string(frame - kFirstViewFrame + 1));
-    EXPECT_EQ(wallViewByFrame(frame), &v);
-    EXPECT_EQ(wallViewByLabel(v.label), &v);
-    EXPECT_EQ(v.upArrow, frame <= 6) << v.label;
-    ++frame;
+// A root symbol with the wall-view labels on frames 4 to 10 and the holders
+// placed as `frames` says (holder k on frame frames[k]).
+std::string rootWith(const std::vector<int>& frames, const std::string& labels =
+                         R"("main": 4, "f1": 5, "f2": 6, "f3": 7, "f4": 8, "f5": 9, "f6": 10)") {
+  std::string kids;
+  for (std::size_t k = 0; k < frames.size(); ++k)
+    kids += std::string(k ? "," : "") + R"({"name": "dor)" + std::to_string(k + 1) + R"(", "frames": )" +
+            std::to_string(frames[k]) + "}";
+  return R"({"root": "Ads", "symbols": [{"name": "Ads", "class": "Ads", "frames": 11, "labels": {)" + labels +
+         R"(}, "children": [)" + kids + "]}]}";
+}
+
+std::vector<std::string> problemsOf(const std::string& scene) {
+  platform::Library lib;
+  auto loaded = lib.loadText("root.json", scene);
+  EXPECT_TRUE(loaded.ok()) << (loaded.errors.empty() ? "" : loaded.errors.front());
+  return checkWallViews(lib);
+}
+
+TEST(Navigation, TheScenesPutEveryHolderOnItsViewsFrame) {
+  platform::Library game;
+  ASSERT_TRUE(game.loadDirectory(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes").ok());
+  EXPECT_EQ(checkWallViews(game), std::vector<std::string>{});
+
+  EXPECT_TRUE(problemsOf(rootWith({4, 5, 6, 7, 8, 9, 10})).empty());
+  struct Case {
+    const char* what;
+    std::string scene;
+    std::string says;
+  };
+  const Case broken[] = {
+      {"holders of main and f1 swapped", rootWith({5, 4, 6, 7, 8, 9, 10}),
+       "root.json: symbol 'Ads': children: no dor1 on frame 4 of wall view \"main\""},
+      {"a holder missing", rootWith({4, 5, 6, 7, 8, 9}),
+       "root.json: symbol 'Ads': children: no dor7 on frame 10 of wall view \"f6\""},
+      {"a label missing", rootWith({4, 5, 6, 7, 8, 9, 10}, R"("main": 4, "f1": 5)"),
+       "root.json: symbol 'Ads': labels: no wall view \"f2\""},
+  };
+  for (const auto& c : broken) {
+    auto problems = problemsOf(c.scene);
+    EXPECT_NE(std::find(problems.begin(), problems.end(), c.says), problems.end())
+        << c.what << ": " << (problems.empty() ? "no problem found" : problems.front());
   }
-  EXPECT_EQ(frame - 1, kLastViewFrame);
-  EXPECT_EQ(wallViewByFrame(kEndFrame), nullptr);
 }
 
 TEST(Clock, PartsAreAtLeastTwoDigits) {

@@ -9,6 +9,8 @@ using namespace platform;
 
 namespace {
 
+using namespace std::chrono_literals;
+
 struct Script : ::testing::Test {
   Engine engine;
   ClipPtr root = Clip::make("root", 3);
@@ -54,7 +56,7 @@ TEST_F(Script, TouchesGoThroughTheStageLikeAPlayersTouch) {
 }
 
 TEST_F(Script, UntilRunsFramesUntilTheCheckHolds) {
-  engine.timers.after(500, [this] { cover->visible = true; });
+  engine.timers.after(500ms, [this] { cover->visible = true; });
   EXPECT_EQ(run("until visible cover true within 1000\n"), 0);
   EXPECT_NEAR(engine.nowMs(), 500, 34);
   EXPECT_EQ(run("until visible cover false within 100\n"), 1);

@@ -1,0 +1,40 @@
+#pragma once
+// The advert countdown and the banner. Every 480 seconds of unpaused play the
+// advert clip `nMc` runs its break (it ends with an interstitial); the
+// countdown stands still while play is paused, in the background, held by the
+// network gate, while the hint offer shows and while a break runs. The banner
+// is asked for anew whenever play begins.
+#include "platform/core/clip.hpp"
+#include "platform/core/timers.hpp"
+
+namespace velmoss {
+
+class Ads;
+
+class AdvertCountdown {
+ public:
+  explicit AdvertCountdown(Ads& ads) : ads_(ads) {}
+
+  // A new game's countdown: 480 seconds, ticking every second.
+  void initAds();
+  // Stops the ticking and starts it again a full second from now; there is
+  // only ever one countdown timer. The count itself is left as it is.
+  void restart();
+  void stop();
+  // One tick of the countdown.
+  void timerFun();
+
+  void showSmartBanner();
+  void destroyAd();
+
+  // The advert clip while its break runs (at "adv"), and its inner animation
+  // `ins` then; null otherwise.
+  platform::ClipPtr runningBreak() const;
+  platform::ClipPtr runningBreakInner() const;
+
+ private:
+  Ads& ads_;
+  platform::TimerId tInt_ = 0;
+};
+
+}  // namespace velmoss

@@ -1,0 +1,31 @@
+#include "shell/rating.hpp"
+
+#include "shell/ads.hpp"
+
+namespace velmoss {
+
+using platform::EventType;
+using platform::InputEvent;
+
+void Rating::setUp() {
+  auto& adverts = ads_.services.adverts;
+  if (!adverts.ratingSupported()) return;
+  const auto& set = ads_.services.settings;
+  auto count = [&](const char* key) { return static_cast<int>(set.number(key)); };
+  adverts.createRatingPrompt(set.get("rating.appId"), set.get("rating.title"), set.get("rating.message"),
+                             set.get("rating.accept"), set.get("rating.later"), set.get("rating.refuse"),
+                             count("rating.count1"), count("rating.count2"), count("rating.count3"));
+  // The game object lives as long as the lifecycle it is given.
+  ads_.services.lifecycle.onInvoke = [&adverts] { adverts.ratingLaunched(); };
+}
+
+void Rating::arm(platform::Clip& button) {
+  button.on(EventType::Press, "rateNowFun", [this](InputEvent&) { rateNowFun(); });
+}
+
+void Rating::rateNowFun() {
+  auto& adverts = ads_.services.adverts;
+  if (adverts.ratingSupported()) adverts.openRatingPage();
+}
+
+}  // namespace velmoss
