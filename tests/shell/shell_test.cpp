@@ -153,6 +153,25 @@ TEST_F(ShellTest, EndScreenStopsThePlayAndAgainStartsAfresh) {
   EXPECT_TRUE(audio().isPlaying("bgSound"));
 }
 
+TEST_F(ShellTest, OneBackgroundLoopWhateverTheOrderOfEvents) {
+  // After again, the next game is under way from the introduction's next
+  // button: an activation inside the fade restarts the music before the first
+  // wall view starts its own loop. One loop plays, never two.
+  startGame();
+  ads().root().gotoAndStop("finalpages");
+  play("tap again_btn\ntap play_btn\nuntil label . instrcutionpage within 1000\nwait 900\ntap next_btn\n");
+  app_->lifecycle().deactivate();
+  app_->lifecycle().activate();
+  EXPECT_EQ(audio().playingCount("bgSound"), 1);
+  play("until label . main within 1000\n");
+  EXPECT_EQ(audio().playingCount("bgSound"), 1);
+  // Unmuting restarts it from its beginning, still one.
+  play("tap mute_btn\nwait 300\ntap mute_bg/bg_snd\ntap mute_bg/bg_snd\n");
+  EXPECT_EQ(audio().playingCount("bgSound"), 1);
+  app_->lifecycle().activate();
+  EXPECT_EQ(audio().playingCount("bgSound"), 1);
+}
+
 TEST_F(ShellTest, MutingTheMusicSilencesAPlayingEffect) {
   startGame();
   play("tap mute_btn\nwait 300\n");

@@ -180,3 +180,30 @@ TEST_F(Fixture, ClipsHeldAfterTheirParentIsGoneStaySafe) {
   EXPECT_TRUE(inner->at("no/such/path").isStandIn());
   inner->at("no/such").gotoAndStop(3);  // a missing clip absorbs the call
 }
+
+TEST(ClipLife, AHolderRemovedMidWayLetsNoneOfItsChildrenAct) {
+  // "first" sends the root on, which removes the holder "h": its second
+  // child is off the stage by then and must not act (it could still write
+  // progress, or schedule work that lands nowhere).
+  Engine engine;
+  auto r = engine.library.loadText("scene.json", R"({
+    "root": "Root",
+    "symbols": [
+      { "name": "Root", "frames": 2, "autoplay": false,
+        "children": [ { "name": "h", "symbol": "Pair", "frames": 1 } ] },
+      { "name": "Pair", "children": [ { "name": "first", "symbol": "Kid" }, { "name": "second", "symbol": "Kid" } ] },
+      { "name": "Kid", "class": "Kid" }
+    ] })");
+  ASSERT_TRUE(r.ok()) << r.errors.front();
+  std::vector<std::string> log;
+  engine.library.registerBehaviour("Kid", [&log](Clip& c) {
+    c.setFrameAction(1, [&log, &c] {
+      log.push_back(c.name());
+      if (c.name() == "first") c.top().gotoAndStop(2);
+    });
+    return nullptr;
+  });
+  engine.stage.setRoot(engine.library.create("Root"));
+  EXPECT_EQ(log, std::vector<std::string>{"first"});
+  EXPECT_EQ(engine.stage.root()->currentFrame(), 2);
+}

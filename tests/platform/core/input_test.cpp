@@ -61,6 +61,20 @@ TEST_F(Input, ATapNeedsTheTouchToEndOnTheControl) {
   EXPECT_EQ(log, (std::vector<std::string>{"press button<button", "press panel<button", "press root<button"}));
 }
 
+TEST_F(Input, ATapNeedsItsPressOnTheSameControl) {
+  // Dragging rests on this: a press on one control and a release on another
+  // taps neither of them.
+  auto other = box("other", 300, 10);
+  panel->addChild(other);
+  other->on(EventType::Tap, "log", [this](InputEvent&) { log.push_back("tap other"); });
+  engine.stage.press({50, 50});
+  engine.stage.release({350, 50});
+  for (const auto& line : log) {
+    EXPECT_NE(line, "tap other");
+    EXPECT_NE(line, "tap button<button");
+  }
+}
+
 TEST_F(Input, HiddenOrCoveredControlsGetNothing) {
   button->visible = false;
   tapAt(50, 50);

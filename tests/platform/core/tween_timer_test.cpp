@@ -116,3 +116,77 @@ TEST(Engine, FramesRunAtTheFrameRate) {
   EXPECT_EQ(e.stage.frameCount(), 33u);
   EXPECT_NEAR(e.nowMs(), 1100, 0.01);
 }
+
+TEST(Engine, AFrameDueWithATimerRunsFirst) {
+  // A clip held on frame 1 that a timer sends on at the time of a frame: what
+  // is shown after that moment is the frame it went to, not one past it.
+  Engine e({960, 640, 30});
+  auto root = Clip::make("root");
+  auto splash = Clip::make("splash", 3);
+  root->addChild(splash);
+  e.stage.setRoot(root);
+  splash->stop();
+  const Micros firstFrame = e.nextFrameAt();
+  e.timers.after(Millis(firstFrame / 1000.0), [&] { splash->gotoAndPlay(2); });
+  e.advance(firstFrame / 1000.0);
+  EXPECT_EQ(e.stage.frameCount(), 1u);
+  EXPECT_EQ(splash->currentFrame(), 2);
+  e.frames(1);
+  EXPECT_EQ(splash->currentFrame(), 3);
+}
+
+TEST(Tweens, StoppingASubtreeLeavesTheRestRunning) {
+  Engine e;
+  auto root = Clip::make("root");
+  auto phone = Clip::make("phone");
+  auto spot = Clip::make("spot");
+  auto panel = Clip::make("panel");
+  phone->addChild(spot);
+  root->addChild(phone);
+  root->addChild(panel);
+  e.stage.setRoot(root);
+  int phoneDone = 0, panelDone = 0;
+  e.tweens.to(spot, {{Prop::Alpha, 0}}, 1s, [&] { ++phoneDone; });
+  e.tweens.to(phone, {{Prop::X, 50}}, 1s, [&] { ++phoneDone; });
+  e.tweens.to(panel, {{Prop::Y, 0}}, 1s, [&] { ++panelDone; });
+  e.advance(500);
+  e.tweens.stopUnder(*phone);
+  e.advance(1000);
+  EXPECT_EQ(phoneDone, 0);
+  EXPECT_EQ(panelDone, 1);
+}
+
+TEST(ClipTime, TheDelaysAndTweensOfAClipThatLeftTheStageNeverRun) {
+  Engine e;
+  auto root = Clip::make("root");
+  auto closeUp = Clip::make("m1");
+  auto lock = Clip::make("lock", 3);
+  closeUp->addChild(lock);
+  root->addChild(closeUp);
+  e.stage.setRoot(root);
+  int ran = 0;
+  lock->after(200ms, [&] { ++ran; });
+  lock->every(100ms, [&] { ++ran; });
+  lock->tweenTo({{Prop::X, 100}}, 1s, [&] { ++ran; });
+  e.advance(50);
+  const double x = lock->x;
+  root->removeChild(closeUp.get());  // the close-up closes, its lock with it
+  e.advance(2000);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(lock->x, x);
+  EXPECT_EQ(e.timers.count(), 0u);
+  EXPECT_EQ(e.tweens.running(), 0u);
+  // Put back on the stage, it starts afresh: nothing of the old work returns.
+  root->addChild(closeUp);
+  e.advance(2000);
+  EXPECT_EQ(ran, 0);
+  // Off the stage a clip gets no delayed work at all.
+  auto loose = Clip::make("loose");
+  EXPECT_EQ(loose->after(10ms, [&] { ++ran; }), 0u);
+  EXPECT_EQ(loose->tweenTo({{Prop::X, 1}}, 1s), 0u);
+  // The root's own work ends when it stops being the root.
+  root->after(10ms, [&] { ++ran; });
+  e.stage.setRoot(nullptr);
+  e.advance(100);
+  EXPECT_EQ(ran, 0);
+}
