@@ -11,6 +11,7 @@ std::vector<platform::SettingDef> gameSettings() {
       {"window.height", "640", "height of the window in pixels", T::Number},
       {"fullscreen", "false", "fill the whole screen", T::Flag},
       {"data.dir", "", "folder of the save store (empty: the per-user data folder)", T::Text},
+      {"trace.screens", "false", "print \"screen LABEL\" on stdout each time the game shows a screen (for scripts that drive the window)", T::Flag},
 
       // Outside pages, opened in the system browser.
       {"url.walkthroughVideo", "https://games.example.com/velmoss/walkthrough-video",

@@ -1,6 +1,7 @@
 #include "app/windowed.hpp"
 
 #include <iostream>
+#include <string>
 
 #include "platform/sim/adverts.hpp"
 #include "platform/os/window.hpp"
@@ -23,6 +24,17 @@ int runWindowed(const AppOptions& options, const platform::Settings& settings) {
   if (!app.start(&error)) {
     std::cerr << "velmoss: " << error << "\n";
     return 1;
+  }
+  if (settings.flag("trace.screens")) {
+    // A script driving the window waits for these instead of guessing times.
+    auto& stage = app.engine().stage;
+    stage.onFrame("trace.screens", [&stage, shown = std::string()]() mutable {
+      const auto& root = stage.root();
+      std::string label = root ? root->currentLabel() : std::string();
+      if (label == shown) return;
+      shown = label;
+      std::cout << "screen " << (label.empty() ? "-" : label) << std::endl;
+    });
   }
   return window->run(app.engine(), app.lifecycle(), [&] { return app.adverts().overlay(); },
                      [&](platform::Point p) { return app.adverts().tap(p); });

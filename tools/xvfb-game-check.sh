@@ -23,23 +23,34 @@ export DISPLAY=$display
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$game" --data-dir "$work/data" --settings "$work/none.ini" \
-  >"$work/game.log" 2>&1 &
+  --set trace.screens=true >"$work/game.log" 2>&1 &
 game_pid=$!
 win=$(xdotool search --sync --onlyvisible --name '^velmoss$' | head -n 1)
 echo "window $win is up"
 
-# The splash holds 5 s and plays on to the title about 13 s after the start;
-# leave room for a slow machine (the sanitizer build runs this too).
-sleep 20
+# Waits (up to $2 seconds) until the game says it shows screen $1.
+wait_screen() {
+  for _ in $(seq $(( $2 * 10 ))); do
+    grep -qx "screen $1" "$work/game.log" && return 0
+    sleep 0.1
+  done
+  echo "FAIL: no screen $1 within $2 s"; cat "$work/game.log"; exit 1
+}
+
+# The splash holds 5 s and then plays on to the title.
+wait_screen playpage 60
+sleep 0.5
 xdotool mousemove --window "$win" 480 340 click 1   # Play
-sleep 3
-xdotool mousemove --window "$win" 480 570 click 1   # Next, armed 800 ms after the introduction shows
-sleep 4
+wait_screen instrcutionpage 20
+sleep 1.2                                           # Next is armed 800 ms after the introduction shows
+xdotool mousemove --window "$win" 480 570 click 1   # Next
+wait_screen main 20
+sleep 0.5
 
 kill -TERM "$game_pid"
 wait "$game_pid" && rc=0 || rc=$?
 game_pid=""
-cat "$work/game.log" | grep -v '^ALSA' || true
+grep -v '^ALSA\|^screen ' "$work/game.log" || true
 if [ "$rc" != 0 ]; then echo "FAIL: the game ended with status $rc"; exit 1; fi
 save="$work/data/velmoss.json"
 if ! grep -q '"lastFrame": 4' "$save" 2>/dev/null || ! grep -q '"timerunss"' "$save"; then

@@ -3,6 +3,7 @@
 #include "platform/core/text.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -65,6 +66,11 @@ ScriptRunner::ScriptRunner(std::function<Engine&()> engineOf) : engine_(std::mov
       });
     }
   }
+
+  addCommand("missing", [this](const Args& a) {
+    need(a, 2, 2, "missing PATH");
+    allowedMissing_.insert(a[1]);
+  });
 
   addExpect("frame", [this](const Args& a) {
     need(a, 3, 3, "frame PATH N");
@@ -220,6 +226,17 @@ int ScriptRunner::runLine(const Args& a) {
 }
 
 int ScriptRunner::runText(const std::string& file, const std::string& text, std::ostream& out) {
+  commandsRun_ = 0;
+  missingSeen_ = MissingPaths::instance().reported().size();
+  int rc = runLines(file, text, out, 0);
+  if (rc == 0 && commandsRun_ == 0) {
+    out << file << ":1: the play script holds no command\n";
+    return 2;
+  }
+  return rc;
+}
+
+int ScriptRunner::runLines(const std::string& file, const std::string& text, std::ostream& out, int depth) {
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -229,7 +246,30 @@ int ScriptRunner::runText(const std::string& file, const std::string& text, std:
     try {
       Args a = split(line);
       if (a.empty()) continue;
+      ++commandsRun_;
+      if (a[0] == "include") {
+        if (a.size() != 2) throw ScriptError("usage: include FILE");
+        if (depth >= 8) throw ScriptError("include nested more than 8 deep");
+        const std::string path = besideFile(file, a[1]);
+        std::string included;
+        if (!readScript(path, &included)) throw ScriptError("cannot read the included script " + path);
+        if (int rc = runLines(path, included, out, depth + 1); rc != 0) {
+          out << file << ":" << lineNo << ": in the script included here\n";
+          return rc;
+        }
+        continue;
+      }
       runLine(a);
+      // Code that asked for a clip the scene does not hold is a failure
+      // here, not a silent stand-in, unless the script said it expects it.
+      const auto& missed = MissingPaths::instance().reported();
+      for (; missingSeen_ < missed.size(); ++missingSeen_) {
+        if (allowedMissing_.count(missed[missingSeen_])) continue;
+        out << file << ":" << lineNo << ": the game asked for a clip that is not there: \"" << missed[missingSeen_]
+            << "\"\n";
+        ++missingSeen_;
+        return 1;
+      }
     } catch (const Check& c) {
       out << file << ":" << lineNo << ": expected " << c.expected << ", got " << c.got << "\n";
       return 1;
@@ -241,15 +281,30 @@ int ScriptRunner::runText(const std::string& file, const std::string& text, std:
   return 0;
 }
 
-int ScriptRunner::runFile(const std::string& path, std::ostream& out) {
+std::string ScriptRunner::besideFile(const std::string& file, const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  const auto slash = file.rfind('/');
+  return slash == std::string::npos ? name : file.substr(0, slash + 1) + name;
+}
+
+bool ScriptRunner::readScript(const std::string& path, std::string* text) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    out << path << ":0: cannot read the play script\n";
-    return 2;
-  }
+  if (!in) return false;
   std::stringstream ss;
   ss << in.rdbuf();
-  return runText(path, ss.str(), out);
+  *text = ss.str();
+  return true;
+}
+
+int ScriptRunner::runFile(const std::string& path, std::ostream& out) {
+  std::string text;
+  if (!readScript(path, &text)) {
+    out << path << ":0: cannot read the play script (not a readable file)\n";
+    return 2;
+  }
+  return runText(path, text, out);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -67,6 +68,12 @@ class ScriptRunner {
 
  private:
   int runLine(const Args& a);
+  int runLines(const std::string& file, const std::string& text, std::ostream& out, int depth);
+  static std::string besideFile(const std::string& file, const std::string& name);
+  static bool readScript(const std::string& path, std::string* text);
+  int commandsRun_ = 0;
+  std::size_t missingSeen_ = 0;
+  std::set<std::string> allowedMissing_;
   std::function<Engine&()> engine_;
   std::function<bool(Point)> touchFilter_;
   bool touchTaken_ = false;

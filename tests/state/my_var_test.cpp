@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include "tests/support/records.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace velmoss {
 namespace {
@@ -57,8 +58,8 @@ TEST(MyVarFields, StartAtFalseAndZero) {
 }
 
 TEST(MyVarReset, EveryFieldBackToItsStartButBgfIsOne) {
-  const auto dir = std::filesystem::temp_directory_path() / "velmoss-myvar-test";
-  platform::Store store(dir.string(), "velmoss");
+  testing_support::TempDir dir("velmoss-myvar");
+  platform::Store store(dir.path(), "velmoss");
   MyVar v;
   v.store = &store;
   disturb(v);

@@ -21,6 +21,7 @@
 #include "platform/render/render.hpp"
 #include "platform/os/window.hpp"
 #include "tests/fixtures/render/fixture_scene.hpp"
+#include "tests/support/temp_dir.hpp"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -248,8 +249,8 @@ std::string windowScenario(const std::string& driver, const std::string& display
   SDL_Quit();
   setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-  char tmpl[] = "/tmp/velmoss-window-XXXXXX";
-  if (!mkdtemp(tmpl) || chdir(tmpl) != 0) return "error no temporary directory";
+  testing_support::TempDir tmp("velmoss-window");  // screenshots land here
+  if (!tmp.ok() || chdir(tmp.path().c_str()) != 0) return "error no temporary directory";
 
   std::vector<std::string> log;
   Engine engine(EngineConfig{200, 100, 30});
@@ -366,7 +367,7 @@ std::string windowScenario(const std::string& driver, const std::string& display
   log.push_back("returned " + std::to_string(rc));
   log.push_back("frames " + std::string(engine.stage.frameCount() > 0 ? "ran" : "none"));
   window.reset();
-  if (chdir("/") == 0) fs::remove_all(tmpl);
+  if (chdir("/") != 0) log.push_back("error cannot leave the temporary directory");
   std::string out;
   for (const std::string& l : log) out += l + "\n";
   return out;
@@ -431,8 +432,9 @@ std::string windowRendererAgainstHeadless(const std::string& display) {
   SDL_Quit();
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("DISPLAY", display.c_str(), 1);
-  char tmpl[] = "/tmp/velmoss-window-XXXXXX";
-  if (!mkdtemp(tmpl)) return "error no temporary directory";
+  testing_support::TempDir tmp("velmoss-window");
+  if (!tmp.ok()) return "error no temporary directory";
+  const char* tmpl = tmp.path().c_str();
   std::string error;
   if (!velmoss_test::writeFixturePicture(tmpl, &error)) return "error " + error;
   Stage stage(200, 150, 30);
