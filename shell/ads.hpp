@@ -15,11 +15,13 @@
 //                                              gate, leaving
 //   adverts         shell/advert_countdown.hpp countdown to the break, banner
 //   rating          shell/rating.hpp           prompt and rating buttons
+//   items           inventory/strip.hpp        the held list and the strip
 //
 // The game-wide values (GameValues) are its public fields; the progress
 // record is reached through `myVar`.
 #include <string>
 
+#include "inventory/strip.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/host/game_host.hpp"
 #include "shell/advert_countdown.hpp"
@@ -102,6 +104,9 @@ class Ads : public platform::Behaviour, public GameValues {
   void destroyAd() { countdown_.destroyAd(); }
   void rateNowFun() { rating_.rateNowFun(); }
 
+  // --- items ---
+  void subtakeInv(int id) { strip_.subtakeInv(id); }
+
   // --- the parts ---
   Screens& screens() { return screens_; }
   Navigation& navigation() { return navigation_; }
@@ -110,6 +115,7 @@ class Ads : public platform::Behaviour, public GameValues {
   NetworkGate& gate() { return gate_; }
   AdvertCountdown& countdown() { return countdown_; }
   Rating& rating() { return rating_; }
+  Strip& strip() { return strip_; }
 
  private:
   Screens screens_{*this};
@@ -119,6 +125,7 @@ class Ads : public platform::Behaviour, public GameValues {
   NetworkGate gate_{*this};
   AdvertCountdown countdown_{*this};
   Rating rating_{*this};
+  Strip strip_{*this};
 };
 
 // Registers the behaviours of the game shell's clips on the library.
