@@ -23,29 +23,31 @@ FilterPasses::~FilterPasses() {
   }
 }
 
+namespace {
+
+// Makes `tex` (tw x th) at least w x h, its sides grown in powers of two.
+void fit(SDL_Renderer* r, const std::function<void()>& beforeChange, SDL_Texture*& tex, int& tw, int& th,
+         int w, int h, int access) {
+  if (tex && tw >= w && th >= h) return;
+  auto grow = [](int need) { int v = 64; while (v < need) v *= 2; return v; };
+  if (beforeChange) beforeChange();
+  if (tex) SDL_DestroyTexture(tex);
+  tw = std::max(tw, grow(w));
+  th = std::max(th, grow(h));
+  tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, access, tw, th);
+  if (tex) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+  }
+}
+
+}  // namespace
+
 FilterPasses::Scratch& FilterPasses::at(int d, int w, int h) {
   if (static_cast<int>(scratch_.size()) <= d) scratch_.resize(d + 1);
   Scratch& s = scratch_[d];
-  auto grow = [](int need) { int v = 64; while (v < need) v *= 2; return v; };
-  if (!s.target || s.tw < w || s.th < h) {
-    if (beforeChange_) beforeChange_();
-    if (s.target) SDL_DestroyTexture(s.target);
-    s.tw = std::max(s.tw, grow(w));
-    s.th = std::max(s.th, grow(h));
-    s.target = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, s.tw, s.th);
-    if (s.target) SDL_SetTextureBlendMode(s.target, SDL_BLENDMODE_BLEND);
-  }
-  if (!s.result || s.rw < w || s.rh < h) {
-    if (beforeChange_) beforeChange_();
-    if (s.result) SDL_DestroyTexture(s.result);
-    s.rw = std::max(s.rw, grow(w));
-    s.rh = std::max(s.rh, grow(h));
-    s.result = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.rw, s.rh);
-    if (s.result) {
-      SDL_SetTextureBlendMode(s.result, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(s.result, SDL_ScaleModeNearest);
-    }
-  }
+  fit(r_, beforeChange_, s.target, s.tw, s.th, w, h, SDL_TEXTUREACCESS_TARGET);
+  fit(r_, beforeChange_, s.result, s.rw, s.rh, w, h, SDL_TEXTUREACCESS_STREAMING);
   return s;
 }
 

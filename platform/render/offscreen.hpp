@@ -1,6 +1,7 @@
 #pragma once
 // Drawing away from the screen: headless drawing into bitmaps and PNG files,
 // and the offscreen textures a clip with filters is drawn into first.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
