@@ -29,7 +29,10 @@ SDL_Surface* readPicture(const std::string& path, int svgWidth, std::string* err
   if (isSvgPicture(path)) {
     SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
     if (in) {
-      s = IMG_LoadSizedSVG_RW(in, std::max(svgWidth, 0), 0);
+      // SDL_image leaks a little memory on a file it cannot make a
+      // picture of: what is not an SVG at all is not handed to it.
+      if (IMG_isSVG(in)) s = IMG_LoadSizedSVG_RW(in, std::max(svgWidth, 0), 0);
+      else SDL_SetError("not an SVG picture");
       SDL_RWclose(in);
     }
   } else {
