@@ -48,7 +48,7 @@ class PictureCache {
   // Reads a file into a texture; an SVG rasterised `svgWidth` pixels wide.
   PictureTexture load(const std::string& file, int svgWidth, bool smooth);
   // The step of the raster width that covers a box `w` x `h` target pixels,
-  // for an SVG `aspect` (height over width; 0 while not known) as high as wide.
+  // for an SVG whose height is `aspect` times its width (0: not known yet).
   int svgStep(double w, double h, double aspect) const;
 
   SDL_Renderer* r_;
