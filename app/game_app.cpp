@@ -9,6 +9,7 @@
 #include "platform/os/browser.hpp"
 #include "platform/os/network.hpp"
 #include "platform/os/store.hpp"
+#include "platform/render/pictures.hpp"
 
 namespace velmoss {
 
@@ -79,14 +80,19 @@ bool GameApp::start(std::string* error) {
   adverts_ = std::make_unique<platform::SimulatedAdverts>(engine_->timers, *browser_, adOptions,
                                                           engine_->stage.width(), engine_->stage.height());
 
-  auto loaded = engine_->library.loadDirectory(assets + "/scenes");
-  if (!loaded.ok()) {
+  auto refuse = [&](const char* what, const platform::LoadResult& result) {
     if (error) {
-      *error = "the scene files are broken:";
-      for (auto& e : loaded.errors) *error += "\n  " + e;
+      *error = what;
+      for (auto& e : result.errors) *error += "\n  " + e;
     }
     return false;
-  }
+  };
+  auto loaded = engine_->library.loadDirectory(assets + "/scenes");
+  if (!loaded.ok()) return refuse("the scene files are broken:", loaded);
+  // Every picture is read now, so that a broken one stops the start here
+  // rather than leaving a hole in a room later.
+  auto pictures = platform::checkPictures(engine_->library, assets);
+  if (!pictures.ok()) return refuse("the pictures are broken:", pictures);
   const std::string& rootName = engine_->library.rootSymbol();
   if (rootName.empty()) {
     if (error) *error = assets + "/scenes: no scene file names the \"root\" symbol";

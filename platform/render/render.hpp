@@ -13,17 +13,23 @@
 // drawn. A clip with filters is drawn into an offscreen texture first, its
 // glow or blur applied there, and the result is laid into the scene with
 // the clip's alpha.
+//
+// Pictures are PNG or SVG files; an SVG is rasterised at the size it is
+// drawn. Headless drawing, screenshots and the load-time picture check
+// come with this header (offscreen.hpp, pictures.hpp).
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/render/bitmap.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/core/geometry.hpp"
-#include "platform/core/scene_data.hpp"
 #include "platform/core/overlay.hpp"
+#include "platform/core/scene_data.hpp"
 #include "platform/core/stage.hpp"
+#include "platform/render/bitmap.hpp"
+#include "platform/render/offscreen.hpp"
+#include "platform/render/pictures.hpp"
 
 struct SDL_Renderer;
 
@@ -70,39 +76,14 @@ class Renderer {
   // per shown frame.
   void endFrame();
 
-  // Cache sizes, for tests.
+  // Cache sizes, and how many times an SVG has been rasterised, for tests.
   std::size_t cachedTexts() const;
   std::size_t cachedImages() const;
+  std::size_t svgRasters() const;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// Headless drawing. A software renderer cannot place edges between pixels,
-// so what is drawn without a display is drawn this many times larger, with
-// hard edges, and each pixel is the mean of its block: smooth edges.
-inline constexpr int kOffscreenSupersample = 2;
-
-// Draws into a transparent (or `background`) width x height bitmap without a
-// display: `draw` gets a Renderer on the enlarged target and the transform
-// from bitmap coordinates to it. Empty bitmap, and a message in `error`,
-// when it cannot.
-Bitmap drawOffscreen(int width, int height, const std::string& assetDir, Color background,
-                     const std::function<void(Renderer&, const Transform&)>& draw,
-                     std::string* error = nullptr);
-
-// Draws the stage at its design size, over opaque black, into a bitmap.
-Bitmap renderStage(const Stage& stage, const std::string& assetDir,
-                   const std::vector<OverlayItem>& overlay = {}, std::string* error = nullptr);
-
-// Writes a bitmap to a PNG file.
-bool savePng(const Bitmap& bitmap, const std::string& pngPath, std::string* error);
-
-// Writes the stage as drawn, at its design size, with the overlay on top, to
-// a PNG file. Needs no display. False with a message in `error` on failure.
-bool screenshot(const Stage& stage, const std::string& assetDir,
-                const std::vector<OverlayItem>& overlay, const std::string& pngPath,
-                std::string* error);
 
 }  // namespace platform

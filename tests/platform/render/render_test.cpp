@@ -411,15 +411,128 @@ TEST_F(RenderTest, ScreenshotReportsAPathItCannotWrite) {
 }
 
 TEST_F(RenderTest, AMissingPictureDrawsNothingAndTheRestStillDraws) {
-  Stage stage(40, 20, 30);
-  Graphic pic;
-  pic.kind = ShapeKind::Image;
-  pic.image = "not-there.png";
-  pic.w = 20; pic.h = 20;
-  ClipPtr root = Clip::make("root");
-  root->graphics = {pic, rect(20, 0, 20, 20, kRed)};
-  stage.setRoot(root);
-  Bitmap b = renderStage(stage, assets());
-  EXPECT_TRUE(near(b.pixel(10, 10), kBlack));
-  EXPECT_TRUE(near(b.pixel(30, 10), kRed));
+  for (const char* file : {"not-there.png", "not-there.svg"}) {
+    Stage stage(40, 20, 30);
+    Graphic pic;
+    pic.kind = ShapeKind::Image;
+    pic.image = file;
+    pic.w = 20; pic.h = 20;
+    ClipPtr root = Clip::make("root");
+    root->graphics = {pic, rect(20, 0, 20, 20, kRed)};
+    stage.setRoot(root);
+    Bitmap b = renderStage(stage, assets());
+    EXPECT_TRUE(near(b.pixel(10, 10), kBlack)) << file;
+    EXPECT_TRUE(near(b.pixel(30, 10), kRed)) << file;
+  }
+}
+
+// ---- Vector pictures ----
+// The fixture's slope.svg is 20 x 10: red, with a blue triangle under its
+// diagonal from the bottom left to the top right.
+
+namespace {
+
+const std::string kPictures = std::string(VELMOSS_TEST_DIR) + "/fixtures/pictures";
+
+// A software renderer on a w x h surface, cleared to black before each draw.
+struct Canvas {
+  SDL_Surface* surface;
+  SDL_Renderer* sdl;
+  Canvas(int w, int h)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
+        sdl(surface ? SDL_CreateSoftwareRenderer(surface) : nullptr) {}
+  ~Canvas() {
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  void clear() {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+  }
+  Color at(int x, int y) const {
+    Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch)[x];
+    return Color{Uint8(p >> 16), Uint8(p >> 8), Uint8(p), Uint8(p >> 24)};
+  }
+  // The slope drawn over (0, 0)-(w, h): red above its diagonal, blue below,
+  // checked `margin` pixels up and down from it in every column.
+  ::testing::AssertionResult slopeIsSharp(int w, int h, double margin) const {
+    for (int x = 0; x < w; ++x) {
+      double edge = h - h * (x + 0.5) / w;
+      int above = static_cast<int>(std::floor(edge - margin)), below = static_cast<int>(std::ceil(edge + margin));
+      if (above >= 0 && !similar(at(x, above), kRed, 24))
+        return ::testing::AssertionFailure() << "not red at " << x << "," << above;
+      if (below < h && !similar(at(x, below), kBlue, 24))
+        return ::testing::AssertionFailure() << "not blue at " << x << "," << below;
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
+
+Graphic slope(double w, double h) {
+  Graphic g;
+  g.kind = ShapeKind::Image;
+  g.image = "vector/slope.svg";
+  g.w = w;
+  g.h = h;
+  return g;
+}
+
+}  // namespace
+
+TEST(VectorPicture, IsRasterisedAgainOnlyWhenDrawnAtAVeryDifferentSize) {
+  Canvas canvas(400, 200);
+  ASSERT_NE(canvas.sdl, nullptr);
+  struct Step {
+    double scale;          // of the 40 x 20 box
+    std::size_t rasters;   // rasterisations so far
+    const char* what;
+  } steps[] = {
+      {1, 1, "first drawn, 40 pixels wide"},
+      {0.9, 1, "a little smaller: the same raster"},
+      {8, 2, "eight times larger: rasterised again"},
+      {8.5, 2, "a little larger still: within the same step"},
+      {5, 2, "shrinking: the larger raster serves"},
+      {2, 3, "far smaller than that: a raster of its own"},
+  };
+  Renderer r(canvas.sdl, kPictures);
+  for (const Step& st : steps) {
+    canvas.clear();
+    r.drawGraphics({slope(40, 20)}, Transform{st.scale, 0, 0, st.scale, 0, 0});
+    r.flush();
+    EXPECT_EQ(r.svgRasters(), st.rasters) << st.what;
+    if (st.scale == 8) {
+      EXPECT_TRUE(canvas.slopeIsSharp(320, 160, 4)) << "sharp at eight times";
+    }
+  }
+  EXPECT_EQ(r.cachedImages(), 3u);
+}
+
+TEST(VectorPicture, IsSharpInABoxOfOtherProportions) {
+  // Stretched sixteen times as high as wide: the raster follows the height.
+  Canvas canvas(20, 320);
+  ASSERT_NE(canvas.sdl, nullptr);
+  Renderer r(canvas.sdl, kPictures);
+  canvas.clear();
+  r.drawGraphics({slope(20, 320)}, Transform{});
+  r.flush();
+  EXPECT_TRUE(canvas.slopeIsSharp(20, 320, 6));
+}
+
+TEST(VectorPicture, PicturesThatCannotBeReadAreFoundWhenTheScenesLoad) {
+  Library lib;
+  LoadResult loaded = lib.loadDirectory(kPictures + "/scenes");
+  ASSERT_TRUE(loaded.ok()) << loaded.errors.front();  // every file is there
+  // The SVG in a subfolder and the PNG read; a picture drawn in memory is not
+  // a file. The HTML page saved as an SVG and the text named as a PNG do not.
+  LoadResult checked = checkPictures(lib, kPictures);
+  const std::string scene = kPictures + "/scenes/pictures.json";
+  const std::string want[] = {
+      scene + ": symbol 'Broken': graphics[1]: image: cannot read picture \"broken.svg\": ",
+      scene + ": symbol 'Pictures': children[0] 'sign': graphics[0]: image: cannot read picture \"not-a.png\": ",
+  };
+  ASSERT_EQ(checked.errors.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(checked.errors[i].substr(0, want[i].size()), want[i]);
+    EXPECT_GT(checked.errors[i].size(), want[i].size()) << "with the reason: " << checked.errors[i];
+  }
 }

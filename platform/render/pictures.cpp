@@ -1,0 +1,81 @@
+#include "platform/render/pictures.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+
+#include "platform/render/bitmap.hpp"
+
+namespace platform {
+namespace {
+
+// The width an SVG is rasterised at to see that it can be.
+constexpr int kCheckWidth = 16;
+
+}  // namespace
+
+bool isSvgPicture(const std::string& file) {
+  std::string ext = std::filesystem::path(file).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".svg";
+}
+
+SDL_Surface* readPicture(const std::string& path, int svgWidth, std::string* error) {
+  SDL_Surface* s = nullptr;
+  if (isSvgPicture(path)) {
+    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
+    if (in) {
+      // SDL_image leaks a little memory on a file it cannot make a
+      // picture of: what is not an SVG at all is not handed to it.
+      if (IMG_isSVG(in)) s = IMG_LoadSizedSVG_RW(in, std::max(svgWidth, 0), 0);
+      else SDL_SetError("not an SVG picture");
+      SDL_RWclose(in);
+    }
+  } else {
+    s = IMG_Load(path.c_str());
+  }
+  if (s && (s->w <= 0 || s->h <= 0)) {
+    SDL_FreeSurface(s);
+    if (error) *error = "the picture is empty";
+    return nullptr;
+  }
+  if (!s && error) *error = IMG_GetError();
+  return s;
+}
+
+LoadResult checkPictures(const Library& library, const std::string& assetDir) {
+  LoadResult res;
+  const std::filesystem::path images = std::filesystem::path(assetDir) / "images";
+  std::map<std::string, std::string> tried;  // file -> why it cannot be read ("" when it can)
+  auto whyNot = [&](const std::string& file) -> const std::string& {
+    auto it = tried.find(file);
+    if (it != tried.end()) return it->second;
+    std::string why;
+    SDL_Surface* s = readPicture((images / file).string(), kCheckWidth, &why);
+    if (s) SDL_FreeSurface(s);
+    else if (why.empty()) why = "unknown error";
+    return tried[file] = why;
+  };
+  auto check = [&](const Symbol& sym, const std::vector<Graphic>& graphics, const std::string& where) {
+    for (std::size_t i = 0; i < graphics.size(); ++i) {
+      const Graphic& g = graphics[i];
+      if (g.kind != ShapeKind::Image || g.image.rfind(kMemoryImagePrefix, 0) == 0) continue;
+      const std::string& why = whyNot(g.image);
+      if (!why.empty())
+        res.errors.push_back(sym.file + ": symbol '" + sym.name + "': " + where + "graphics[" + std::to_string(i) +
+                             "]: image: cannot read picture \"" + g.image + "\": " + why);
+    }
+  };
+  for (const auto& [name, sym] : library.symbols()) {
+    check(sym, sym.graphics, "");
+    for (std::size_t k = 0; k < sym.children.size(); ++k)
+      check(sym, sym.children[k].graphics, "children[" + std::to_string(k) + "] '" + sym.children[k].name + "': ");
+  }
+  return res;
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#pragma once
+// Textures kept under a key while they go on being drawn: laid-out text and
+// pictures are each held in one of these. An entry that has not been drawn
+// for `keepFrames` shown frames is let go at the end of a frame.
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace platform::paint {
+
+// `Entry` holds an `SDL_Texture* tex` (null: there is nothing to draw, which
+// is remembered too, so a failure is not tried again every frame); the cache
+// owns that texture.
+template <class Entry>
+class TextureCache {
+ public:
+  // `beforeDrop` runs before a texture is destroyed while drawing goes on:
+  // triangles still queued may use it.
+  TextureCache(std::uint64_t keepFrames, std::function<void()> beforeDrop)
+      : keep_(keepFrames), beforeDrop_(std::move(beforeDrop)) {}
+  ~TextureCache() {
+    for (auto& [key, slot] : slots_)
+      if (slot.entry.tex) SDL_DestroyTexture(slot.entry.tex);
+  }
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The entry under `key`, marked as drawn this frame; null when there is none.
+  Entry* find(const std::string& key) {
+    auto it = slots_.find(key);
+    if (it == slots_.end()) return nullptr;
+    it->second.used = frame_;
+    return &it->second.entry;
+  }
+
+  // Keeps `e` under `key`, letting go of what was there before.
+  Entry& put(const std::string& key, Entry e) {
+    auto it = slots_.find(key);
+    if (it == slots_.end()) return slots_.emplace(key, Slot{std::move(e), frame_}).first->second.entry;
+    drop(it->second.entry);
+    it->second = Slot{std::move(e), frame_};
+    return it->second.entry;
+  }
+
+  void erase(const std::string& key) {
+    auto it = slots_.find(key);
+    if (it == slots_.end()) return;
+    drop(it->second.entry);
+    slots_.erase(it);
+  }
+
+  // Ends a shown frame: what has not been drawn for a while goes.
+  void endFrame() {
+    ++frame_;
+    for (auto it = slots_.begin(); it != slots_.end();) {
+      if (frame_ - it->second.used > keep_) {
+        drop(it->second.entry);
+        it = slots_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  std::size_t size() const { return slots_.size(); }
+
+ private:
+  struct Slot {
+    Entry entry;
+    std::uint64_t used = 0;  // frame it was last drawn on
+  };
+
+  void drop(Entry& e) {
+    if (!e.tex) return;
+    if (beforeDrop_) beforeDrop_();
+    SDL_DestroyTexture(e.tex);
+    e.tex = nullptr;
+  }
+
+  std::uint64_t keep_;
+  std::function<void()> beforeDrop_;
+  std::uint64_t frame_ = 0;
+  std::unordered_map<std::string, Slot> slots_;
+};
+
+// A texture made from a surface, blended, scaled smoothly or by nearest
+// pixel. Null when the surface is null or the texture cannot be made.
+SDL_Texture* textureFrom(SDL_Renderer* r, SDL_Surface* s, bool smooth);
+
+}  // namespace platform::paint
