@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
       continue;
     }
     std::string error;
-    auto doc = platform::parseSceneJson(f, text, &error);
+    auto doc = platform::parseJson(f, text, &error);
     if (!doc) {
       std::cerr << error << "\n";
       status = 1;

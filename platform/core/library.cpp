@@ -396,7 +396,7 @@ void readPlacement(Reader& r, const json& c, Placement& p, int parentFrames) {
 LoadResult Library::loadText(const std::string& file, const std::string& text) {
   LoadResult res;
   std::string error;
-  std::optional<json> parsed = parseSceneJson(file, text, &error);
+  std::optional<json> parsed = parseJson(file, text, &error);
   if (!parsed) {
     res.errors.push_back(error);
     return res;

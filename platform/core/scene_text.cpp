@@ -202,7 +202,7 @@ void block(std::string& out, const json& obj, Kind k, const std::string& indent)
 
 }  // namespace
 
-std::optional<json> parseSceneJson(const std::string& file, const std::string& text, std::string* error) {
+std::optional<json> parseJson(const std::string& file, const std::string& text, std::string* error) {
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {

@@ -9,10 +9,10 @@
 
 namespace platform {
 
-// Parses the text of a scene file. On failure `error` is
-// "FILE:LINE:COLUMN: not valid JSON: ..." (or "FILE: not valid JSON: ...").
-std::optional<nlohmann::json> parseSceneJson(const std::string& file, const std::string& text,
-                                             std::string* error);
+// Parses the text of a scene file, or of any JSON file of the assets. On
+// failure `error` is "FILE:LINE:COLUMN: not valid JSON: ..." (or
+// "FILE: not valid JSON: ...").
+std::optional<nlohmann::json> parseJson(const std::string& file, const std::string& text, std::string* error);
 
 // The canonical text of a scene file: every graphic, child placement, key
 // pose, label map and small object on one line; symbols as blocks with a

@@ -15,7 +15,7 @@ namespace {
 
 std::string format(const std::string& text) {
   std::string error;
-  auto doc = parseSceneJson("rooms.json", text, &error);
+  auto doc = parseJson("rooms.json", text, &error);
   EXPECT_TRUE(doc) << error;
   return doc ? formatScene(*doc) : "";
 }
@@ -118,7 +118,7 @@ TEST(SceneLayout, FormattingKeepsWhatLoads) {
 
 TEST(SceneLayout, NotJsonIsNamedWithItsLine) {
   std::string error;
-  EXPECT_FALSE(parseSceneJson("rooms.json", "{\"symbols\": [\n  {\"name\": \"A\",}\n]}", &error));
+  EXPECT_FALSE(parseJson("rooms.json", "{\"symbols\": [\n  {\"name\": \"A\",}\n]}", &error));
   EXPECT_EQ(error.rfind("rooms.json:2:", 0), 0u) << error;
 }
 
@@ -152,7 +152,7 @@ TEST(SceneLayout, DamagedScenesLoadTheSameFormattedAndFormatOnce) {
         case 1: bad[at] = swaps[rng() % (sizeof swaps - 1)]; break;
         default: bad.insert(at, bad.substr(at, 1 + rng() % 40)); break;
       }
-      auto doc = parseSceneJson("scene.json", bad, nullptr);
+      auto doc = parseJson("scene.json", bad, nullptr);
       if (!doc) continue;
       ++formatted;
       std::string once = formatScene(*doc);
