@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/core/library.hpp"
+#include "tests/support/damage.hpp"
 
 using namespace platform;
 
@@ -113,28 +114,34 @@ TEST(SceneFiles, AMissingPictureIsNamedWithItsFolder) {
 }
 
 TEST(SceneFiles, DamagedCopiesOfTheGamesScenesAreReportedNeverCrash) {
-  // Every scene file of the game, each damaged a few hundred ways (bytes
-  // dropped, changed or doubled); loading must answer with a message that
-  // names the file, or load.
+  // Every scene file of the game, each damaged a few hundred ways and loaded
+  // with the others intact: loading must answer with messages that each name
+  // a file, or load, and then the whole game's scene is built and taken
+  // through every frame of its root.
   namespace fs = std::filesystem;
-  std::mt19937 rng(1234);
+  std::vector<std::pair<std::string, std::string>> files;  // name, text
   for (auto& entry : fs::directory_iterator(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes")) {
     std::ifstream in(entry.path());
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(text.empty());
+    files.emplace_back(entry.path().filename().string(),
+                       std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_FALSE(files.back().second.empty());
+  }
+  std::mt19937 rng(1234);
+  for (size_t d = 0; d < files.size(); ++d) {
+    Library others;  // the intact files, read once
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (i == d) continue;
+      ASSERT_TRUE(others.loadText(files[i].first, files[i].second).ok());
+    }
     for (int round = 0; round < 300; ++round) {
-      std::string bad = text;
-      size_t at = rng() % bad.size();
-      const char swaps[] = "{}[]\",:0-9.e tfn";
-      switch (rng() % 3) {
-        case 0: bad.erase(at, 1 + rng() % 8); break;
-        case 1: bad[at] = swaps[rng() % (sizeof swaps - 1)]; break;
-        default: bad.insert(at, bad.substr(at, 1 + rng() % 40)); break;
-      }
-      Library lib;
-      auto r = lib.loadText("damaged.json", bad);
+      Library lib = others;
+      LoadResult r = lib.loadText("damaged.json", testing_support::damaged(files[d].second, rng));
       if (r.ok()) r = lib.validate();
-      for (auto& e : r.errors) EXPECT_EQ(e.rfind("damaged.json", 0), 0u) << e;
+      for (auto& e : r.errors) {
+        bool named = e.rfind("damaged.json", 0) == 0;
+        for (auto& f : files) named = named || e.rfind(f.first + ":", 0) == 0;
+        EXPECT_TRUE(named) << e;
+      }
       if (r.ok() && lib.symbol(lib.rootSymbol())) {
         auto clip = lib.create(lib.rootSymbol());
         for (int f = 1; clip && f <= clip->totalFrames(); ++f) clip->gotoAndStop(f);

@@ -8,6 +8,7 @@
 
 #include "platform/core/library.hpp"
 #include "platform/core/scene_text.hpp"
+#include "tests/support/damage.hpp"
 
 using namespace platform;
 
@@ -144,14 +145,7 @@ TEST(SceneLayout, DamagedScenesLoadTheSameFormattedAndFormatOnce) {
   int formatted = 0;
   for (auto& [name, text] : gameSceneFiles()) {
     for (int round = 0; round < 200; ++round) {
-      std::string bad = text;
-      size_t at = rng() % bad.size();
-      const char swaps[] = "{}[]\",:0-9.e tfn$";
-      switch (rng() % 3) {
-        case 0: bad.erase(at, 1 + rng() % 8); break;
-        case 1: bad[at] = swaps[rng() % (sizeof swaps - 1)]; break;
-        default: bad.insert(at, bad.substr(at, 1 + rng() % 40)); break;
-      }
+      std::string bad = testing_support::damaged(text, rng);
       auto doc = parseJson("scene.json", bad, nullptr);
       if (!doc) continue;
       ++formatted;
