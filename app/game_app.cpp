@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/sim/adverts.hpp"
+#include "platform/os/asset_names.hpp"
 #include "platform/os/audio.hpp"
 #include "platform/os/browser.hpp"
 #include "platform/os/network.hpp"
@@ -52,6 +53,15 @@ bool GameApp::start(std::string* error) {
 
   const std::string& assets = options_.assetsDir;
   engine_->library.assetDir = assets;
+  std::vector<std::string> problems = platform::caseClashes(assets);
+  for (auto& m : platform::SoundFiles::read(assets, &problems).missing()) problems.push_back(m);
+  if (!problems.empty()) {
+    if (error) {
+      *error = "the assets are broken:";
+      for (auto& p : problems) *error += "\n  " + p;
+    }
+    return false;
+  }
   platform::AdvertOptions adOptions;
   adOptions.banner = settings_.flag("adverts.banner");
   adOptions.interstitial = settings_.flag("adverts.interstitial");

@@ -1,5 +1,7 @@
 // Makes the game's sounds: the background tune `bgSound` and the two clicks
-// `Button` and `button`, as 16-bit mono PCM WAV files.
+// `Button` and `button`, as 16-bit mono PCM WAV files, each under the file
+// name that assets/sounds/sounds.json gives it (the two clicks differ only by
+// case, their files must not).
 //
 //   gen_sounds [OUTDIR]      (default: assets/sounds of the source tree)
 //
@@ -13,6 +15,8 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "platform/os/audio.hpp"
 
 namespace {
 
@@ -107,15 +111,20 @@ Samples click(double hz, double lenSec, std::uint32_t seed) {
 
 int main(int argc, char** argv) {
 #ifdef VELMOSS_SOURCE_DIR
-  std::string dir = std::string(VELMOSS_SOURCE_DIR) + "/assets/sounds";
+  const std::string assets = std::string(VELMOSS_SOURCE_DIR) + "/assets";
 #else
-  std::string dir = "assets/sounds";
+  const std::string assets = "assets";
 #endif
+  std::string dir = assets + "/sounds";
   if (argc > 2) {
     std::cerr << "usage: gen_sounds [OUTDIR]\n";
     return 2;
   }
   if (argc == 2) dir = argv[1];
+  std::vector<std::string> problems;
+  const platform::SoundFiles files = platform::SoundFiles::read(assets, &problems);
+  for (auto& p : problems) std::cerr << "gen_sounds: " << p << "\n";
+  if (!problems.empty()) return 1;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const std::pair<const char*, Samples> sounds[] = {
@@ -124,7 +133,7 @@ int main(int argc, char** argv) {
       {"button", click(2100, 0.045, 11)},
   };
   for (const auto& [name, samples] : sounds) {
-    std::string path = dir + "/" + name + ".wav";
+    std::string path = dir + "/" + files.file(name);
     if (!writeWav(path, samples)) {
       std::cerr << "gen_sounds: cannot write " << path << "\n";
       return 1;

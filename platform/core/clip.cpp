@@ -355,7 +355,7 @@ std::vector<ClipPtr> Clip::syncChildren(int oldFrame, int newFrame) {
     // Still placed: kept as it is (and if code removed it, it stays removed
     // while the placement lasts).
     if (oldFrame > 0 && p.onFrame(oldFrame)) continue;
-    ClipPtr c = library_->instantiate(p);
+    ClipPtr c = library_->instantiate(p, params_);
     if (!c) continue;
     insertPlaced(c, static_cast<int>(i));
     built.push_back(std::move(c));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -167,6 +168,20 @@ class Clip : public std::enable_shared_from_this<Clip> {
   Clip(const Symbol* symbol, Library* library);
   Clip();
 
+  // --- component parameters ---
+  // What the placement that built this clip gave in its "params": a text, a
+  // number or a flag each. param<T> answers nothing when the param is not
+  // given or is of another kind (T is std::string, double or bool).
+  const Params& params() const { return params_; }
+  template <class T>
+  std::optional<T> param(std::string_view key) const {
+    auto it = params_.find(key);
+    if (it == params_.end()) return std::nullopt;
+    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    return std::nullopt;
+  }
+  // --- end of component parameters ---
+
  private:
   friend class Library;
   friend class Stage;
@@ -204,6 +219,9 @@ class Clip : public std::enable_shared_from_this<Clip> {
   };
   std::vector<Listener> listeners_;
   std::unique_ptr<Behaviour> behaviour_;
+
+  // Component parameters, given by the Library when it builds the clip.
+  Params params_;
 };
 
 // The paths that code asked for with Clip::at() and that named no clip. Each

@@ -12,6 +12,7 @@ enum class Prop { X, Y, ScaleX, ScaleY, Rotation, Alpha };
 
 struct Point {
   double x = 0, y = 0;
+  bool operator==(const Point&) const = default;
 };
 
 struct Rect {

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/scene_text.hpp"
+
 namespace platform {
 
 using nlohmann::json;
@@ -303,16 +305,40 @@ void readFilters(Reader& r, const json& obj, std::vector<Filter>& out) {
   }
 }
 
+// "params": {"key": value, ...}, each value a text, a number or a flag.
+void readParams(Reader& r, const json& obj, Params& out) {
+  if (!obj.contains("params")) return;
+  const json& ps = obj["params"];
+  if (!ps.is_object()) {
+    r.fail("params", "must map names to a text, a number or a flag, not " + ps.dump());
+    return;
+  }
+  for (auto& [key, v] : ps.items()) {
+    if (key.empty())
+      r.fail("params", "a param needs a name");
+    else if (v.is_string())
+      out[key] = v.get<std::string>();
+    else if (v.is_boolean())
+      out[key] = v.get<bool>();
+    else if (v.is_number())
+      out[key] = v.get<double>();
+    else
+      r.fail("params." + key, "must be a text, a number or a flag, not " + v.dump());
+  }
+}
+
 void readPlacement(Reader& r, const json& c, Placement& p, int parentFrames) {
   if (!c.is_object()) {
     r.fail("", "must be an object");
     return;
   }
   r.onlyFields(c, {"name", "symbol", "frames", "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha",
-                   "visible", "filters", "keys", "graphics"});
+                   "visible", "filters", "keys", "graphics", "params"});
   r.text(c, "name", p.name);
   if (p.name.find('/') != std::string::npos || p.name == "*") r.fail("name", "may not be \"*\" or hold '/'");
-  r.text(c, "symbol", p.symbol);
+  if (r.text(c, "symbol", p.symbol) && p.symbol == "$")
+    r.fail("symbol", "\"$\" needs the name of a param after it, as \"$wall\"");
+  readParams(r, c, p.params);
   p.firstFrame = 1;
   p.lastFrame = parentFrames;
   if (r.range(c, "frames", p.firstFrame, p.lastFrame) && p.lastFrame > parentFrames)
@@ -365,34 +391,17 @@ void readPlacement(Reader& r, const json& c, Placement& p, int parentFrames) {
   }
 }
 
-std::string lineOf(const std::string& text, std::size_t byte) {
-  std::size_t line = 1, col = 1;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return std::to_string(line) + ":" + std::to_string(col);
-}
-
 }  // namespace
 
 LoadResult Library::loadText(const std::string& file, const std::string& text) {
   LoadResult res;
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    res.errors.push_back(file + ":" + lineOf(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON: " +
-                         std::string(e.what()));
-    return res;
-  } catch (const json::exception& e) {  // a number too large, say
-    res.errors.push_back(file + ": not valid JSON: " + std::string(e.what()));
+  std::string error;
+  std::optional<json> parsed = parseJson(file, text, &error);
+  if (!parsed) {
+    res.errors.push_back(error);
     return res;
   }
+  const json& doc = *parsed;
   Reader r(file, res);
   if (!doc.is_object()) {
     r.fail("", "the file must hold an object with \"symbols\"");
@@ -468,41 +477,106 @@ LoadResult Library::loadText(const std::string& file, const std::string& text) {
   return res;
 }
 
+namespace {
+
+std::string childRef(size_t k, const Placement& p) { return "children[" + std::to_string(k) + "] '" + p.name + "'"; }
+
+const std::string* textParam(const Params& params, std::string_view key) {
+  auto it = params.find(key);
+  return it == params.end() ? nullptr : std::get_if<std::string>(&it->second);
+}
+
+}  // namespace
+
 LoadResult Library::validate() const {
   LoadResult res;
+  auto say = [&](const Symbol& sym, const std::string& rest) {
+    res.errors.push_back(sym.file + ": symbol '" + sym.name + "': " + rest);
+  };
   for (auto& [name, sym] : symbols_) {
     for (size_t k = 0; k < sym.children.size(); ++k) {
       const Placement& p = sym.children[k];
-      if (!p.symbol.empty() && !symbols_.count(p.symbol))
-        res.errors.push_back(sym.file + ": symbol '" + name + "': children[" + std::to_string(k) + "] '" +
-                             p.name + "': symbol: unknown symbol \"" + p.symbol + "\"");
+      if (!p.symbol.empty() && p.paramKey().empty() && !symbols_.count(p.symbol))
+        say(sym, childRef(k, p) + ": symbol: unknown symbol \"" + p.symbol + "\"");
     }
   }
+
+  // A child placed as "$key" takes its symbol from the params of the clip it
+  // is placed in, so every placement of that clip's symbol must give `key`,
+  // naming a symbol; and the root, which no placement builds, cannot have one.
+  auto checkGiven = [&](const Symbol& placed, const Symbol& owner, size_t j) {
+    const Placement& q = owner.children[j];
+    for (size_t k = 0; k < placed.children.size(); ++k) {
+      const Placement& c = placed.children[k];
+      std::string key(c.paramKey());
+      if (key.empty()) continue;
+      std::string forChild = childRef(k, c) + " of '" + placed.name + "' (\"" + c.symbol + "\")";
+      auto it = q.params.find(key);
+      const std::string* named = textParam(q.params, key);
+      if (it == q.params.end())
+        say(owner, childRef(j, q) + ": params: gives no \"" + key + "\", which names the symbol of " + forChild);
+      else if (!named)
+        say(owner, childRef(j, q) + ": params." + key + ": must be a text naming the symbol of " + forChild +
+                       ", not " + (std::holds_alternative<bool>(it->second) ? "a flag" : "a number"));
+      else if (!symbols_.count(*named))
+        say(owner, childRef(j, q) + ": params." + key + ": unknown symbol \"" + *named + "\" (for " + forChild + ")");
+    }
+  };
+  for (auto& [name, owner] : symbols_) {
+    for (size_t j = 0; j < owner.children.size(); ++j) {
+      const Placement& q = owner.children[j];
+      if (q.paramKey().empty()) {
+        if (auto it = symbols_.find(q.symbol); it != symbols_.end()) checkGiven(it->second, owner, j);
+        continue;
+      }
+      // Built as whatever symbol the placements of its parent name.
+      std::set<std::string> named;
+      for (auto& [n, s] : symbols_)
+        for (auto& given : s.children)
+          if (given.symbol == owner.name)
+            if (const std::string* t = textParam(given.params, q.paramKey()); t && symbols_.count(*t)) named.insert(*t);
+      for (auto& n : named) checkGiven(symbols_.at(n), owner, j);
+    }
+  }
+  if (const Symbol* root = symbol(rootSymbol_)) {
+    for (size_t k = 0; k < root->children.size(); ++k)
+      if (!root->children[k].paramKey().empty())
+        say(*root, childRef(k, root->children[k]) + ": symbol: \"" + root->children[k].symbol +
+                       "\" takes its symbol from the params of a placement, and the root has none");
+  }
+
   // A symbol that contains itself, directly or further down, would never end.
-  std::map<std::string, int> state;  // 1 visiting, 2 done
-  std::function<bool(const std::string&, std::vector<std::string>&)> visit =
-      [&](const std::string& n, std::vector<std::string>& trail) -> bool {
-    auto it = symbols_.find(n);
+  // What a clip builds depends on its symbol and, through "$key" children, on
+  // the params of the placement that built it: that pair is what is followed.
+  using Node = std::pair<std::string, const Params*>;
+  std::map<Node, int> state;  // 1 visiting, 2 done
+  std::vector<Node> trail;
+  std::function<bool(const Node&)> visit = [&](const Node& node) -> bool {
+    auto it = symbols_.find(node.first);
     if (it == symbols_.end()) return true;
-    if (state[n] == 2) return true;
-    if (state[n] == 1) {
+    int& st = state[node];
+    if (st == 2) return true;
+    if (st == 1) {
       std::string loop;
-      for (auto& t : trail) loop += t + " > ";
-      res.errors.push_back(it->second.file + ": symbol '" + n + "': children: contains itself (" + loop + n + ")");
+      for (auto t = std::find(trail.begin(), trail.end(), node); t != trail.end(); ++t) loop += t->first + " > ";
+      say(it->second, "children: contains itself (" + loop + node.first + ")");
       return false;
     }
-    state[n] = 1;
-    trail.push_back(n);
-    for (auto& p : it->second.children)
-      if (!p.symbol.empty() && !visit(p.symbol, trail)) break;
+    st = 1;
+    trail.push_back(node);
+    for (auto& p : it->second.children) {
+      std::string target = p.symbol;
+      if (!p.paramKey().empty()) {
+        const std::string* named = node.second ? textParam(*node.second, p.paramKey()) : nullptr;
+        target = named ? *named : "";
+      }
+      if (!target.empty() && !visit({target, &p.params})) break;
+    }
     trail.pop_back();
-    state[n] = 2;
+    state[node] = 2;
     return true;
   };
-  for (auto& [name, sym] : symbols_) {
-    std::vector<std::string> trail;
-    visit(name, trail);
-  }
+  for (auto& [name, sym] : symbols_) visit({name, nullptr});
   if (!rootSymbol_.empty() && !symbols_.count(rootSymbol_))
     res.errors.push_back(rootFile_ + ": root: unknown symbol \"" + rootSymbol_ + "\"");
   return res;
@@ -578,24 +652,32 @@ void Library::attach(Clip& c) {
   c.setBehaviour(it->second(c));
 }
 
-ClipPtr Library::create(const std::string& symbolName) {
+ClipPtr Library::create(const std::string& symbolName, const Params& params) {
   const Symbol* sym = symbol(symbolName);
   if (!sym) return nullptr;
   auto c = std::make_shared<Clip>(sym, this);
+  c->params_ = params;  // before the children, which may be named by them
   c->pendingKids_ = c->syncChildren(0, 1);
   c->initPending_ = true;
   attach(*c);
   return c;
 }
 
-ClipPtr Library::instantiate(const Placement& p) {
+ClipPtr Library::instantiate(const Placement& p, const Params& parentParams) {
   ClipPtr c;
-  if (!p.symbol.empty()) {
-    c = create(p.symbol);
+  if (!p.paramKey().empty()) {
+    auto given = parentParams.find(p.paramKey());
+    const std::string* name = given == parentParams.end() ? nullptr : std::get_if<std::string>(&given->second);
+    if (!name) return nullptr;
+    c = create(*name, p.params);
+    if (!c) return nullptr;
+  } else if (!p.symbol.empty()) {
+    c = create(p.symbol, p.params);
     if (!c) return nullptr;
   } else {
     c = std::make_shared<Clip>(nullptr, this);
     c->graphics = p.graphics;
+    c->params_ = p.params;
     c->initPending_ = true;
   }
   c->setName(p.name);

@@ -38,14 +38,17 @@ class Library {
   // it is built. Registering a name again replaces the factory.
   void registerBehaviour(const std::string& className, BehaviourFactory f);
 
-  // Builds a clip of the symbol at its frame 1, its children built with it.
-  // Frame actions have not run yet: runFrameActions() or placing it on the
-  // stage runs them. Null for an unknown symbol.
-  ClipPtr create(const std::string& symbolName);
+  // Builds a clip of the symbol at its frame 1, its children built with it,
+  // with `params` as its component parameters (children placed as "$key" take
+  // their symbol from them). Frame actions have not run yet: runFrameActions()
+  // or placing it on the stage runs them. Null for an unknown symbol.
+  ClipPtr create(const std::string& symbolName, const Params& params = {});
   // Runs the pending frame-1 actions of a clip built by create(), outside in.
   static void runFrameActions(Clip& c);
 
-  ClipPtr instantiate(const Placement& p);
+  // Builds the child a placement describes, inside a clip whose params are
+  // `parentParams`. Null when its symbol is unknown or, for "$key", not given.
+  ClipPtr instantiate(const Placement& p, const Params& parentParams = {});
 
   std::string assetDir;  // where images and sounds live (for the renderer)
   // The symbol the stage is built from, as a scene file names it ("" if none).

@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/core/geometry.hpp"
@@ -35,6 +37,7 @@ struct Graphic {
 
   bool onFrame(int f) const { return f >= firstFrame && f <= lastFrame; }
   Rect bounds() const;  // in the clip's own coordinates
+  bool operator==(const Graphic&) const = default;
 };
 
 struct Filter {
@@ -49,7 +52,13 @@ struct Filter {
 struct KeyPose {
   int frame = 1;
   std::optional<double> x, y, scaleX, scaleY, rotation, alpha;
+  bool operator==(const KeyPose&) const = default;
 };
+
+// A component parameter that a placement gives the clip it builds: a text, a
+// number or a flag.
+using ParamValue = std::variant<std::string, double, bool>;
+using Params = std::map<std::string, ParamValue, std::less<>>;
 
 struct Placement {
   std::string name;    // instance name; may be empty
@@ -60,7 +69,14 @@ struct Placement {
   std::vector<Filter> filters;
   std::vector<KeyPose> keys;       // motion between key frames (linear)
   std::vector<Graphic> graphics;   // inline clip content
+  Params params;                   // kept on the built clip
   bool onFrame(int f) const { return f >= firstFrame && f <= lastFrame; }
+  // A symbol written "$key" is named by the param `key` of the clip the child
+  // is placed in; paramKey() is that key, empty for a plain symbol name.
+  std::string_view paramKey() const {
+    return symbol.size() > 1 && symbol[0] == '$' ? std::string_view(symbol).substr(1) : std::string_view();
+  }
+  bool operator==(const Placement&) const = default;
 };
 
 struct Symbol {
@@ -72,6 +88,7 @@ struct Symbol {
   std::map<std::string, int> labels;
   std::vector<Graphic> graphics;
   std::vector<Placement> children;
+  bool operator==(const Symbol&) const = default;
 };
 
 }  // namespace platform

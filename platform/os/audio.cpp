@@ -5,17 +5,20 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/scene_text.hpp"
 
 namespace platform {
 
 namespace {
 
-std::string soundPath(const std::string& dir, const std::string& name) {
-  return dir + "/sounds/" + name + ".wav";
-}
-
-// Names come from scenes and scripts: keep them inside the sounds folder.
+// Names come from scenes, scripts and the map: keep them inside the sounds folder.
 bool plainName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
          name != "." && name != "..";
@@ -25,9 +28,71 @@ constexpr int kFirstChannels = 16;
 
 }  // namespace
 
+// ---- SoundFiles ----
+
+SoundFiles SoundFiles::read(const std::string& assetDir, std::vector<std::string>* errors) {
+  namespace fs = std::filesystem;
+  SoundFiles s;
+  s.dir_ = assetDir + "/sounds";
+  const std::string mapFile = s.dir_ + "/sounds.json";
+  auto fail = [&](const std::string& why) {
+    if (errors) errors->push_back(mapFile + ": " + why);
+  };
+  std::error_code ec;
+  if (!fs::exists(mapFile, ec)) return s;
+  std::ifstream in(mapFile, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in && !in.eof()) {
+    fail("cannot be read");
+    return s;
+  }
+  std::string error;
+  std::optional<nlohmann::json> parsed = parseJson(mapFile, text.str(), &error);
+  if (!parsed) {
+    if (errors) errors->push_back(error);
+    return s;
+  }
+  const nlohmann::json& doc = *parsed;
+  if (!doc.is_object()) {
+    fail("must map sound names to file names, as {\"Button\": \"click.wav\"}");
+    return s;
+  }
+  for (auto& [name, v] : doc.items()) {
+    if (name.empty()) {
+      fail("a sound needs a name");
+    } else if (!v.is_string() || !plainName(v.get<std::string>())) {
+      fail(name + ": must name a file of the sounds folder, not " + v.dump());
+    } else {
+      s.files_[name] = v.get<std::string>();
+    }
+  }
+  return s;
+}
+
+std::vector<std::string> SoundFiles::missing() const {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto& [name, f] : files_)
+    if (!std::filesystem::is_regular_file(dir_ + "/" + f, ec))
+      out.push_back(dir_ + "/sounds.json: " + name + ": no file \"" + f + "\" in " + dir_);
+  return out;
+}
+
+std::string SoundFiles::file(const std::string& name) const {
+  auto it = files_.find(name);
+  if (it != files_.end()) return it->second;
+  return plainName(name) ? name + ".wav" : "";
+}
+
+std::string SoundFiles::path(const std::string& name) const {
+  std::string f = file(name);
+  return f.empty() ? "" : dir_ + "/" + f;
+}
+
 // ---- SdlAudio ----
 
-SdlAudio::SdlAudio(std::string assetDir) : dir_(std::move(assetDir)) {
+SdlAudio::SdlAudio(std::string assetDir) : files_(SoundFiles::read(assetDir)) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::cerr << "velmoss: no sound (" << SDL_GetError() << ")\n";
     return;
@@ -53,7 +118,8 @@ SdlAudio::~SdlAudio() {
 Mix_Chunk* SdlAudio::chunk(const std::string& name) {
   auto it = chunks_.find(name);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* c = plainName(name) ? Mix_LoadWAV(soundPath(dir_, name).c_str()) : nullptr;
+  std::string path = files_.path(name);
+  Mix_Chunk* c = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
   chunks_[name] = c;
   return c;
 }
@@ -105,7 +171,7 @@ bool SdlAudio::channelPlaying(ChannelId ch) const {
 // ---- RecordingAudio ----
 
 RecordingAudio::RecordingAudio(const Micros& now, std::string assetDir)
-    : now_(now), dir_(std::move(assetDir)) {}
+    : now_(now), files_(SoundFiles::read(assetDir)) {}
 
 std::optional<Micros> RecordingAudio::length(const std::string& name) const {
   auto it = lengths_.find(name);
@@ -114,7 +180,8 @@ std::optional<Micros> RecordingAudio::length(const std::string& name) const {
   SDL_AudioSpec format;
   Uint8* buf = nullptr;
   Uint32 bytes = 0;
-  if (plainName(name) && SDL_LoadWAV(soundPath(dir_, name).c_str(), &format, &buf, &bytes)) {
+  std::string path = files_.path(name);
+  if (!path.empty() && SDL_LoadWAV(path.c_str(), &format, &buf, &bytes)) {
     double frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8.0 * format.channels;
     if (format.freq > 0 && frameBytes > 0)
       len = static_cast<Micros>(bytes / frameBytes * 1e6 / format.freq + 0.5);

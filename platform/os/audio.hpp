@@ -1,7 +1,7 @@
 #pragma once
 // Sound: the mixer (SDL2_mixer) for windowed play, and a recording twin on the
 // engine clock for headless play and tests. Both look library sounds up by
-// name in <assetDir>/sounds/NAME.wav.
+// name in <assetDir>/sounds/ through the one map of SoundFiles.
 //
 // A ChannelId names one play: it is never handed out again, so a stale id
 // never reports a later sound as its own.
@@ -15,6 +15,29 @@
 struct Mix_Chunk;
 
 namespace platform {
+
+// Where each library sound lives: <assetDir>/sounds/sounds.json maps a sound
+// name to a file of that folder ({"Button": "click.wav"}); a name it does not
+// list is NAME.wav. Sound names may differ only by case ("Button" and
+// "button" are two sounds), file names may not, so the map keeps them apart.
+class SoundFiles {
+ public:
+  // Reads the map of an asset folder; without a sounds.json every name is
+  // NAME.wav. Each mistake is added to `errors` as "FILE: NAME: why" and its
+  // entry left out.
+  static SoundFiles read(const std::string& assetDir, std::vector<std::string>* errors = nullptr);
+  // "FILE: NAME: no file ..." for each file the map names that is not there.
+  std::vector<std::string> missing() const;
+  // The sound's file name in the sounds folder; "" when `name` cannot be a
+  // sound (empty, or reaching out of the folder).
+  std::string file(const std::string& name) const;
+  // The same as a path: <assetDir>/sounds/FILE, or "".
+  std::string path(const std::string& name) const;
+
+ private:
+  std::string dir_;  // the sounds folder
+  std::map<std::string, std::string> files_;
+};
 
 using ChannelId = int;  // 0: nothing was played
 class Audio {
@@ -49,7 +72,7 @@ class SdlAudio : public Audio {
 
  private:
   Mix_Chunk* chunk(const std::string& name);
-  std::string dir_;
+  SoundFiles files_;
   bool open_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;  // null: no such sound
   struct Mixing {
@@ -93,7 +116,7 @@ class RecordingAudio : public Audio {
  private:
   bool playing(const AudioPlay& p) const;
   const Micros& now_;
-  std::string dir_;
+  SoundFiles files_;
   mutable std::map<std::string, std::optional<Micros>> lengths_;
   std::vector<AudioPlay> log_;
   ChannelId next_ = 1;

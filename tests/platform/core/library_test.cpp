@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/core/library.hpp"
+#include "tests/support/damage.hpp"
 
 using namespace platform;
 
@@ -113,32 +114,166 @@ TEST(SceneFiles, AMissingPictureIsNamedWithItsFolder) {
 }
 
 TEST(SceneFiles, DamagedCopiesOfTheGamesScenesAreReportedNeverCrash) {
-  // Every scene file of the game, each damaged a few hundred ways (bytes
-  // dropped, changed or doubled); loading must answer with a message that
-  // names the file, or load.
+  // Every scene file of the game, each damaged a few hundred ways and loaded
+  // with the others intact: loading must answer with messages that each name
+  // a file, or load, and then the whole game's scene is built and taken
+  // through every frame of its root.
   namespace fs = std::filesystem;
-  std::mt19937 rng(1234);
+  std::vector<std::pair<std::string, std::string>> files;  // name, text
   for (auto& entry : fs::directory_iterator(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes")) {
     std::ifstream in(entry.path());
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(text.empty());
+    files.emplace_back(entry.path().filename().string(),
+                       std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_FALSE(files.back().second.empty());
+  }
+  std::mt19937 rng(1234);
+  for (size_t d = 0; d < files.size(); ++d) {
+    Library others;  // the intact files, read once
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (i == d) continue;
+      ASSERT_TRUE(others.loadText(files[i].first, files[i].second).ok());
+    }
     for (int round = 0; round < 300; ++round) {
-      std::string bad = text;
-      size_t at = rng() % bad.size();
-      const char swaps[] = "{}[]\",:0-9.e tfn";
-      switch (rng() % 3) {
-        case 0: bad.erase(at, 1 + rng() % 8); break;
-        case 1: bad[at] = swaps[rng() % (sizeof swaps - 1)]; break;
-        default: bad.insert(at, bad.substr(at, 1 + rng() % 40)); break;
-      }
-      Library lib;
-      auto r = lib.loadText("damaged.json", bad);
+      Library lib = others;
+      LoadResult r = lib.loadText("damaged.json", testing_support::damaged(files[d].second, rng));
       if (r.ok()) r = lib.validate();
-      for (auto& e : r.errors) EXPECT_EQ(e.rfind("damaged.json", 0), 0u) << e;
+      for (auto& e : r.errors) {
+        bool named = e.rfind("damaged.json", 0) == 0;
+        for (auto& f : files) named = named || e.rfind(f.first + ":", 0) == 0;
+        EXPECT_TRUE(named) << e;
+      }
       if (r.ok() && lib.symbol(lib.rootSymbol())) {
         auto clip = lib.create(lib.rootSymbol());
         for (int f = 1; clip && f <= clip->totalFrames(); ++f) clip->gotoAndStop(f);
       }
     }
+  }
+}
+
+TEST(SceneParams, APlacementsParamsAreKeptOnItsClip) {
+  Library lib;
+  auto r = lib.loadText("rooms.json", R"({"root": "A", "symbols": [
+    {"name": "A", "children": [
+      {"name": "snow", "symbol": "Snow", "params": {"flakes": 120, "wind": -0.5, "slides": true, "list": "snow.xml"}},
+      {"name": "plain", "symbol": "Snow"},
+      {"name": "inline", "params": {"tag": "x"}, "graphics": [{"rect": [0, 0, 1, 1]}]}]},
+    {"name": "Snow"}]})");
+  ASSERT_TRUE(r.ok()) << r.errors.front();
+  ASSERT_TRUE(lib.validate().ok());
+  auto a = lib.create("A");
+  const Clip& snow = *a->child("snow");
+  EXPECT_EQ(snow.params().size(), 4u);
+  EXPECT_EQ(snow.param<double>("flakes"), 120.0);
+  EXPECT_EQ(snow.param<double>("wind"), -0.5);
+  EXPECT_EQ(snow.param<bool>("slides"), true);
+  EXPECT_EQ(snow.param<std::string>("list"), "snow.xml");
+  EXPECT_FALSE(snow.param<std::string>("flakes"));  // another kind
+  EXPECT_FALSE(snow.param<bool>("missing"));
+  EXPECT_TRUE(a->child("plain")->params().empty());
+  EXPECT_EQ(a->child("inline")->param<std::string>("tag"), "x");
+  EXPECT_TRUE(a->params().empty());  // the root has no placement
+}
+
+TEST(SceneParams, ADollarChildTakesItsSymbolFromTheParamsOfItsParent) {
+  Library lib;
+  auto r = lib.loadText("rooms.json", R"({"root": "Room", "symbols": [
+    {"name": "Room", "frames": 2, "children": [
+      {"name": "left", "symbol": "Holder", "frames": 1, "params": {"wall": "Brick", "tint": "red"}},
+      {"name": "right", "symbol": "Holder", "frames": 2, "params": {"wall": "Wood"}}]},
+    {"name": "Holder", "children": [
+      {"name": "dor", "symbol": "$wall", "x": 5, "params": {"depth": 2}},
+      {"name": "back", "symbol": "Button"}]},
+    {"name": "Brick", "frames": 3}, {"name": "Wood", "frames": 4}, {"name": "Button"}]})");
+  ASSERT_TRUE(r.ok()) << r.errors.front();
+  auto v = lib.validate();
+  ASSERT_TRUE(v.ok()) << v.errors.front();
+  auto room = lib.create("Room");
+  ClipPtr dor = room->find("left/dor");
+  ASSERT_TRUE(dor);
+  EXPECT_EQ(dor->symbol()->name, "Brick");
+  EXPECT_DOUBLE_EQ(dor->x, 5);
+  EXPECT_EQ(dor->param<double>("depth"), 2.0);  // its own placement's params, not the holder's
+  EXPECT_FALSE(dor->param<std::string>("tint"));
+  EXPECT_EQ(room->find("left")->param<std::string>("tint"), "red");
+  room->gotoAndStop(2);  // built afresh with the other placement's params
+  ASSERT_TRUE(room->find("right/dor"));
+  EXPECT_EQ(room->find("right/dor")->symbol()->name, "Wood");
+  EXPECT_TRUE(room->find("right/back"));
+  // Built by code without the param, the child is left out.
+  auto bare = lib.create("Holder");
+  EXPECT_FALSE(bare->child("dor"));
+  EXPECT_TRUE(bare->child("back"));
+  EXPECT_EQ(lib.create("Holder", {{"wall", std::string("Wood")}})->child("dor")->symbol()->name, "Wood");
+}
+
+TEST(SceneParams, MistakesNameTheFileTheSymbolAndThePlacement) {
+  struct Case {
+    const char* symbols;
+    const char* message;
+  };
+  // Each runs with a symbol "H" whose child 'dor' is "$wall", and a symbol "W".
+  const char* holder = R"({"name": "H", "children": [{"name": "back"}, {"name": "dor", "symbol": "$wall"}]}, {"name": "W"})";
+  const Case cases[] = {
+      {R"({"name": "A", "children": [{"name": "h1", "symbol": "H", "params": {"wall": "W"}}, {"name": "h2", "symbol": "H"}]})",
+       "rooms.json: symbol 'A': children[1] 'h2': params: gives no \"wall\", which names the symbol of children[1] 'dor' "
+       "of 'H' (\"$wall\")"},
+      {R"({"name": "A", "children": [{"name": "h", "symbol": "H", "params": {"wall": 3}}]})",
+       "rooms.json: symbol 'A': children[0] 'h': params.wall: must be a text naming the symbol of children[1] 'dor' of "
+       "'H' (\"$wall\"), not a number"},
+      {R"({"name": "A", "children": [{"name": "h", "symbol": "H", "params": {"wall": false}}]})",
+       "rooms.json: symbol 'A': children[0] 'h': params.wall: must be a text naming the symbol of children[1] 'dor' of "
+       "'H' (\"$wall\"), not a flag"},
+      {R"({"name": "A", "children": [{"name": "h", "symbol": "H", "params": {"wall": "Nope"}}]})",
+       "rooms.json: symbol 'A': children[0] 'h': params.wall: unknown symbol \"Nope\" (for children[1] 'dor' of 'H' "
+       "(\"$wall\"))"},
+      {R"({"name": "A", "children": [{"name": "h", "symbol": "H", "params": {"wall": [1]}}]})",
+       "rooms.json: symbol 'A': children[0] 'h': params.wall: must be a text, a number or a flag, not [1]"},
+      {R"({"name": "A", "children": [{"name": "h", "symbol": "H", "params": "W"}]})",
+       "rooms.json: symbol 'A': children[0] 'h': params: must map names to a text, a number or a flag, not \"W\""},
+      {R"({"name": "A", "children": [{"name": "h", "symbol": "$"}]})",
+       "rooms.json: symbol 'A': children[0] 'h': symbol: \"$\" needs the name of a param after it, as \"$wall\""},
+      // A holder inside a holder: the inner one is built as whatever the outer's placements name.
+      {R"({"name": "A", "children": [{"name": "o", "symbol": "O", "params": {"inner": "H"}}]},
+          {"name": "O", "children": [{"name": "in", "symbol": "$inner"}]})",
+       "rooms.json: symbol 'O': children[0] 'in': params: gives no \"wall\", which names the symbol of children[1] "
+       "'dor' of 'H' (\"$wall\")"},
+      // Two holders that name each other as their wall never end.
+      {R"({"name": "A", "children": [{"name": "h", "symbol": "H", "params": {"wall": "B"}}]},
+          {"name": "B", "children": [{"name": "h", "symbol": "H", "params": {"wall": "B"}}]})",
+       "rooms.json: symbol 'B': children: contains itself (B > H > B)"},
+  };
+  for (const Case& c : cases) {
+    std::string got = load(std::string(R"({"root": "A", "symbols": [)") + c.symbols + ", " + holder + "]}");
+    EXPECT_EQ(got, c.message) << c.symbols;
+  }
+  // As the root, a holder has no placement to give it the param.
+  EXPECT_EQ(load(std::string(R"({"root": "H", "symbols": [)") + holder + "]}"),
+            "rooms.json: symbol 'H': children[1] 'dor': symbol: \"$wall\" takes its symbol from the params of a "
+            "placement, and the root has none");
+  // A holder that names itself as its wall is placed inside itself without
+  // the param: that child is the mistake, and nothing loops.
+  Library lib;
+  auto r = lib.loadText("rooms.json", std::string(R"({"symbols": [{"name": "A", "children": [{"name": "h",
+      "symbol": "H", "params": {"wall": "H"}}]}, )") + holder + "]}");
+  ASSERT_TRUE(r.ok());
+  auto v = lib.validate();
+  ASSERT_EQ(v.errors.size(), 1u);
+  EXPECT_EQ(v.errors[0].rfind("rooms.json: symbol 'H': children[1] 'dor': params: gives no \"wall\"", 0), 0u) << v.errors[0];
+}
+
+TEST(SceneParams, TheGamesSevenViewHoldersAreOneSymbolEachWithItsWall) {
+  Library lib;
+  auto r = lib.loadDirectory(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes");
+  ASSERT_TRUE(r.ok()) << r.errors.front();
+  auto root = lib.create(lib.rootSymbol());
+  const char* walls[] = {"WallMain", "WallF1", "WallF2", "WallF3", "WallF4", "WallF5", "WallF6"};
+  for (int v = 0; v < 7; ++v) {
+    root->gotoAndStop(4 + v);
+    std::string holder = "dor" + std::to_string(v + 1);
+    ClipPtr wall = root->find(holder + "/dor");
+    ASSERT_TRUE(wall) << holder;
+    EXPECT_EQ(wall->symbol()->name, walls[v]);
+    EXPECT_EQ(root->find(holder)->symbol()->name, "ViewHolder");
+    EXPECT_TRUE(root->find(holder + "/Down_btn"));
   }
 }

@@ -115,13 +115,72 @@ TEST_F(AudioDir, UnknownSoundsPlayNothing) {
   EXPECT_FALSE(a.channelPlaying(0));
 }
 
+TEST_F(AudioDir, TheSoundMapNamesEachSoundsFile) {
+  std::ofstream(fs::path(dir) / "sounds" / "sounds.json") << R"({"Tap": "half.wav", "tap": "stereo8.wav"})";
+  std::vector<std::string> errors;
+  auto files = platform::SoundFiles::read(dir, &errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(files.missing().empty());
+  EXPECT_EQ(files.file("Tap"), "half.wav");
+  EXPECT_EQ(files.file("half"), "half.wav");  // not listed: NAME.wav
+  EXPECT_EQ(files.path("tap"), dir + "/sounds/stereo8.wav");
+  EXPECT_EQ(files.file("../x"), "");
+
+  Micros now = 0;
+  platform::RecordingAudio a(now, dir);
+  EXPECT_EQ(a.length("Tap"), Micros{500000});
+  EXPECT_EQ(a.length("tap"), Micros{200000});
+  EXPECT_EQ(a.length("stereo8"), Micros{200000});
+  a.play("tap");
+  ASSERT_EQ(a.plays().size(), 1u);
+  EXPECT_EQ(a.plays()[0].name, "tap");  // recorded by its sound name
+  EXPECT_TRUE(a.isPlaying("tap"));
+  EXPECT_FALSE(a.isPlaying("Tap"));
+}
+
+TEST_F(AudioDir, MistakesInTheSoundMapNameTheFileAndTheSound) {
+  const std::string map = dir + "/sounds/sounds.json";
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{\n  \"Tap\": \"half.wav\",\n}", ":3:"},
+      {R"(["half.wav"])", ": must map sound names to file names"},
+      {R"({"Tap": 3})", ": Tap: must name a file of the sounds folder, not 3"},
+      {R"({"Tap": "../half.wav"})", ": Tap: must name a file of the sounds folder, not \"../half.wav\""},
+      {R"({"Tap": ""})", ": Tap: must name a file of the sounds folder, not \"\""},
+      {R"({"": "half.wav"})", ": a sound needs a name"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(map, std::ios::trunc) << c.text;
+    std::vector<std::string> errors;
+    auto files = platform::SoundFiles::read(dir, &errors);
+    ASSERT_EQ(errors.size(), 1u) << c.text;
+    EXPECT_EQ(errors[0].rfind(map + c.message, 0), 0u) << errors[0];
+    EXPECT_EQ(files.file("Tap"), "Tap.wav") << c.text;  // the broken entry is left out
+  }
+  std::ofstream(map, std::ios::trunc) << R"({"Tap": "gone.wav", "Half": "half.wav"})";
+  auto files = platform::SoundFiles::read(dir);
+  ASSERT_EQ(files.missing().size(), 1u);
+  EXPECT_EQ(files.missing()[0], map + ": Tap: no file \"gone.wav\" in " + dir + "/sounds");
+}
+
 TEST(GameSounds, AreInTheAssetsAndReadable) {
   Micros now = 0;
-  platform::RecordingAudio a(now, std::string(VELMOSS_SOURCE_DIR) + "/assets");
+  const std::string assets = std::string(VELMOSS_SOURCE_DIR) + "/assets";
+  std::vector<std::string> errors;
+  auto files = platform::SoundFiles::read(assets, &errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(files.missing().empty()) << files.missing().front();
+  // Two sounds whose names differ only by case, in two files that do not.
+  EXPECT_NE(files.file("Button"), files.file("button"));
+  platform::RecordingAudio a(now, assets);
   for (const char* click : {"Button", "button"}) {
     ASSERT_TRUE(a.length(click)) << click;
     EXPECT_LT(*a.length(click), 200000) << click;
   }
+  EXPECT_NE(a.length("Button"), a.length("button"));
   ASSERT_TRUE(a.length("bgSound"));
   EXPECT_GT(*a.length("bgSound"), 2'000'000);
 }
@@ -144,6 +203,7 @@ TEST_F(SdlAudioTest, PlaysLibrarySoundsOnChannelsOfTheirOwn) {
   EXPECT_EQ(std::set<platform::ChannelId>(ids.begin(), ids.end()).size(), ids.size());
   EXPECT_TRUE(a.isPlaying("bgSound"));
   EXPECT_NE(a.play("Button"), 0);
+  EXPECT_NE(a.play("button"), 0);
   a.stopAll();
   EXPECT_FALSE(a.isPlaying("bgSound"));
   for (auto id : ids) EXPECT_FALSE(a.channelPlaying(id));
