@@ -19,7 +19,9 @@ TimerId Timers::add(Millis delay, bool repeat, std::function<void()> fn, const s
   if (repeat && interval <= 0) interval = 1;  // a repeating timer must move on
   TimerId id = nextId_++;
   Key key{now_ + interval, seq_++};
-  Entry e{repeat ? interval : 0, std::move(fn)};
+  Entry e;
+  e.interval = repeat ? interval : 0;
+  e.fn = std::move(fn);
   if (owner) {
     e.owned = true;
     e.owner = *owner;

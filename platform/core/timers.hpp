@@ -49,7 +49,7 @@ class Timers {
 
  private:
   struct Entry {
-    Micros interval;  // 0 for a one-shot delay
+    Micros interval = 0;  // 0 for a one-shot delay
     std::function<void()> fn;
     bool owned = false;
     std::weak_ptr<Clip> owner;
