@@ -9,6 +9,7 @@
 
 #include "platform/core/library.hpp"
 #include "tests/support/damage.hpp"
+#include "tests/support/temp_dir.hpp"
 
 using namespace platform;
 
@@ -98,7 +99,9 @@ TEST(SceneFiles, TheWholeFolderLoadsAndAMissingFolderIsReported) {
 
 TEST(SceneFiles, AMissingPictureIsNamedWithItsFolder) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("velmoss-scenes-" + std::to_string(::getpid()));
+  testing_support::TempDir tmp("velmoss-scenes");
+  ASSERT_TRUE(tmp.ok());
+  fs::path dir = tmp.path();
   fs::create_directories(dir / "scenes");
   fs::create_directories(dir / "images");
   std::ofstream(dir / "images" / "door.png") << "png";
@@ -110,7 +113,6 @@ TEST(SceneFiles, AMissingPictureIsNamedWithItsFolder) {
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_NE(r.errors[0].find("a.json: symbol 'A': graphics[1]: image: no picture \"window.png\""), std::string::npos)
       << r.errors[0];
-  fs::remove_all(dir);
 }
 
 TEST(SceneFiles, DamagedCopiesOfTheGamesScenesAreReportedNeverCrash) {

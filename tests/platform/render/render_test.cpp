@@ -14,6 +14,7 @@
 #include "platform/render/render.hpp"
 #include "platform/core/stage.hpp"
 #include "tests/fixtures/render/fixture_scene.hpp"
+#include "tests/support/temp_dir.hpp"
 
 using namespace platform;
 using namespace velmoss_test;
@@ -66,19 +67,15 @@ Ink inkOf(const Bitmap& b, Color c, int tol = 60) {
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/velmoss-render-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    ASSERT_TRUE(tmp.ok());
+    dir = tmp.path();
     fs::create_directories(dir / "images");
     std::string error;
     ASSERT_TRUE(writeFixturePicture(dir, &error)) << error;
   }
-  void TearDown() override {
-    clearBitmaps();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  void TearDown() override { clearBitmaps(); }
   std::string assets() const { return dir.string(); }
+  testing_support::TempDir tmp{"velmoss-render"};
   fs::path dir;
 };
 
