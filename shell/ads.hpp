@@ -16,11 +16,13 @@
 //   adverts         shell/advert_countdown.hpp countdown to the break, banner
 //   rating          shell/rating.hpp           prompt and rating buttons
 //   items           inventory/strip.hpp        the held list and the strip
+//                   inventory/drag.hpp         dragging an item, using it
 //
 // The game-wide values (GameValues) are its public fields; the progress
 // record is reached through `myVar`.
 #include <string>
 
+#include "inventory/drag.hpp"
 #include "inventory/strip.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/host/game_host.hpp"
@@ -106,6 +108,9 @@ class Ads : public platform::Behaviour, public GameValues {
 
   // --- items ---
   void subtakeInv(int id) { strip_.subtakeInv(id); }
+  void brushfun() { drag_.brushfun(); }
+  void spannerfun() { drag_.spannerfun(); }
+  void sissorfun() { drag_.sissorfun(); }
 
   // --- the parts ---
   Screens& screens() { return screens_; }
@@ -116,6 +121,7 @@ class Ads : public platform::Behaviour, public GameValues {
   AdvertCountdown& countdown() { return countdown_; }
   Rating& rating() { return rating_; }
   Strip& strip() { return strip_; }
+  Drag& drag() { return drag_; }
 
  private:
   Screens screens_{*this};
@@ -126,6 +132,7 @@ class Ads : public platform::Behaviour, public GameValues {
   AdvertCountdown countdown_{*this};
   Rating rating_{*this};
   Strip strip_{*this};
+  Drag drag_{*this};
 };
 
 // Registers the behaviours of the game shell's clips on the library.
