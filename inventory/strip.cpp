@@ -1,6 +1,7 @@
 #include "inventory/strip.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "shell/ads.hpp"
 #include "state/save_game.hpp"
@@ -15,6 +16,12 @@ void Strip::subtakeInv(int id) {
   writeSavedGame(ads_.myVar, ads_, ads_.services.store);
 }
 
-void Strip::remove(int id) { std::erase(ads_.array, id); }
+void Strip::takeOut(int id) {
+  if (auto slot = ads_.root().find("pannals/content/md" + std::to_string(id))) {
+    slot->x = 1500;
+    slot->y = 1500;
+  }
+  std::erase(ads_.array, id);
+}
 
 }  // namespace velmoss

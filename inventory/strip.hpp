@@ -14,8 +14,9 @@ class Strip {
   // moment afterwards continues with the item held exactly once and the flag
   // that offered it set. An id already held adds nothing.
   void subtakeInv(int id);
-  // Takes item `id` out of the held list.
-  void remove(int id);
+  // Takes item `id` out of the strip: its slot goes away from the strip's
+  // window, the id leaves the held list and the later items move up.
+  void takeOut(int id);
 
  private:
   Ads& ads_;

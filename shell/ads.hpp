@@ -17,11 +17,13 @@
 //   rating          shell/rating.hpp           prompt and rating buttons
 //   items           inventory/strip.hpp        the held list and the strip
 //                   inventory/drag.hpp         dragging an item, using it
+//                   inventory/counters.hpp     the counted collectibles
 //
 // The game-wide values (GameValues) are its public fields; the progress
 // record is reached through `myVar`.
 #include <string>
 
+#include "inventory/counters.hpp"
 #include "inventory/drag.hpp"
 #include "inventory/strip.hpp"
 #include "platform/core/clip.hpp"
@@ -112,6 +114,20 @@ class Ads : public platform::Behaviour, public GameValues {
   void spannerfun() { drag_.spannerfun(); }
   void sissorfun() { drag_.sissorfun(); }
 
+  // --- counted collectibles, one family of operations per kind ---
+#define VELMOSS_COUNTED_OPS(Kind, slot)                                             \
+  void Kind##textFun() { counters_.textFun(*countedKind(slot)); }                 \
+  void Kind##CountFun1() { counters_.countFun1(*countedKind(slot)); }             \
+  void Kind##CountFun2() { counters_.countFun2(*countedKind(slot)); }             \
+  void Kind##StartFun1() { counters_.startFun1(*countedKind(slot)); }             \
+  void Kind##TakeFun() { counters_.takeFun(*countedKind(slot)); }
+  VELMOSS_COUNTED_OPS(Stick, 9)
+  VELMOSS_COUNTED_OPS(Blue, 14)
+  VELMOSS_COUNTED_OPS(Battery, 30)
+  VELMOSS_COUNTED_OPS(Yellow, 37)
+  VELMOSS_COUNTED_OPS(Green, 38)
+#undef VELMOSS_COUNTED_OPS
+
   // --- the parts ---
   Screens& screens() { return screens_; }
   Navigation& navigation() { return navigation_; }
@@ -122,6 +138,7 @@ class Ads : public platform::Behaviour, public GameValues {
   Rating& rating() { return rating_; }
   Strip& strip() { return strip_; }
   Drag& drag() { return drag_; }
+  Counters& counters() { return counters_; }
 
  private:
   Screens screens_{*this};
@@ -133,6 +150,7 @@ class Ads : public platform::Behaviour, public GameValues {
   Rating rating_{*this};
   Strip strip_{*this};
   Drag drag_{*this};
+  Counters counters_{*this};
 };
 
 // Registers the behaviours of the game shell's clips on the library.

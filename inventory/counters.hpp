@@ -1,0 +1,60 @@
+#pragma once
+// The counted collectibles: sticks, blue, yellow and green pieces and
+// batteries. The pieces of a kind share one slot of the strip whose text
+// `gtxt` shows how many are held; the first piece brings the slot in with the
+// full pick-up flight, later ones make a short flight and raise the count.
+// One piece of code serves the five kinds; the table says what differs.
+#include <span>
+
+#include "state/my_var.hpp"
+
+namespace platform {
+class Clip;
+}
+
+namespace velmoss {
+
+class Ads;
+
+struct CountedKind {
+  const char* name;            // "Stick", "Blue", ... as the operations are named
+  int slot;                    // item id of the slot and of the copy's frame
+  int MyVar::*count;           // pieces held now
+  int pieces;                  // pieces in the set
+  int MyVar::*piece[4];        // 1 once that piece is picked up
+  bool MyVar::*placed[4];      // that piece is placed on the target
+  int examined = 0;            // examined item spent when both pieces are taken (0: none)
+};
+
+std::span<const CountedKind> countedKinds();
+// The kind whose slot is `slot`; null for other items.
+const CountedKind* countedKind(int slot);
+
+class Counters {
+ public:
+  explicit Counters(Ads& ads) : ads_(ads) {}
+
+  // Shows the kind's count in its slot (SticktextFun and so on).
+  void textFun(const CountedKind& k);
+  void writeAll();
+  // A press on the slot takes one piece off the count (CountFun1); a miss
+  // gives it back (CountFun2).
+  void countFun1(const CountedKind& k);
+  void countFun2(const CountedKind& k);
+  // The short flight of a piece after the first (StartFun1 and its steps).
+  void startFun1(const CountedKind& k);
+  // Takes the slot out of the strip when nothing is held any more or the set
+  // is all placed (TakeFun).
+  void takeFun(const CountedKind& k);
+
+  // A press on the pick-up child of piece `n` (1-based) of the kind, in the
+  // clip that offers it: the piece is taken once.
+  void takePiece(const CountedKind& k, int n, platform::Clip& child);
+
+ private:
+  void startTween1(const CountedKind& k);
+  void startTween2(const CountedKind& k);
+  Ads& ads_;
+};
+
+}  // namespace velmoss
