@@ -23,8 +23,13 @@ const platform::Color kMarkStroke{255, 216, 74, 255};
 const platform::Color kMarkFill{255, 216, 74, 48};
 
 bool reachable(const platform::Stage& stage, const Clip& c) {
-  const platform::Rect b = c.stageBounds();
-  if (b.empty()) return false;
+  // Only what is on the screen can be touched.
+  const platform::Rect all = c.stageBounds();
+  const double left = std::max(all.x, 0.0), top = std::max(all.y, 0.0);
+  const double right = std::min(all.x + all.w, double(stage.width()));
+  const double bottom = std::min(all.y + all.h, double(stage.height()));
+  const platform::Rect b{left, top, right - left, bottom - top};
+  if (all.empty() || b.empty()) return false;
   for (int i = 0; i < kSamples; ++i)
     for (int j = 0; j < kSamples; ++j) {
       const platform::Point p{b.x + b.w * (i + 0.5) / kSamples, b.y + b.h * (j + 0.5) / kSamples};

@@ -112,6 +112,14 @@ class VelmossGame : public Game {
       };
       return platform::checkEqual(join(want), join(currentAds(runner).spots().shown()));
     });
+    // `expect spot PATH true|false`: that clip is among those outlined now.
+    runner.addExpect("spot", [&runner](const ScriptRunner::Args& a) -> Check {
+      if (a.size() != 3) throw ScriptError("usage: spot PATH true|false");
+      ScriptRunner::boolean(a[2]);
+      const auto& shown = currentAds(runner).spots().shown();
+      const bool in = std::find(shown.begin(), shown.end(), a[1]) != shown.end();
+      return platform::checkEqual(a[2], in ? "true" : "false");
+    });
   }
 
  private:
