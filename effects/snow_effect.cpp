@@ -333,6 +333,14 @@ void SnowEffect::frame() {
   }
 }
 
+void SnowEffect::placeFlake(int d, int k, double x, double y, double speed) {
+  if (d < 0 || d >= static_cast<int>(layers_.size()) || k < 0 || k >= static_cast<int>(layers_[d].size())) return;
+  Flake& f = layers_[d][k];
+  f.x = f.picture->x = x;
+  f.y = f.picture->y = y;
+  f.speed = speed;
+}
+
 std::string SnowEffect::flakeImage(int layer, int sample) const {
   return platform::kMemoryImagePrefix + id_ + "/flake" + std::to_string(layer * sampleCount_ + sample);
 }

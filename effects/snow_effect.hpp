@@ -98,6 +98,8 @@ class SnowEffect : public platform::Behaviour {
   };
   bool built() const { return built_; }
   const std::vector<Flake>& layer(int d) const { return layers_[d]; }
+  // Puts flake k of layer d somewhere (tests set up the edge cases so).
+  void placeFlake(int d, int k, double x, double y, double speed);
   int sampleCount() const { return sampleCount_; }
   // The in-memory image of layer d's sample i ("mem:..."), and its size.
   std::string flakeImage(int layer, int sample) const;
