@@ -55,6 +55,7 @@ std::vector<ClipPtr> tappableClips(const platform::Stage& stage) {
 }
 
 void Spots::clear() {
+  if (platform::Stage* stage = ads_.root().stage()) stage->offFrame("spots");
   if (marks_ && marks_->parent()) marks_->parent()->removeChild(marks_.get());
   marks_.reset();
   shown_.clear();
@@ -89,6 +90,10 @@ void Spots::show() {
   std::sort(shown_.begin(), shown_.end());
   root.addChild(marks_);
   timer_ = root.after(kShownFor, [this] { clear(); });
+  // They tell of this screen only: another screen takes them away.
+  stage->onFrame("spots", [this, frame = root.currentFrame()] {
+    if (ads_.root().currentFrame() != frame) clear();
+  });
 }
 
 void Spots::fromPausePanel() {

@@ -25,7 +25,8 @@ std::vector<platform::ClipPtr> tappableClips(const platform::Stage& stage);
 class Spots {
  public:
   explicit Spots(Ads& ads) : ads_(ads) {}
-  // Outlines the tappable clips for two seconds (again: from now).
+  // Outlines the tappable clips for two seconds (again: from now), or until
+  // the screen changes.
   void show();
   // From the pause panel's button: closes the panel, then shows them.
   void fromPausePanel();
