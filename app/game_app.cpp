@@ -1,5 +1,6 @@
 #include "app/game_app.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include "platform/os/audio.hpp"
 #include "platform/os/browser.hpp"
 #include "platform/os/network.hpp"
+#include "platform/os/picture_loader.hpp"
 #include "platform/os/store.hpp"
 #include "platform/render/pictures.hpp"
 
@@ -70,7 +72,14 @@ bool GameApp::start(std::string* error) {
   adOptions.fill = settings_.flag("adverts.fill");
   adOptions.ratingPage = settings_.get("url.rating");
   adOptions.manual = options_.headless;
+  platform::PictureLimits pictureLimits;
+  pictureLimits.maxBytes = static_cast<std::size_t>(std::max(1.0, settings_.number("pictures.maxBytes")));
+  pictureLimits.timeoutSeconds = std::max(0.1, settings_.number("pictures.timeout"));
+  pictureLimits.maxSide = static_cast<int>(std::clamp(settings_.number("pictures.maxSide"), 1.0, 16384.0));
   if (options_.headless) {
+    auto pictures = std::make_unique<platform::HeadlessPictureLoader>(engine_->timers, assets, pictureLimits);
+    headlessPictures_ = pictures.get();
+    pictures_ = std::move(pictures);
     auto audio = std::make_unique<platform::RecordingAudio>(engine_->clock(), assets);
     recordingAudio_ = audio.get();
     audio_ = std::move(audio);
@@ -84,6 +93,7 @@ bool GameApp::start(std::string* error) {
     audio_ = std::make_unique<platform::SdlAudio>(assets);
     network_ = std::make_unique<platform::SystemNetwork>();
     browser_ = std::make_unique<platform::SystemBrowser>();
+    pictures_ = std::make_unique<platform::ThreadedPictureLoader>(engine_->timers, assets, pictureLimits);
     // A light poll of the network interfaces stands in for the system's notice.
     engine_->timers.every(std::chrono::milliseconds(2000), [this] { network_->poll(); });
   }
@@ -110,7 +120,7 @@ bool GameApp::start(std::string* error) {
   }
 
   services_ = std::unique_ptr<PlatformServices>(new PlatformServices{
-      *engine_, *audio_, *network_, *lifecycle_, *browser_, *adverts_, *store_, settings_});
+      *engine_, *audio_, *network_, *lifecycle_, *browser_, *adverts_, *store_, settings_, *pictures_});
   game_ = makeGame(*services_);
   if (game_) {
     game_->install();

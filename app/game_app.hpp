@@ -13,6 +13,8 @@ class RecordingAudio;
 class FakeNetwork;
 class RecordingBrowser;
 class SimulatedAdverts;
+class PictureLoader;
+class HeadlessPictureLoader;
 }  // namespace platform
 
 namespace velmoss {
@@ -42,6 +44,7 @@ class GameApp {
   platform::Network& network() { return *network_; }
   platform::Browser& browser() { return *browser_; }
   platform::SimulatedAdverts& adverts() { return *adverts_; }
+  platform::PictureLoader& pictures() { return *pictures_; }
   Game* game() { return game_.get(); }
   const AppOptions& options() const { return options_; }
 
@@ -49,6 +52,7 @@ class GameApp {
   platform::RecordingAudio* recordingAudio() { return recordingAudio_; }
   platform::FakeNetwork* fakeNetwork() { return fakeNetwork_; }
   platform::RecordingBrowser* recordingBrowser() { return recordingBrowser_; }
+  platform::HeadlessPictureLoader* headlessPictures() { return headlessPictures_; }
 
  private:
   AppOptions options_;
@@ -60,11 +64,13 @@ class GameApp {
   std::unique_ptr<platform::Network> network_;
   std::unique_ptr<platform::Browser> browser_;
   std::unique_ptr<platform::SimulatedAdverts> adverts_;
+  std::unique_ptr<platform::PictureLoader> pictures_;
   std::unique_ptr<PlatformServices> services_;
   std::unique_ptr<Game> game_;
   platform::RecordingAudio* recordingAudio_ = nullptr;
   platform::FakeNetwork* fakeNetwork_ = nullptr;
   platform::RecordingBrowser* recordingBrowser_ = nullptr;
+  platform::HeadlessPictureLoader* headlessPictures_ = nullptr;
 };
 
 // Where the assets are when no --assets is given: beside the build folder of

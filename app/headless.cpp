@@ -1,5 +1,7 @@
 #include "app/headless.hpp"
 
+#include <cctype>
+#include <cmath>
 #include <iostream>
 
 #include "platform/sim/adverts.hpp"
@@ -95,6 +97,20 @@ int runHeadless(const AppOptions& options, const platform::Settings& settings) {
     if (kind == K::Other) throw ScriptError("advert takes filled, unfilled or closed, not '" + a[1] + "'");
     app->adverts().deliver(kind);
   });
+  runner.addCommand("key", [&](const Args& a) {
+    need(a, 2, "key LETTER");
+    const std::string& k = a[1];
+    if (k.size() != 1 || !std::isalpha(static_cast<unsigned char>(k[0])))
+      throw ScriptError("key takes one letter, not '" + k + "'");
+    // Letter keys reach the game as their lower-case character, as from the window.
+    app->lifecycle().key(std::tolower(static_cast<unsigned char>(k[0])));
+  });
+  runner.addCommand("goto", [&](const Args& a) {
+    need(a, 2, "goto LABEL");
+    auto& root = app->engine().stage.root();
+    if (!root || root->frameOfLabel(a[1]) == 0) throw ScriptError("the main timeline has no label '" + a[1] + "'");
+    root->gotoAndStop(a[1]);
+  });
   runner.addCommand("drag", [&](const Args& a) {
     need(a, 3, "drag FROM_PATH TO_PATH");
     auto from = runner.resolve(a[1])->stageBounds().centre();
@@ -147,6 +163,36 @@ int runHeadless(const AppOptions& options, const platform::Settings& settings) {
     else if (a[1] == "video") shown = ads.videoShown();
     else throw ScriptError("advert checks banner, interstitial or video, not '" + a[1] + "'");
     return platform::checkEqual(a[2], shown ? "shown" : "hidden");
+  });
+  runner.addExpect("pages", [&](const Args& a) {
+    need(a, 2, "pages N");
+    const double n = platform::ScriptRunner::number(a[1], "page count");
+    return platform::checkEqual(platform::numberText(n),
+                                platform::numberText(double(app->recordingBrowser()->opened().size())));
+  });
+  runner.addExpect("advertcount", [&](const Args& a) {
+    need(a, 3, "advertcount NAME N");
+    const auto& c = app->adverts().counts();
+    const std::pair<const char*, int> counts[] = {
+        {"bannerShows", c.bannerShows},           {"bannerDestroys", c.bannerDestroys},
+        {"interstitialLoads", c.interstitialLoads}, {"interstitialRefused", c.interstitialRefused},
+        {"interstitialShows", c.interstitialShows}, {"videoRequests", c.videoRequests},
+        {"videoShows", c.videoShows},             {"ratingPagesOpened", c.ratingPagesOpened}};
+    for (const auto& [name, value] : counts)
+      if (a[1] == name)
+        return platform::checkEqual(platform::numberText(platform::ScriptRunner::number(a[2], "count")),
+                                    platform::numberText(value));
+    throw ScriptError("advertcount knows no count '" + a[1] + "'");
+  });
+  runner.addExpect("scale", [&](const Args& a) {
+    need(a, 3, "scale PATH N");
+    auto c = runner.resolve(a[1]);
+    const std::string want = platform::numberText(platform::ScriptRunner::number(a[2], "scale"));
+    // Both axes, to three decimals.
+    auto round3 = [](double v) { return platform::numberText(std::round(v * 1000) / 1000); };
+    const std::string got = round3(c->scaleX) == round3(c->scaleY) ? round3(c->scaleX)
+                                                                    : round3(c->scaleX) + " x " + round3(c->scaleY);
+    return platform::checkEqual(want, got);
   });
   runner.addExpect("left", [&](const Args& a) {
     need(a, 2, "left true|false");

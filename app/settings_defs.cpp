@@ -34,6 +34,11 @@ std::vector<platform::SettingDef> gameSettings() {
       {"adverts.videoAppId", "app0123456789abcdef01", "video-advert application id", T::Text},
       {"adverts.videoZone", "vzfedcba987654321001", "video-advert zone id of the hint", T::Text},
 
+      // Pictures loaded from an address (the title's slideshow).
+      {"pictures.maxBytes", "16777216", "largest picture file fetched or read, in bytes", T::Number},
+      {"pictures.timeout", "20", "seconds a picture's whole transfer may take", T::Number},
+      {"pictures.maxSide", "4096", "largest width or height of a loaded picture, in pixels", T::Number},
+
       // Switches of the simulated advert services.
       {"adverts.banner", "true", "banner adverts are available", T::Flag},
       {"adverts.interstitial", "true", "interstitial adverts are available", T::Flag},

@@ -12,6 +12,7 @@ Ads::Ads(Clip& rootClip, PlatformServices& s, MyVar& record) : services(s), myVa
   screens_.attach(rootClip);
   navigation_.attach(rootClip);
   rating_.setUp();
+  hint_.setUp();
 }
 
 Ads* Ads::of(Clip& c) { return c.top().behaviourAs<Ads>(); }

@@ -15,6 +15,10 @@
 //                                              gate, leaving
 //   adverts         shell/advert_countdown.hpp countdown to the break, banner
 //   rating          shell/rating.hpp           prompt and rating buttons
+//   hint            services/hint.hpp          hint offer, video advert,
+//                                              walkthrough pages
+//   interstitial    services/interstitial.hpp  the advert break's interstitial
+//   spots           services/spots.hpp         showing what can be tapped
 //   items           inventory/strip.hpp        the held list and the strip
 //                   inventory/drag.hpp         dragging an item, using it
 //                   inventory/counters.hpp     the counted collectibles
@@ -28,6 +32,9 @@
 #include "inventory/strip.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/host/game_host.hpp"
+#include "services/hint.hpp"
+#include "services/interstitial.hpp"
+#include "services/spots.hpp"
 #include "shell/advert_countdown.hpp"
 #include "shell/game_clock.hpp"
 #include "shell/navigation.hpp"
@@ -107,6 +114,14 @@ class Ads : public platform::Behaviour, public GameValues {
   void showSmartBanner() { countdown_.showSmartBanner(); }
   void destroyAd() { countdown_.destroyAd(); }
   void rateNowFun() { rating_.rateNowFun(); }
+  void showInterstitialAd() { interstitial_.showInterstitialAd(); }
+  void showPendingInterstitial() { interstitial_.showPendingInterstitial(); }
+
+  // --- hint and walkthrough ---
+  void walk_fun() { hint_.walk_fun(); }
+  void playVideo() { hint_.playVideo(); }
+  void handleInterstitialEvent(const platform::VideoAdEvent& e) { hint_.handleInterstitialEvent(e); }
+  void walk() { hint_.walk(); }
 
   // --- items ---
   void subtakeInv(int id) { strip_.subtakeInv(id); }
@@ -139,6 +154,9 @@ class Ads : public platform::Behaviour, public GameValues {
   Strip& strip() { return strip_; }
   Drag& drag() { return drag_; }
   Counters& counters() { return counters_; }
+  Hint& hint() { return hint_; }
+  Interstitial& interstitial() { return interstitial_; }
+  Spots& spots() { return spots_; }
 
  private:
   Screens screens_{*this};
@@ -151,6 +169,9 @@ class Ads : public platform::Behaviour, public GameValues {
   Strip strip_{*this};
   Drag drag_{*this};
   Counters counters_{*this};
+  Hint hint_{*this};
+  Interstitial interstitial_{*this};
+  Spots spots_{*this};
 };
 
 // Registers the behaviours of the game shell's clips on the library.

@@ -1,11 +1,15 @@
 // The game as the application sees it: the progress record for the whole
 // run, the behaviours registered by class name, and the play-script checks
 // of the record and of the game-wide values.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/host/game_host.hpp"
 #include "shell/navigation.hpp"
 #include "shell/ads.hpp"
+#include "effects/effects.hpp"
+#include "effects/snow_effect.hpp"
+#include "services/services.hpp"
 
 namespace velmoss {
 
@@ -70,10 +74,16 @@ class VelmossGame : public Game {
     record_.store = &services.store;
   }
 
-  void install() override { installShell(services_, record_); }
+  void install() override {
+    installShell(services_, record_);
+    installServices(services_);
+    installEffects(services_);
+  }
 
   std::vector<std::string> check(const platform::Library& library) const override {
-    return checkWallViews(library);
+    std::vector<std::string> problems = checkWallViews(library);
+    for (auto& p : checkSnowPlacements(library)) problems.push_back(std::move(p));
+    return problems;
   }
 
   void addScriptCommands(ScriptRunner& runner) override {
@@ -81,6 +91,35 @@ class VelmossGame : public Game {
                                                [](Ads& a) -> const MyVar& { return a.myVar; }));
     runner.addExpect("ads", fieldExpect<GameValues>(
                                 runner, "ads", [](Ads& a) -> const GameValues& { return a; }));
+    // `expect spots PATH,PATH,...` (or -): the clips outlined now, in any order.
+    runner.addExpect("spots", [&runner](const ScriptRunner::Args& a) -> Check {
+      if (a.size() != 2) throw ScriptError("usage: spots PATH,PATH,...|-");
+      std::vector<std::string> want;
+      if (a[1] != "-") {
+        std::size_t start = 0;
+        while (start <= a[1].size()) {
+          const std::size_t comma = a[1].find(',', start);
+          want.push_back(a[1].substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+          if (comma == std::string::npos) break;
+          start = comma + 1;
+        }
+      }
+      std::sort(want.begin(), want.end());
+      auto join = [](const std::vector<std::string>& v) {
+        std::string out;
+        for (const auto& s : v) out += (out.empty() ? "" : ",") + s;
+        return out.empty() ? std::string("-") : out;
+      };
+      return platform::checkEqual(join(want), join(currentAds(runner).spots().shown()));
+    });
+    // `expect spot PATH true|false`: that clip is among those outlined now.
+    runner.addExpect("spot", [&runner](const ScriptRunner::Args& a) -> Check {
+      if (a.size() != 3) throw ScriptError("usage: spot PATH true|false");
+      ScriptRunner::boolean(a[2]);
+      const auto& shown = currentAds(runner).spots().shown();
+      const bool in = std::find(shown.begin(), shown.end(), a[1]) != shown.end();
+      return platform::checkEqual(a[2], in ? "true" : "false");
+    });
   }
 
  private:

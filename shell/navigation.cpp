@@ -117,6 +117,7 @@ void Navigation::arrival(const WallView& view) {
   if (first) {
     ads_.EnabledFunc();
     ads_.coomonfunscalls();
+    ads_.hint().arm();
   }
   // A close-up left open in "main" keeps the arrows as its view set them.
   if (!(first && ads_.myVar.TopCount != 0)) {

@@ -71,8 +71,11 @@ void NetworkGate::onResume() {
   ads_.soundFun_new();
 }
 
-// No key is handled by the game: the back key keeps what the platform does.
-void NetworkGate::handleKeys(int) {}
+// The back key keeps what the platform does; the one key of the game shows
+// what can be tapped.
+void NetworkGate::handleKeys(int key) {
+  if (key == kShowSpotsKey) ads_.spots().show();
+}
 
 void NetworkGate::isConnectionOn() {
   if (auto list = ads_.services.network.interfaces(); list && !list->empty()) {

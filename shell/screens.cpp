@@ -104,6 +104,7 @@ void Screens::coomonfunscalls() {
   ads_.myVar.HitClip = false;
   ads_.clock().writeClock();
   ads_.showSmartBanner();
+  ads_.hint().arm();
 }
 
 void Screens::endFrame() {

@@ -12,6 +12,7 @@
 #include "platform/os/browser.hpp"
 #include "platform/os/lifecycle.hpp"
 #include "platform/os/network.hpp"
+#include "platform/os/picture_loader.hpp"
 #include "platform/os/settings.hpp"
 #include "platform/os/store.hpp"
 #include "platform/sim/adverts.hpp"
@@ -27,6 +28,7 @@ struct PlatformServices {
   platform::Adverts& adverts;
   platform::Store& store;          // the save store "velmoss"
   const platform::Settings& settings;
+  platform::PictureLoader& pictures;  // pictures from an address (the snow's slideshow)
 };
 
 class Game {

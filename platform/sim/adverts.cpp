@@ -188,7 +188,8 @@ void SimulatedAdverts::deliver(VideoAdEvent::Kind kind, const std::string& zone)
 
 void SimulatedAdverts::send(VideoAdEvent::Kind kind, const std::string& zone) {
   ++counts_.videoEvents;
-  if (handler_) handler_(VideoAdEvent{kind, zone});
+  const bool advert = kind == VideoAdEvent::Kind::RequestFilled || kind == VideoAdEvent::Kind::Closed;
+  if (handler_) handler_(VideoAdEvent{kind, zone, advert});
 }
 
 // ---- Rating prompt ----

@@ -22,9 +22,13 @@
 
 namespace platform {
 
+// An event of the video-advert network. It carries either an advert object
+// (filled and closed: the advert, known by its zone id) or only the zone the
+// request was for (not filled).
 struct VideoAdEvent {
   enum class Kind { RequestFilled, RequestNotFilled, Closed, Other } kind = Kind::Other;
   std::string zone;
+  bool carriesAdvert = false;
 };
 class Adverts {
  public:

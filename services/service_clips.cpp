@@ -1,0 +1,187 @@
+// The clips of the hints, adverts and links, each a behaviour attached by its
+// class name: the hint offer and the walkthrough button, the advert clip and
+// its two break animations, the rating popup, the outside links and the
+// pause panel's button that shows the tappable spots.
+#include <chrono>
+
+#include "platform/core/library.hpp"
+#include "services/services.hpp"
+#include "shell/ads.hpp"
+
+namespace velmoss {
+
+using namespace std::chrono_literals;
+using platform::Behaviour;
+using platform::Clip;
+using platform::EventType;
+using platform::InputEvent;
+using platform::Prop;
+
+namespace {
+
+template <class F>
+void withAds(Clip& c, F&& fn) {
+  if (Ads* ads = Ads::of(c)) fn(*ads);
+}
+
+// Arms `control` (on `type`) to run `fn` with the main game object.
+template <class F>
+void armControl(Clip& holder, Clip& control, EventType type, const std::string& key, F fn) {
+  control.buttonMode = true;
+  control.on(type, key, [&holder, fn](InputEvent&) { withAds(holder, fn); });
+}
+
+// Frames of the advert break that the game acts on.
+constexpr int kBreakInterstitialFrame = 122;
+constexpr int kAltBreakEndFrame = 132;
+
+// The hint offer: accept and decline.
+class HintOfferPanel : public Behaviour {
+ public:
+  explicit HintOfferPanel(Clip& c) {
+    clip = &c;
+    c.setFrameAction(1, [&c] {
+      armControl(c, c.at("vid_Btn"), EventType::Tap, "accept", [](Ads& a) { a.hint().accept(); });
+      armControl(c, c.at("vidNo_Btn"), EventType::Tap, "decline", [](Ads& a) { a.hint().decline(); });
+    });
+  }
+};
+
+// The written walkthrough, from its child `walkbtn`.
+class WalkthroughButton : public Behaviour {
+ public:
+  explicit WalkthroughButton(Clip& c) {
+    clip = &c;
+    c.setFrameAction(1, [&c] { armControl(c, c.at("walkbtn"), EventType::Tap, "walk", [](Ads& a) { a.walk(); }); });
+  }
+};
+
+// `nMc`: rests at frame 1, "adv" (the break runs) and "ends" (after it); it
+// never takes a touch, so it never stands in the way of one.
+class AdvertBreakClip : public Behaviour {
+ public:
+  explicit AdvertBreakClip(Clip& c) {
+    clip = &c;
+    c.setFrameAction(1, [&c] {
+      c.stop();
+      c.inputEnabled = false;
+      c.childrenInput = false;
+    });
+    c.setFrameAction("adv", [&c] { c.stop(); });
+    c.setFrameAction("ends", [&c] { c.stop(); });
+  }
+};
+
+// The break itself, `ins` of `nMc` at "adv": at its end the interstitial is
+// asked for and the countdown starts again.
+class AdvertBreakAnimation : public Behaviour {
+ public:
+  explicit AdvertBreakAnimation(Clip& c) {
+    clip = &c;
+    c.setFrameAction(kBreakInterstitialFrame, [&c] {
+      withAds(c, [](Ads& a) {
+        a.showInterstitialAd();
+        a.countdown().restart();
+        a.root().at("nMc").gotoAndStop("ends");
+      });
+    });
+  }
+};
+
+// A second break animation two levels below `nMc`: it shows an interstitial
+// loaded earlier, if one is ready, and ends the break ten frames later.
+class AdvertBreakAltAnimation : public Behaviour {
+ public:
+  explicit AdvertBreakAltAnimation(Clip& c) {
+    clip = &c;
+    c.setFrameAction(kBreakInterstitialFrame, [&c] {
+      withAds(c, [](Ads& a) {
+        if (!a.myVar.monVal) a.showPendingInterstitial();
+      });
+    });
+    c.setFrameAction(kAltBreakEndFrame, [&c] {
+      Clip* holder = c.parent();
+      Clip* nMc = holder ? holder->parent() : nullptr;
+      if (nMc) nMc->gotoAndStop("ends");
+    });
+  }
+};
+
+// A press on one of the popup's buttons shrinks it by 0.3 and lets it spring
+// back to its resting scale, taken once when the popup is shown, so that a
+// press during a bounce starts again from the same place.
+class RatingPopup : public Behaviour {
+ public:
+  explicit RatingPopup(Clip& c) {
+    clip = &c;
+    c.setFrameAction(1, [&c] {
+      withAds(c, [&c](Ads& a) { a.rating().arm(c.at("rateBtn")); });
+      for (const char* name : {"yes", "rateBtn", "no"}) {
+        Clip& b = c.at(name);
+        b.buttonMode = true;
+        const double restX = b.scaleX, restY = b.scaleY;
+        b.on(EventType::Press, "bounce", [&b, restX, restY](InputEvent&) {
+          b.scaleX = restX - 0.3;
+          b.scaleY = restY - 0.3;
+          b.tweenTo({{Prop::ScaleX, restX}, {Prop::ScaleY, restY}}, 0.2s, {}, platform::Ease::BackOut);
+        });
+      }
+    });
+  }
+};
+
+// A link clip opens its outside page when its control is pressed.
+class LinkClip : public Behaviour {
+ public:
+  LinkClip(Clip& c, const OutsideLink& link) {
+    clip = &c;
+    c.setFrameAction(1, [&c, &link] {
+      Clip& control = *link.control ? c.at(link.control) : c;
+      armControl(c, control, EventType::Press, "openPage", [&link](Ads& a) {
+        a.services.browser.open(a.services.settings.get(link.pageSetting));
+      });
+    });
+  }
+};
+
+// The pause panel's button that shows what can be tapped.
+class SpotsButton : public Behaviour {
+ public:
+  explicit SpotsButton(Clip& c) {
+    clip = &c;
+    c.setFrameAction(1, [&c] { armControl(c, c, EventType::Tap, "spots", [](Ads& a) { a.spots().fromPausePanel(); }); });
+  }
+};
+
+template <class B>
+void add(platform::Library& lib, const char* name) {
+  lib.registerBehaviour(name, [](Clip& c) { return std::make_unique<B>(c); });
+}
+
+}  // namespace
+
+const std::vector<OutsideLink>& outsideLinks() {
+  static const std::vector<OutsideLink> links = {
+      {"MoreGamesLink", "more_btn", "url.escapeGames"},
+      {"GamesSiteLink", "more_btn", "url.gamesHome"},
+      {"StoreLink", "store", "url.store"},
+      {"DeveloperLink", "", "url.developer"},
+      {"SoundCreditLink", "", "url.soundCredit"},
+  };
+  return links;
+}
+
+void installServices(PlatformServices& services) {
+  auto& lib = services.engine.library;
+  add<HintOfferPanel>(lib, "HintOfferPanel");
+  add<WalkthroughButton>(lib, "WalkthroughButton");
+  add<AdvertBreakClip>(lib, "AdvertBreakClip");
+  add<AdvertBreakAnimation>(lib, "AdvertBreakAnimation");
+  add<AdvertBreakAltAnimation>(lib, "AdvertBreakAltAnimation");
+  add<RatingPopup>(lib, "RatingPopup");
+  add<SpotsButton>(lib, "SpotsButton");
+  for (const OutsideLink& link : outsideLinks())
+    lib.registerBehaviour(link.className, [&link](Clip& c) { return std::make_unique<LinkClip>(c, link); });
+}
+
+}  // namespace velmoss
