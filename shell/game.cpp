@@ -3,6 +3,8 @@
 // of the record and of the game-wide values.
 #include <cmath>
 
+#include "inventory/item_clips.hpp"
+#include "inventory/play_commands.hpp"
 #include "platform/host/game_host.hpp"
 #include "shell/navigation.hpp"
 #include "shell/ads.hpp"
@@ -70,7 +72,10 @@ class VelmossGame : public Game {
     record_.store = &services.store;
   }
 
-  void install() override { installShell(services_, record_); }
+  void install() override {
+    installShell(services_, record_);
+    installInventory(services_.engine.library);
+  }
 
   std::vector<std::string> check(const platform::Library& library) const override {
     return checkWallViews(library);
@@ -81,6 +86,12 @@ class VelmossGame : public Game {
                                                [](Ads& a) -> const MyVar& { return a.myVar; }));
     runner.addExpect("ads", fieldExpect<GameValues>(
                                 runner, "ads", [](Ads& a) -> const GameValues& { return a; }));
+    // `expect held 9,6,2`: the held list, newest first ("-" when empty).
+    runner.addExpect("held", [&runner](const ScriptRunner::Args& a) -> Check {
+      if (a.size() != 2) throw ScriptError("usage: expect held ID,ID,... or -");
+      return platform::checkEqual(expectedValue(FieldKind::List, a[1]), describeList(currentAds(runner).array));
+    });
+    addItemCommands(runner, [&runner]() -> Ads& { return currentAds(runner); });
   }
 
  private:
