@@ -110,6 +110,8 @@ void Drag::use(const Rule& r) {
   MyVar& var = ads_.myVar;
   auto& stage = ads_.services.engine.stage;
   var.*r.sets = true;
+  // A target that holds the item starts its animation with input off.
+  if (r.way == Way::Hold) ads_.DisabledFunc();
   if (auto target = ads_.root().find(r.target)) r.then.on(*target);
   switch (r.way) {
     case Way::Spend:
@@ -120,7 +122,6 @@ void Drag::use(const Rule& r) {
       guardFor(100);
       break;
     case Way::Hold:
-      ads_.DisabledFunc();
       stage.setPointerVisible(true);
       ads_.abcdefgh = true;
       stage.stopDrag();

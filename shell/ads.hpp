@@ -15,8 +15,10 @@
 //                                              gate, leaving
 //   adverts         shell/advert_countdown.hpp countdown to the break, banner
 //   rating          shell/rating.hpp           prompt and rating buttons
-//   items           inventory/strip.hpp        the held list and the strip
+//   items           inventory/catalogue.hpp    what each item id is
+//                   inventory/strip.hpp        the held list and the strip
 //                   inventory/drag.hpp         dragging an item, using it
+//                   inventory/rules.hpp        the item-use rules, as data
 //                   inventory/counters.hpp     the counted collectibles
 //
 // The game-wide values (GameValues) are its public fields; the progress
