@@ -65,7 +65,7 @@ void Counters::countFun2(const CountedKind& k) {
 void Counters::takeFun(const CountedKind& k) {
   bool allPlaced = true;
   for (int i = 0; i < k.pieces; ++i) allPlaced = allPlaced && ads_.myVar.*k.placed[i];
-  if (ads_.myVar.*k.count == 0 || allPlaced) ads_.strip().takeOut(k.slot);
+  if (ads_.myVar.*k.count <= 0 || allPlaced) ads_.strip().takeOut(k.slot);
 }
 
 void Counters::takePiece(const CountedKind& k, int n, platform::Clip& child) {

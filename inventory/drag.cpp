@@ -1,13 +1,240 @@
 #include "inventory/drag.hpp"
 
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "inventory/catalogue.hpp"
+#include "inventory/item_clips.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {
 
-// The drag itself comes with the rule table; until then no tool is ever held
-// by a target, so there is nothing to decide.
-void Drag::brushfun() {}
-void Drag::spannerfun() {}
-void Drag::sissorfun() {}
+using namespace std::chrono_literals;
+using platform::Clip;
+using platform::Prop;
+
+namespace {
+
+using V = MyVar;
+
+// The tools that a target holds until its animation decides: the call-back
+// it calls, the item, and the flags that say the item's work is done.
+struct Decision {
+  std::string_view callback;
+  int item;
+  bool MyVar::*done[3];
+};
+constexpr Decision kDecisions[] = {
+    {"brushfun", 42, {&V::numdone}},
+    {"spannerfun", 27, {&V::spanner1_hit, &V::spanner2_hit, &V::spanner3_hit}},
+    {"sissorfun", 33, {&V::sissor_hit, &V::sissor1_hit, &V::sissor2_hit}},
+};
+
+// Where the copy waits after a drop.
+constexpr double kCopyAway = 1500;
+
+constexpr const char* kRelease = "hitfunscheck";
+
+}  // namespace
+
+void Drag::pannalscontentclicks(Clip& slot, platform::Point at) {
+  ads_.playSound("Button");
+  if (ads_.coomonboo) return;
+  auto copy = ads_.root().find("called");
+  const int id = slotItemId(slot);
+  if (!copy || !id) return;
+  ads_.coomonboo = true;
+  ans = id;
+  anothermov = slot.shared_from_this();
+  dummymovieclip = copy;
+  copy->alpha = 1;
+  const auto* fields = slot.behaviourAs<ItemSlot>();
+  copyId = fields && fields->id ? fields->id : id;
+  copy->gotoAndStop(ans);
+  valx = static_cast<int>(std::lround(at.x));
+  valy = static_cast<int>(std::lround(at.y));
+
+  const Item* it = item(ans);
+  if (it && it->kind == ItemKind::Examinable && panelLetsExamine(*it)) return examine(*it);
+
+  inHand_ = nullptr;
+  if (const CountedKind* k = countedKind(ans)) {
+    // One piece goes on the finger; with none counted the drag takes nothing.
+    if (ads_.myVar.*k->count >= 1) {
+      ads_.counters().countFun1(*k);
+      inHand_ = k;
+      slot.visible = ads_.myVar.*k->count > 0;
+    }
+  } else {
+    slot.visible = false;
+  }
+  auto& stage = ads_.services.engine.stage;
+  stage.setPointerVisible(false);
+  copy->alpha = 1;
+  ads_.DisabledFunc();
+  stage.startDrag(copy);
+  stage.onRelease(kRelease, [this](platform::Point) { hitfunscheck(); });
+}
+
+bool Drag::panelLetsExamine(const Item& it) const {
+  auto panel = ads_.root().find("panel");
+  return !panel || panel->currentFrame() == 1 || panel->currentFrame() == it.panelFrame;
+}
+
+// The examine panel opens here once it is part of the scene; until then the
+// press only settles: no drag starts and input stays on.
+void Drag::examine(const Item&) { ads_.coomonboo = false; }
+
+// Closes the examine panel; it comes with the panel.
+void Drag::btncloserfuns() {}
+
+void Drag::hitfunscheck() {
+  if (ads_.abcdefgh || !dummymovieclip) return;
+  const DropScene scene{ads_.root(), *dummymovieclip, copyId, ads_.DragClip, ads_.myVar};
+  if (const Rule* r = matchingRule(scene))
+    use(*r);
+  else
+    miss();
+}
+
+void Drag::miss() {
+  if (inHand_) ads_.counters().countFun2(*inHand_);
+  inHand_ = nullptr;
+  allhidefun();
+  ads_.abcdefgh = true;
+  guardFor(100);
+}
+
+void Drag::use(const Rule& r) {
+  MyVar& var = ads_.myVar;
+  auto& stage = ads_.services.engine.stage;
+  var.*r.sets = true;
+  // A target that holds the item starts its animation with input off.
+  if (r.way == Way::Hold) ads_.DisabledFunc();
+  if (auto target = ads_.root().find(r.target)) r.then.on(*target);
+  switch (r.way) {
+    case Way::Spend:
+      ads_.abcdefgh = true;
+      if (r.inputOn) ads_.EnabledFunc();
+      coomonremo();
+      if (r.check != CompletionId::None) complete(r.check);
+      guardFor(100);
+      break;
+    case Way::Hold:
+      stage.setPointerVisible(true);
+      ads_.abcdefgh = true;
+      stage.stopDrag();
+      dummymovieclip->alpha = 0;
+      stage.offRelease(kRelease);
+      holding_ = r.item;
+      guardFor(300);
+      break;
+    case Way::Piece: {
+      stage.setPointerVisible(true);
+      dummymovieclip->alpha = 0;
+      stage.offRelease(kRelease);
+      inHand_ = nullptr;  // placed: the count stays lowered
+      ads_.EnabledFunc();
+      ads_.abcdefgh = true;
+      allhidefun();
+      if (const CountedKind* k = countedKind(r.item)) ads_.counters().takeFun(*k);
+      const CompletionId check = r.check;
+      ads_.root().after(100ms, [this, check] { complete(check); });
+      guardFor(300);
+      break;
+    }
+  }
+}
+
+void Drag::guardFor(int ms) {
+  ads_.root().after(std::chrono::milliseconds(ms), [this] { boolabcdstru(); });
+}
+
+void Drag::boolabcdstru() { ads_.abcdefgh = false; }
+
+void Drag::coomonremo() {
+  auto& stage = ads_.services.engine.stage;
+  ads_.playSound("Button");
+  stage.setPointerVisible(true);
+  if (dummymovieclip) {
+    dummymovieclip->x = kCopyAway;
+    dummymovieclip->alpha = 1;
+  }
+  stage.stopDrag();
+  stage.offRelease(kRelease);
+  ads_.coomonboo = false;
+  const auto* fields = anothermov ? anothermov->behaviourAs<ItemSlot>() : nullptr;
+  ads_.strip().cutDragged(fields && fields->id ? fields->id : ans);
+}
+
+void Drag::allhidefun() {
+  auto& stage = ads_.services.engine.stage;
+  stage.setPointerVisible(true);
+  stage.stopDrag();
+  ads_.DisabledFunc();
+  stage.offRelease(kRelease);
+  ads_.coomonboo = false;
+  if (!dummymovieclip ||
+      !dummymovieclip->tweenTo({{Prop::X, double(valx)}, {Prop::Y, double(valy)}}, 0.3s,
+                               [this] { showobjects(); }, platform::Ease::SineIn))
+    showobjects();
+}
+
+void Drag::showobjects() {
+  if (dummymovieclip) dummymovieclip->x = kCopyAway;
+  for (int id = 1; id <= ads_.total; ++id)
+    if (auto s = ads_.strip().slot(id)) {
+      s->alpha = 1;
+      s->visible = true;
+    }
+  ads_.EnabledFunc();
+}
+
+void Drag::decide(std::string_view callback) {
+  const Decision* d = nullptr;
+  for (const auto& x : kDecisions)
+    if (x.callback == callback) d = &x;
+  if (!d || holding_ != d->item) return;
+  holding_ = 0;
+  bool done = true;
+  for (auto flag : d->done)
+    if (flag) done = done && ads_.myVar.*flag;
+  if (!done) return allhidefun();
+  ads_.strip().takeOut(d->item);
+  ads_.coomonboo = false;
+  ads_.EnabledFunc();
+}
+
+void Drag::complete(CompletionId id) {
+  const Completion* c = completion(id);
+  MyVar& var = ads_.myVar;
+  if (!c || var.*c->sets || !partsDone(*c, var)) return;
+  var.*c->sets = true;
+  if (c->panelFrame) {
+    auto panel = ads_.root().find("panel");
+    if (!panel || panel->currentFrame() != c->panelFrame) return;
+  }
+  if (auto holder = ads_.root().find(c->holder)) c->then.on(*holder);
+}
+
+void Drag::allremovedfuns() {
+  ads_.clock().stop();
+  ads_.countdown().stop();
+  for (int id = 1; id <= ads_.total; ++id)
+    if (auto s = ads_.strip().slot(id)) {
+      s->buttonMode = false;
+      s->off(platform::EventType::Press, "pannalscontentclicks");
+    }
+  Clip& root = ads_.root();
+  for (auto [button, handler] : {std::pair{"Right_btn", "Right_btnFun"}, std::pair{"Left_btn", "Left_btnFun"},
+                                 std::pair{"Down_btn", "Down_btnFun"}})
+    root.at(button).off(platform::EventType::Press, handler);
+  ads_.services.engine.stage.offRelease(kRelease);
+}
+
+void Drag::asHeld(MyVar& saved) const {
+  if (inHand_) saved.*inHand_->count += 1;
+}
 
 }  // namespace velmoss

@@ -31,7 +31,13 @@ bool Ads::inputLocked() const { return !root().inputEnabled || !root().childrenI
 
 void Ads::saveFun() {
   if (!once) return;
-  writeSavedGame(myVar, *this, services.store);
+  writeProgress();
+}
+
+void Ads::writeProgress() {
+  MyVar record = myVar;
+  drag_.asHeld(record);
+  writeSavedGame(record, *this, services.store);
 }
 
 void Ads::loadFun() {

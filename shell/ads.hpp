@@ -19,13 +19,16 @@
 //                                              walkthrough pages
 //   interstitial    services/interstitial.hpp  the advert break's interstitial
 //   spots           services/spots.hpp         showing what can be tapped
-//   items           inventory/strip.hpp        the held list and the strip
+//   items           inventory/catalogue.hpp    what each item id is
+//                   inventory/strip.hpp        the held list and the strip
 //                   inventory/drag.hpp         dragging an item, using it
+//                   inventory/rules.hpp        the item-use rules, as data
 //                   inventory/counters.hpp     the counted collectibles
 //
 // The game-wide values (GameValues) are its public fields; the progress
 // record is reached through `myVar`.
 #include <string>
+#include <string_view>
 
 #include "inventory/counters.hpp"
 #include "inventory/drag.hpp"
@@ -123,11 +126,54 @@ class Ads : public platform::Behaviour, public GameValues {
   void handleInterstitialEvent(const platform::VideoAdEvent& e) { hint_.handleInterstitialEvent(e); }
   void walk() { hint_.walk(); }
 
-  // --- items ---
+  // --- items: the strip and the pick-up ---
   void subtakeInv(int id) { strip_.subtakeInv(id); }
+  void zoomfun1(platform::Clip& copy) { strip_.zoomfun1(copy); }
+  void zoomfun2(platform::Clip& copy) { strip_.zoomfun2(copy); }
+  void forloop2(platform::Clip& copy) { strip_.forloop2(copy); }
+  void funloop() { strip_.funloop(); }
+  void inventrys() { strip_.inventrys(); }
+  // The whole progress record into the store, flushed: every pick-up and
+  // every full save. An item on the finger counts as held.
+  void writeProgress();
+
+  // --- consumer operations: each takes the one item the catalogue names
+  // for it out of the strip; consume() is the same by name ---
+  bool consume(std::string_view op) { return strip_.consume(op); }
+#define VELMOSS_CONSUMER(op) \
+  void op() { strip_.consume(#op); }
+  VELMOSS_CONSUMER(bottlefun)
+  VELMOSS_CONSUMER(paperfun)
+  VELMOSS_CONSUMER(bookfun)
+  VELMOSS_CONSUMER(animalfun)
+  VELMOSS_CONSUMER(photofun)
+  VELMOSS_CONSUMER(pasifun)
+  VELMOSS_CONSUMER(carfun)
+  VELMOSS_CONSUMER(tapefun)
+  VELMOSS_CONSUMER(boxfun)
+  VELMOSS_CONSUMER(phonefun)
+  VELMOSS_CONSUMER(obj27TakeFun)
+  VELMOSS_CONSUMER(obj33TakeFun)
+  VELMOSS_CONSUMER(obj42TakeFun)
+  VELMOSS_CONSUMER(brushfun1)
+#undef VELMOSS_CONSUMER
+
+  // --- items: dragging and using them ---
+  void pannalscontentclicks(platform::Clip& slot, platform::Point at) { drag_.pannalscontentclicks(slot, at); }
+  void hitfunscheck() { drag_.hitfunscheck(); }
+  void boolabcdstru() { drag_.boolabcdstru(); }
+  void coomonremo() { drag_.coomonremo(); }
+  void allhidefun() { drag_.allhidefun(); }
+  void showobjects() { drag_.showobjects(); }
   void brushfun() { drag_.brushfun(); }
   void spannerfun() { drag_.spannerfun(); }
   void sissorfun() { drag_.sissorfun(); }
+  void allremovedfuns() { drag_.allremovedfuns(); }
+  void btncloserfuns() { drag_.btncloserfuns(); }
+  // The completion checks of the counted pieces.
+  void Ball_Fun() { drag_.complete(CompletionId::Balls); }
+  void Stick_Fun() { drag_.complete(CompletionId::Sticks); }
+  void Battery_Fun() { drag_.complete(CompletionId::Batteries); }
 
   // --- counted collectibles, one family of operations per kind ---
 #define VELMOSS_COUNTED_OPS(Kind, slot)                                             \

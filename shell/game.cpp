@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "inventory/item_clips.hpp"
+#include "inventory/play_commands.hpp"
 #include "platform/host/game_host.hpp"
 #include "shell/navigation.hpp"
 #include "shell/ads.hpp"
@@ -78,6 +80,7 @@ class VelmossGame : public Game {
     installShell(services_, record_);
     installServices(services_);
     installEffects(services_);
+    installInventory(services_.engine.library);
   }
 
   std::vector<std::string> check(const platform::Library& library) const override {
@@ -120,6 +123,12 @@ class VelmossGame : public Game {
       const bool in = std::find(shown.begin(), shown.end(), a[1]) != shown.end();
       return platform::checkEqual(a[2], in ? "true" : "false");
     });
+    // `expect held 9,6,2`: the held list, newest first ("-" when empty).
+    runner.addExpect("held", [&runner](const ScriptRunner::Args& a) -> Check {
+      if (a.size() != 2) throw ScriptError("usage: expect held ID,ID,... or -");
+      return platform::checkEqual(expectedValue(FieldKind::List, a[1]), describeList(currentAds(runner).array));
+    });
+    addItemCommands(runner, [&runner]() -> Ads& { return currentAds(runner); });
   }
 
  private:

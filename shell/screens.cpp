@@ -104,6 +104,10 @@ void Screens::coomonfunscalls() {
   ads_.myVar.HitClip = false;
   ads_.clock().writeClock();
   ads_.showSmartBanner();
+  // The held slots stand on their markers at once, with their counts.
+  ads_.strip().layOutAtOnce();
+  ads_.counters().writeAll();
+  ads_.inventrys();
   ads_.hint().arm();
 }
 

@@ -1,0 +1,55 @@
+#include "inventory/item_clips.hpp"
+
+#include <charconv>
+#include <memory>
+
+#include "platform/core/library.hpp"
+#include "shell/ads.hpp"
+
+namespace velmoss {
+
+using platform::Behaviour;
+using platform::Clip;
+
+int slotItemId(const Clip& slot) {
+  const std::string& name = slot.name();
+  if (name.size() < 3 || name.compare(0, 2, "md") != 0) return 0;
+  int id = 0;
+  const char* end = name.data() + name.size();
+  auto [at, ec] = std::from_chars(name.data() + 2, end, id);
+  return ec == std::errc() && at == end ? id : 0;
+}
+
+namespace {
+
+// The strip arms its scroll buttons whenever it is shown.
+class InventoryStrip : public Behaviour {
+ public:
+  explicit InventoryStrip(Clip& c) {
+    clip = &c;
+    c.setFrameAction(1, [&c] {
+      if (Ads* ads = Ads::of(c)) ads->strip().armScrollButtons(c);
+    });
+  }
+};
+
+// A slot shows its own item's picture: the frame of its `pic` that its name
+// gives.
+class SlotClip : public ItemSlot {
+ public:
+  explicit SlotClip(Clip& c) {
+    clip = &c;
+    c.setFrameAction(1, [&c] {
+      if (int id = slotItemId(c)) c.at("pic").gotoAndStop(id);
+    });
+  }
+};
+
+}  // namespace
+
+void installInventory(platform::Library& library) {
+  library.registerBehaviour("InventoryStrip", [](Clip& c) { return std::make_unique<InventoryStrip>(c); });
+  library.registerBehaviour("ItemSlot", [](Clip& c) { return std::make_unique<SlotClip>(c); });
+}
+
+}  // namespace velmoss
