@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/host/game_host.hpp"
+#include "scenes/scenes.hpp"
 #include "shell/navigation.hpp"
 #include "shell/ads.hpp"
 
@@ -70,10 +71,15 @@ class VelmossGame : public Game {
     record_.store = &services.store;
   }
 
-  void install() override { installShell(services_, record_); }
+  void install() override {
+    installShell(services_, record_);
+    installScenes(services_.engine.library);
+  }
 
   std::vector<std::string> check(const platform::Library& library) const override {
-    return checkWallViews(library);
+    std::vector<std::string> problems = checkWallViews(library);
+    for (auto& p : checkScenes(library)) problems.push_back(std::move(p));
+    return problems;
   }
 
   void addScriptCommands(ScriptRunner& runner) override {
