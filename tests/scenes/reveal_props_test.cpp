@@ -61,6 +61,9 @@ const PropCase kProps[] = {
     {"f6", 2, "dor7/dor/m2", Opening::Rule, "magnet_hit", 3, 12, {{"key1", 46}}},
 };
 
+// The banner advert covers 640 x 60 at the bottom centre of the stage.
+constexpr platform::Rect kBanner{160, 580, 640, 60};
+
 class RevealProps : public HouseGame {
  protected:
   // Shows the prop again as its close-up (or its view) does, with input
@@ -122,6 +125,11 @@ TEST_F(RevealProps, EachOpensOnceOffersItsItemsAndThenRestsOpen) {
     for (const Offer& o : c.offers) {
       Clip& child = prop.at(o.child);
       EXPECT_TRUE(offeredNow(child, o.piece)) << o.child;
+      // In reach: clear of the strip, the banner and the back button.
+      const platform::Rect b = child.stageBounds();
+      EXPECT_GE(b.x, 100) << o.child;
+      EXPECT_FALSE(b.intersects(kBanner)) << o.child;
+      EXPECT_FALSE(b.intersects(at(std::string(wallViewByLabel(c.label)->holder) + "/Down_btn").stageBounds())) << o.child;
       take(std::string(c.prop) + "/" + o.child, o.piece);
       EXPECT_FALSE(child.visible) << o.child;
       EXPECT_TRUE(std::find(ads().array.begin(), ads().array.end(), o.id) != ads().array.end()) << o.child;
