@@ -145,6 +145,7 @@ void WallViewClip::offer(CloseUp& c, const CloseUpRow& r) {
 
 void WallViewClip::reopen(int k) {
   Ads* ads = Ads::of(*clip);
+  if (!ads) return;
   arrows(false);
   if (Clip* back = backButton()) back->visible = true;
   ads->myVar.HitClip = true;
