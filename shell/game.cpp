@@ -7,6 +7,7 @@
 #include "inventory/item_clips.hpp"
 #include "inventory/play_commands.hpp"
 #include "platform/host/game_host.hpp"
+#include "scenes/scenes.hpp"
 #include "shell/navigation.hpp"
 #include "shell/ads.hpp"
 #include "effects/effects.hpp"
@@ -81,11 +82,13 @@ class VelmossGame : public Game {
     installServices(services_);
     installEffects(services_);
     installInventory(services_.engine.library);
+    installScenes(services_.engine.library);
   }
 
   std::vector<std::string> check(const platform::Library& library) const override {
     std::vector<std::string> problems = checkWallViews(library);
     for (auto& p : checkSnowPlacements(library)) problems.push_back(std::move(p));
+    for (auto& p : checkScenes(library)) problems.push_back(std::move(p));
     return problems;
   }
 

@@ -3,6 +3,8 @@
 // the drop guard, the completion checks, and saves in the middle of a drag.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tests/inventory/items_game.hpp"
 
 namespace velmoss {
@@ -12,7 +14,7 @@ using platform::StoreValue;
 
 class DragTest : public ItemsGame {
  protected:
-  DragTest() : ItemsGame(std::string(VELMOSS_TEST_DIR) + "/fixtures/items/scenes") {}
+  DragTest() = default;
   void SetUp() override {
     ItemsGame::SetUp();
     newGame();
@@ -61,7 +63,7 @@ TEST_F(DragTest, ASpendingDropUsesTheItemAndTheStripClosesTheGap) {
   play("use 6 480 300\nwait 400\nexpect held 2,6,3\n");
   EXPECT_FALSE(ads().myVar.pipe_hit);
   at("main", "dor1/dor/m1");
-  play("use 6 dor1/dor/m1/box\n");
+  play("use 6 dor1/dor/m1/box/hit\n");
   EXPECT_TRUE(ads().myVar.pipe_hit);
   platform::Clip& box = root().at("dor1/dor/m1/box");
   EXPECT_EQ(box.currentFrame(), 2);
@@ -179,9 +181,11 @@ TEST_F(DragTest, ACompletionCheckSetsItsFlagEvenWhenItsHolderIsGone) {
       ads().myVar.green1_hit = ads().myVar.green2_hit = true;
   ads().Ball_Fun();
   EXPECT_TRUE(ads().myVar.balls_hit);
-  at("f4", "dor5/dor/m5");
+  at("f4", "dor5/dor/m5");  // shown with the set done, it rests open
   ads().Ball_Fun();
-  EXPECT_EQ(root().at("dor5/dor/m5/box").currentFrame(), 1);
+  platform::Clip& holder = root().at("dor5/dor/m5/box");
+  EXPECT_EQ(holder.currentFrame(), holder.frameOfLabel("a3"));
+  EXPECT_FALSE(holder.isPlaying());
   ads().Battery_Fun();
   EXPECT_FALSE(ads().myVar.battery_hit);
 }
@@ -191,13 +195,15 @@ TEST_F(DragTest, TheFifthCoinCompletesTheCoinBox) {
   platform::Clip& box = root().at("dor6/dor/m2/box");
   box.gotoAndStop(2);  // opened by a tap
   give({29, 18, 4, 45, 15});
+  // Each coin shows its own slot's marker (items 29, 4, 45, 15, 18 fill d1 to d5).
+  const std::map<int, int> slotOf{{29, 1}, {4, 2}, {45, 3}, {15, 4}, {18, 5}};
   for (int coin : {18, 4, 45, 15, 29}) {
     play("use " + std::to_string(coin) + " dor6/dor/m2/box\nexpect input on\nwait 120\n");
     if (coin != 29) {
       EXPECT_EQ(box.currentFrame(), 2) << coin;
+      EXPECT_TRUE(root().at("dor6/dor/m2/box/d" + std::to_string(slotOf.at(coin))).visible) << coin;
     }
   }
-  for (int d = 1; d <= 5; ++d) EXPECT_TRUE(root().at("dor6/dor/m2/box/d" + std::to_string(d)).visible) << d;
   EXPECT_TRUE(ads().myVar.coin_hit);
   EXPECT_EQ(box.currentFrame(), 3);
   EXPECT_FALSE(box.isPlaying());

@@ -1,0 +1,156 @@
+// The members of the reveal-prop family, one row each. The frames are those
+// of the member's symbol: the stage's opening switches input off on `off` and
+// on again on `on`, and the member rests open on `rest`.
+#include "scenes/reveal_prop.hpp"
+
+namespace velmoss {
+
+namespace {
+
+using V = MyVar;
+
+// Opened by a drop rule (or a completion check) that sets `flag`.
+constexpr RevealStage byFlag(bool V::*flag, int off, int on, int rest, std::string_view label = "a3") {
+  return {Opens::Rule, flag, off, on, rest, label, {}, {}};
+}
+// Moved on by a drop rule without an opening of its own.
+constexpr RevealStage movedBy(bool V::*flag, int rest, std::string_view label = {}) {
+  return {Opens::Rule, flag, 0, 0, rest, label, {}, {}};
+}
+// Opened by a tap on `cc`, which sets `flag`.
+constexpr RevealStage byTap(bool V::*flag, int off, int on, int rest, std::string_view label = "a3",
+                            std::string_view offLabel = {}) {
+  return {Opens::Tap, flag, off, on, rest, label, offLabel, {}};
+}
+// Open from the start: a plain pick-up spot.
+constexpr RevealStage openSpot(int rest) { return {Opens::Rule, nullptr, 0, 0, rest, {}, {}, {}}; }
+// Taking `first` moves it on to `rest`.
+constexpr RevealStage takeFirst(PropItem first, int rest) { return {Opens::Take, nullptr, 0, 0, rest, {}, {}, first}; }
+
+constexpr RevealMember kMembers[] = {
+    // ---- "main" ----
+    {.name = "PencilProp", .stages = {byFlag(&V::open_hit, 2, 7, 8)}, .items = {{{"pencil", 1}}}, .hitFrame = 1},
+    {.name = "PipeProp", .stages = {byFlag(&V::crowbar_hit, 2, 21, 22)}, .items = {{{"pipe", 6}}}, .hitFrame = 1},
+    {.name = "NetProp", .stages = {byFlag(&V::key1_hit, 2, 7, 8)}, .items = {{{"net", 3}}}, .hitFrame = 1},
+    // Opens itself once the crank of m4 has turned (click1), once only.
+    {.name = "Coin1Prop", .stages = {byFlag(&V::tape1_hit, 2, 20, 21)}, .items = {{{"coin1", 4}}},
+     .opensWhen = &V::click1},
+    {.name = "KeyBottleSpot", .stages = {openSpot(1)}, .items = {{{"key", 5}, {"bottle", 7}}}},
+    {.name = "Stick1Prop", .stages = {byFlag(&V::pipe_hit, 2, 22, 23)}, .pieces = {{{"stick_1", 9, 1}}},
+     .hitFrame = 1},
+    // ---- "f1" ----
+    {.name = "Paper1Prop", .stages = {byFlag(&V::paper_hit, 2, 12, 13)}, .items = {{{"paper1", 10}}},
+     .hitFrame = 1},
+    {.name = "CheseProp", .stages = {byTap(&V::click2, 2, 3, 4)}, .items = {{{"chese", 13}}}},
+    // ---- "f2" ----
+    {.name = "Coin2Prop",
+     .stages = {byFlag(&V::sissor_hit, 2, 16, 17), byTap(&V::click3, 18, 34, 35, "a5", "a4")},
+     .items = {{{"coin2", 15}}},
+     .call = RootCall::Sissorfun,
+     .callFrame = 10,
+     .hitFrame = 1},
+    {.name = "PaperSpot", .stages = {openSpot(1)}, .items = {{{"paper", 16}}}},
+    {.name = "PencilRevealProp", .stages = {byFlag(&V::pencil_hit, 2, 34, 35)}, .hitFrame = 1},
+    {.name = "BlueProp", .stages = {byFlag(&V::ball_hit, 2, 36, 37)},
+     .pieces = {{{"blue_1", 14, 1}, {"blue_2", 14, 2}}}, .hitFrame = 1},
+    {.name = "Stick2Prop", .stages = {movedBy(&V::puzzle, 2, "a3")}, .pieces = {{{"stick_2", 9, 2}}}},
+    // ---- "f3" ----
+    {.name = "Coin3Spot", .stages = {openSpot(1)}, .items = {{{"coin3", 18}}}},
+    {.name = "PhotoSpot", .stages = {openSpot(1)}, .items = {{{"photo", 19}}}},
+    {.name = "PasiProp", .stages = {byFlag(&V::net_hit, 2, 24, 25)}, .items = {{{"pasi", 21}}}, .hitFrame = 1},
+    {.name = "MagnetProp", .stages = {byFlag(&V::wood_hit, 2, 12, 13)}, .items = {{{"magnet", 22}}},
+     .hitFrame = 1},
+    // ---- "f4" ----
+    {.name = "TruckProp",
+     .stages = {takeFirst({"truck", 23}, 2), byFlag(&V::truck_hit, 3, 26, 27)},
+     .items = {{{"sclo", 24}}},
+     .hitFrame = 2},
+    {.name = "BallProp", .stages = {byFlag(&V::bottle_hit, 2, 11, 12)}, .items = {{{"ball", 25}}},
+     .hitFrame = 1},
+    {.name = "SimSpot", .stages = {openSpot(1)}, .items = {{{"sim", 28}}}},
+    // The board of the six coloured pieces; the last one placed completes it.
+    {.name = "Stick3Prop",
+     .stages = {byFlag(&V::balls_hit, 2, 12, 13)},
+     .pieces = {{{"stick_3", 9, 3}}},
+     .markers = {{{"b1", &V::blue1_hit},
+                  {"b2", &V::blue2_hit},
+                  {"y1", &V::yellow1_hit},
+                  {"y2", &V::yellow2_hit},
+                  {"g1", &V::green1_hit},
+                  {"g2", &V::green2_hit}}},
+     .completesItself = true,
+     .hitFrame = 1},
+    // ---- "f5" ----
+    {.name = "Coin4Prop", .stages = {byFlag(&V::knife_hit, 2, 7, 8)}, .items = {{{"coin4", 29}}},
+     .hitFrame = 1},
+    // Three stick holes; the third stick placed completes it.
+    {.name = "BoxProp",
+     .stages = {byFlag(&V::stick_hit, 2, 10, 11)},
+     .items = {{{"box", 34}}},
+     .markers = {{{"d1", &V::stick1_hit}, {"d2", &V::stick2_hit}, {"d3", &V::stick3_hit}}},
+     .completesItself = true,
+     .hitFrame = 1},
+    // The close-up m7 of "f5" itself: frame 2 is its open frame.
+    {.name = "SissorSpot", .check = 2, .stages = {openSpot(2)}, .items = {{{"sissor", 33}}}},
+    // ---- "f6": the close-ups m1 and m2 themselves ----
+    {.name = "Coin5Prop", .check = 2, .stages = {byFlag(&V::chese_hit, 3, 10, 11)}, .items = {{{"coin5", 45}}},
+     .hitFrame = 2},
+    {.name = "Key1Prop", .check = 2, .stages = {byFlag(&V::magnet_hit, 3, 11, 12)}, .items = {{{"key1", 46}}},
+     .alsoHides = "ss",
+     .hitFrame = 2},
+    // ---- the contents of the examine panel ----
+    {.name = "Bottle1Prop", .stages = {byFlag(&V::opener_hit, 2, 12, 13)}, .items = {{{"bottle1", 35}}},
+     .spends = 7,
+     .hitFrame = 1},
+    {.name = "RoundProp", .stages = {byFlag(&V::hammer_hit, 2, 10, 11)}, .items = {{{"round", 36}}},
+     .spends = 12,
+     .hitFrame = 1},
+    // The three nuts of the photo; the last one turned opens the photo.
+    {.name = "NutProp1", .stages = {byFlag(&V::spanner1_hit, 2, 8, 9)}, .call = RootCall::Spannerfun,
+     .callFrame = 8, .hitFrame = 1,
+     .parentWhen = {{&V::spanner1_hit, &V::spanner2_hit, &V::spanner3_hit}}, .parentFlag = &V::spanner_hit,
+     .parentFrom = 3},
+    {.name = "NutProp2", .stages = {byFlag(&V::spanner2_hit, 2, 8, 9)}, .call = RootCall::Spannerfun,
+     .callFrame = 8, .hitFrame = 1,
+     .parentWhen = {{&V::spanner1_hit, &V::spanner2_hit, &V::spanner3_hit}}, .parentFlag = &V::spanner_hit,
+     .parentFrom = 3},
+    {.name = "NutProp3", .stages = {byFlag(&V::spanner3_hit, 2, 8, 9)}, .call = RootCall::Spannerfun,
+     .callFrame = 8, .hitFrame = 1,
+     .parentWhen = {{&V::spanner1_hit, &V::spanner2_hit, &V::spanner3_hit}}, .parentFlag = &V::spanner_hit,
+     .parentFrom = 3},
+    {.name = "YellowProp", .stages = {byTap(&V::click5, 0, 0, 2, {}), byFlag(&V::spanner_hit, 3, 6, 7)},
+     .pieces = {{{"yellow_1", 37, 1}, {"yellow_2", 37, 2}}}},
+    {.name = "GreenProp", .stages = {byFlag(&V::sissor1_hit, 2, 7, 8)},
+     .pieces = {{{"green_1", 38, 1}, {"green_2", 38, 2}}}, .call = RootCall::Sissorfun, .callFrame = 7,
+     .hitFrame = 1},
+    // The truck's battery places; the fourth battery completes it.
+    {.name = "CarProp",
+     .stages = {byTap(&V::click7, 0, 0, 2, {}), movedBy(&V::battery_hit, 3)},
+     .items = {{{"car", 39}}},
+     .markers = {{{"d1", &V::battery1_hit},
+                  {"d2", &V::battery2_hit},
+                  {"d3", &V::battery3_hit},
+                  {"d4", &V::battery4_hit}}},
+     .completesItself = true,
+     .spends = 23,
+     .hitFrame = 2},
+    {.name = "GumProp", .stages = {byFlag(&V::sissor2_hit, 2, 7, 8)}, .items = {{{"gum", 40}}},
+     .call = RootCall::Sissorfun, .callFrame = 7, .spends = 24, .hitFrame = 1},
+    {.name = "Brush1Prop", .stages = {byTap(&V::click9, 2, 6, 7), movedBy(&V::brush1_hit, 8, "a4")},
+     .items = {{{"brush1", 42}}}, .spends = 34, .hitFrame = 7},
+    {.name = "NotesProp", .stages = {byTap(&V::click8, 0, 0, 2, {})}, .items = {{{"notes", 43}}}, .spends = 11},
+    // Played by its holder from frame 2; it never takes a touch.
+    {.name = "PlainRevealProp", .check = 0, .stages = {byFlag(nullptr, 2, 9, 10, {})}, .passThrough = true},
+};
+
+}  // namespace
+
+std::span<const RevealMember> revealMembers() { return kMembers; }
+
+const RevealMember* revealMember(std::string_view name) {
+  for (const auto& m : kMembers)
+    if (m.name == name) return &m;
+  return nullptr;
+}
+
+}  // namespace velmoss

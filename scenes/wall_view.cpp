@@ -1,0 +1,313 @@
+#include "scenes/wall_view.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+
+#include "scenes/offer.hpp"
+#include "shell/ads.hpp"
+#include "shell/navigation.hpp"
+
+namespace velmoss {
+
+using namespace std::chrono_literals;
+using platform::Clip;
+using platform::ClipPtr;
+using platform::EventType;
+using platform::InputEvent;
+
+namespace {
+
+// The pause of an open or a close behind the fade cover.
+constexpr auto kCoverDelay = 200ms;
+
+constexpr const char* kBackButton = "Down_btn";
+constexpr const char* kCover = "BlackTween";
+
+std::string openKey(int k) { return closeUpName(k) + "_fun1"; }
+
+bool retired(const CloseUpRow& r, const MyVar& v) { return allHold(r.retiredBy, v); }
+
+}  // namespace
+
+std::string closeUpName(int k) { return "m" + std::to_string(k); }
+
+// ---- the wall view ----
+
+WallViewClip::WallViewClip(Clip& c) {
+  clip = &c;
+  c.setFrameAction(1, [this] { setUp(); });
+}
+
+WallViewClip* WallViewClip::of(Clip& c) {
+  for (Clip* p = &c; p; p = p->parent())
+    if (auto* w = p->behaviourAs<WallViewClip>()) return w;
+  return nullptr;
+}
+
+Clip* WallViewClip::closeUp(int k) const {
+  if (k < 1 || k > closeUps()) return nullptr;
+  return closeUps_[k - 1].clip.get();
+}
+
+bool WallViewClip::offeredNow(int k) const {
+  const Clip* c = closeUp(k);
+  return c && c->hasHandler(EventType::Tap, openKey(k));
+}
+
+Clip* WallViewClip::backButton() const {
+  if (!clip->parent()) return nullptr;
+  return clip->parent()->find(kBackButton).get();
+}
+
+void WallViewClip::arrows(bool shown) {
+  if (Ads* ads = Ads::of(*clip))
+    for (const char* a : {"Right_btn", "Left_btn", "Up_btn"}) ads->root().at(a).visible = shown;
+}
+
+void WallViewClip::setUp() {
+  Clip& wall = *clip;
+  wall.stop();
+  row_ = wall.parent() ? wallRow(wall.parent()->name()) : nullptr;
+  if (!row_) return;
+  MoveFun1();
+  clipFun1();
+  for (const auto& item : row_->looseItems) {
+    if (ClipPtr c = wall.find(item.name))
+      offerItem(*c, item.id, std::string(item.name) + "Fun");
+    else
+      wall.at(item.name);  // reported: the scene lacks it
+  }
+  for (const auto& passage : row_->passages) {
+    ClipPtr spot = wall.find(passage.name);
+    if (!spot) {
+      wall.at(passage.name);
+      continue;
+    }
+    spot->visible = true;
+    spot->buttonMode = true;
+    const std::string to(passage.to);
+    spot->on(EventType::Tap, std::string(passage.name) + "Fun", [this, to](InputEvent&) {
+      if (Ads* ads = Ads::of(*clip)) ads->root().gotoAndStop(to);
+    });
+  }
+}
+
+void WallViewClip::MoveFun1() {
+  closeUps_.clear();
+  for (int k = 1; k <= static_cast<int>(row_->closeUps.size()); ++k) {
+    CloseUp c;
+    c.num = k;
+    c.clip = clip->find(closeUpName(k));
+    if (!c.clip) {
+      clip->at(closeUpName(k));  // reported: the scene lacks it
+    } else {
+      c.clip->gotoAndStop(1);
+      c.ind = c.clip->index();
+    }
+    closeUps_.push_back(std::move(c));
+  }
+}
+
+void WallViewClip::clipFun1() {
+  Ads* ads = Ads::of(*clip);
+  if (!ads || !row_) return;
+  MyVar& v = ads->myVar;
+  if (v.TopCount >= 1) {
+    if (closeUp(v.TopCount)) return reopen(v.TopCount);
+    // A saved number that names no close-up of this view: the view is shown
+    // at the wall, with the arrows its arrival gives, rather than with no
+    // way back.
+    v.TopCount = 0;
+    v.HitClip = false;
+    const WallView* here = wallViewByLabel(ads->root().currentLabel());
+    ads->root().at("Right_btn").visible = true;
+    ads->root().at("Left_btn").visible = true;
+    ads->root().at("Up_btn").visible = here && here->upArrow;
+    if (Clip* back = backButton()) back->visible = false;
+  }
+  for (std::size_t i = 0; i < closeUps_.size(); ++i)
+    if (closeUps_[i].clip) offer(closeUps_[i], row_->closeUps[i]);
+}
+
+void WallViewClip::offer(CloseUp& c, const CloseUpRow& r) {
+  Ads* ads = Ads::of(*clip);
+  if (!ads) return;
+  if (retired(r, ads->myVar)) {
+    // A handler added earlier in this showing stays until it is used.
+    c.clip->buttonMode = false;
+    return;
+  }
+  c.clip->buttonMode = true;
+  const int k = c.num;
+  c.clip->on(EventType::Tap, openKey(k), [this, k](InputEvent&) { openFun(k); });
+}
+
+void WallViewClip::reopen(int k) {
+  Ads* ads = Ads::of(*clip);
+  if (!ads) return;
+  arrows(false);
+  if (Clip* back = backButton()) back->visible = true;
+  ads->myVar.HitClip = true;
+  Clip& c = *closeUps_[k - 1].clip;
+  c.gotoAndStop(2);
+  c.setIndex(static_cast<int>(clip->children().size()) - 1);
+}
+
+void WallViewClip::openFun(int k) {
+  Clip* c = closeUp(k);
+  Ads* ads = Ads::of(*clip);
+  if (!c || !ads || c->currentFrame() != 1) return;
+  c->off(EventType::Tap, openKey(k));
+  c->buttonMode = false;
+  ads->DisabledFunc();
+  ads->root().at(kCover).visible = true;
+  ads->myVar.HitClip = true;
+  closeUps_[k - 1].select = true;
+  clip->after(kCoverDelay, [this] {
+    Ads* a = Ads::of(*clip);
+    if (!a) return;
+    a->EnabledFunc();
+    a->root().at(kCover).gotoAndPlay(2);
+    arrows(false);
+    if (Clip* back = backButton()) back->visible = true;
+    setFun();
+    setFun1();
+  });
+}
+
+void WallViewClip::setFun() {
+  Ads* ads = Ads::of(*clip);
+  if (!ads) return;
+  for (const auto& c : closeUps_)
+    if (c.select) ads->myVar.TopCount = c.num;
+}
+
+void WallViewClip::setFun1() {
+  for (auto& c : closeUps_) {
+    if (!c.select || !c.clip) continue;
+    c.clip->setIndex(static_cast<int>(clip->children().size()) - 1);
+    c.clip->gotoAndStop(2);
+  }
+}
+
+void WallViewClip::endFun() {
+  Ads* ads = Ads::of(*clip);
+  if (!ads) return;
+  arrows(true);
+  if (Clip* back = backButton()) back->visible = false;
+  // Back to the places taken when the view was shown, lowest first: with one
+  // close-up raised, this gives back exactly the order the view had.
+  std::vector<CloseUp*> byPlace;
+  for (auto& c : closeUps_)
+    if (c.clip) byPlace.push_back(&c);
+  std::stable_sort(byPlace.begin(), byPlace.end(), [](const CloseUp* a, const CloseUp* b) { return a->ind < b->ind; });
+  for (CloseUp* c : byPlace) {
+    c->clip->setIndex(c->ind);
+    c->clip->gotoAndStop(1);
+  }
+  for (auto& c : closeUps_) c.select = false;
+  ads->myVar.HitClip = false;
+  ads->myVar.TopCount = 0;
+  clipFun1();
+}
+
+// ---- the holder ----
+
+ViewHolder::ViewHolder(Clip& c) {
+  clip = &c;
+  c.setFrameAction(1, [this] {
+    Clip& back = clip->at(kBackButton);
+    back.visible = false;
+    back.buttonMode = true;
+    back.on(EventType::Tap, "dfun", [this](InputEvent&) { dfun(); });
+  });
+}
+
+void ViewHolder::dfun() {
+  Ads* ads = Ads::of(*clip);
+  if (!ads) return;
+  ads->DisabledFunc();
+  ads->root().at(kCover).visible = true;
+  clip->after(kCoverDelay, [this] {
+    Ads* a = Ads::of(*clip);
+    if (!a) return;
+    a->EnabledFunc();
+    a->root().at(kCover).gotoAndPlay(2);
+    clip->at(kBackButton).visible = false;
+    if (ClipPtr wall = clip->find("dor"))
+      if (auto* w = wall->behaviourAs<WallViewClip>()) w->endFun();
+  });
+}
+
+// ---- what the scenes must hold ----
+
+std::vector<std::string> checkWallContent(const platform::Library& library) {
+  std::vector<std::string> problems;
+  const platform::Symbol* root = library.symbol(library.rootSymbol());
+  if (!root || root->className != "Ads") return problems;
+  for (const WallRow& row : wallRows()) {
+    for (const auto& holder : root->children) {
+      if (holder.name != row.holder) continue;
+      const std::string at = root->file + ": symbol '" + root->name + "': children: " + holder.name + ": ";
+      const platform::Symbol* h = library.symbol(holder.symbol);
+      if (!h) continue;  // the library reports unknown symbols
+      const std::string hwhere = h->file + ": symbol '" + h->name + "': ";
+      if (h->className != "ViewHolder") problems.push_back(hwhere + "class: a view holder is a \"ViewHolder\"");
+      bool hasBack = false;
+      std::string wallName;
+      for (const auto& p : h->children) {
+        if (p.name == kBackButton) hasBack = true;
+        if (p.name == "dor") {
+          if (auto key = p.paramKey(); !key.empty()) {
+            auto it = holder.params.find(key);
+            if (it != holder.params.end())
+              if (auto* s = std::get_if<std::string>(&it->second)) wallName = *s;
+          } else {
+            wallName = p.symbol;
+          }
+        }
+      }
+      if (!hasBack) problems.push_back(hwhere + "children: no back button " + kBackButton);
+      const platform::Symbol* wall = library.symbol(wallName);
+      if (!wall) {
+        problems.push_back(at + "holds no wall view dor");
+        continue;
+      }
+      const std::string where = wall->file + ": symbol '" + wall->name + "': ";
+      if (wall->className != "WallView")
+        problems.push_back(where + "class: the wall of " + holder.name + " is a \"WallView\"");
+      auto placed = [&](std::string_view name) -> const platform::Placement* {
+        for (const auto& p : wall->children)
+          if (p.name == name) return &p;
+        return nullptr;
+      };
+      const int n = static_cast<int>(row.closeUps.size());
+      for (int k = 1; k <= n + 1; ++k) {
+        const platform::Placement* p = placed(closeUpName(k));
+        if (k > n) {
+          if (p)
+            problems.push_back(where + "children: " + closeUpName(k) + ": the wall of " + holder.name + " has " +
+                               std::to_string(n) + " close-ups");
+          continue;
+        }
+        if (!p) {
+          problems.push_back(where + "children: no close-up " + closeUpName(k) + " (the wall of " + holder.name +
+                             " has " + std::to_string(n) + ")");
+          continue;
+        }
+        const platform::Symbol* s = library.symbol(p->symbol);
+        if (s && s->frames < 2)
+          problems.push_back(s->file + ": symbol '" + s->name + "': frames: close-up " + closeUpName(k) +
+                             " needs its closed frame 1 and its open frame 2");
+      }
+      for (const auto& item : row.looseItems)
+        if (!placed(item.name)) problems.push_back(where + "children: no loose item " + std::string(item.name));
+      for (const auto& passage : row.passages)
+        if (!placed(passage.name)) problems.push_back(where + "children: no passage " + std::string(passage.name));
+    }
+  }
+  return problems;
+}
+
+}  // namespace velmoss
