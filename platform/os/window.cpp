@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -74,6 +75,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
 
   std::unique_ptr<Window> w(new Window());
   w->assetDir_ = options.assetDir;
+  w->traceFrames_ = options.traceFrames;
   // Shown once it can be drawn into: making an accelerated renderer may
   // build the window again.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -300,10 +302,16 @@ int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn
 
   life.invoke();
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) report(activity_.focus(true), life);
+  if (traceFrames_) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdlRenderer_, &info);
+    std::printf("renderer %s\n", info.name ? info.name : "?");
+  }
 
   const double ticksPerMs = double(SDL_GetPerformanceFrequency()) / 1000.0;
   Uint64 last = SDL_GetPerformanceCounter();
   std::uint64_t shownFrame = stage.frameCount();
+  Uint64 nextTrace = last + SDL_GetPerformanceFrequency();
   while (true) {
     if (perIteration) perIteration();
     // The wait below leaves SDL's end-of-poll marker queued; without it gone,
@@ -324,8 +332,20 @@ int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn
       renderer_->drawStage(stage, overlay ? overlay() : std::vector<OverlayItem>{});
       SDL_RenderPresent(sdlRenderer_);
       renderer_->endFrame();
+      if (++presented_ == 1 && traceFrames_) {
+        auto since = std::chrono::system_clock::now().time_since_epoch();
+        std::printf("first-frame %lld\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
+        std::fflush(stdout);
+      }
       shownFrame = stage.frameCount();
       loop.redraw = false;
+    }
+
+    if (traceFrames_ && now >= nextTrace) {
+      std::printf("presented %llu\n", static_cast<unsigned long long>(presented_));
+      std::fflush(stdout);
+      nextTrace = now + SDL_GetPerformanceFrequency();
     }
 
     // Sleep until the next stage frame is due, or an event comes.

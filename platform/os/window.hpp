@@ -41,6 +41,10 @@ struct WindowOptions {
   bool fullscreen = false;        // start full screen (desktop size)
   std::string title = "velmoss";
   std::string assetDir;           // pictures and fonts for the renderer
+  // Print on stdout "first-frame T" when the first frame is shown (T: the
+  // wall clock in nanoseconds since 1970) and "presented N" once a second
+  // (N: frames shown so far), for scripts that measure the window.
+  bool traceFrames = false;
 };
 
 // Whether the application counts as active, followed from the window's
@@ -111,6 +115,8 @@ class Window {
   Point toStage(Point windowPoint, const Stage& stage) const;
   Point toWindow(Point stagePoint, const Stage& stage) const;
   bool handCursorShown() const { return handShown_; }
+  // Frames shown so far.
+  std::uint64_t presentedFrames() const { return presented_; }
   // Where F12 last wrote a screenshot ("" if it has not).
   const std::string& lastScreenshot() const { return lastShot_; }
 
@@ -138,6 +144,8 @@ class Window {
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   std::string lastShot_;
+  bool traceFrames_ = false;
+  std::uint64_t presented_ = 0;
 };
 
 }  // namespace platform
