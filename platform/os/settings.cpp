@@ -90,6 +90,11 @@ bool Settings::valid(const SettingDef& d, const std::string& v, std::string* why
   double n;
   switch (d.type) {
     case SettingDef::Type::Text:
+      if (!d.choices.empty() && std::find(d.choices.begin(), d.choices.end(), v) == d.choices.end()) {
+        std::string list;
+        for (const auto& c : d.choices) list += (list.empty() ? "" : ", ") + c;
+        return say("'" + v + "' is not one of " + list);
+      }
       return true;
     case SettingDef::Type::Number:
       if (!parseNumber(v, n)) return say("'" + v + "' is not a number");

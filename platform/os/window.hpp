@@ -36,11 +36,20 @@ namespace platform {
 
 class Renderer;
 
+// How the window draws: SDL's software renderer, or an accelerated one
+// (OpenGL and the like). Auto takes the accelerated one only where the
+// system shows a graphics processor and its driver is not itself a
+// software rasteriser: where OpenGL runs on the processor, the software
+// renderer draws this game's flat shapes at less cost, in a third of the
+// memory and with a quicker start.
+enum class RendererChoice { Auto, Software, Accelerated };
+
 struct WindowOptions {
   int width = 960, height = 640;  // window size in screen points
   bool fullscreen = false;        // start full screen (desktop size)
   std::string title = "velmoss";
   std::string assetDir;           // pictures and fonts for the renderer
+  RendererChoice renderer = RendererChoice::Auto;
   // Print on stdout "first-frame T" when the first frame is shown (T: the
   // wall clock in nanoseconds since 1970) and "presented N" once a second
   // (N: frames shown so far), for scripts that measure the window.

@@ -24,7 +24,8 @@ std::vector<SettingDef> defs() {
   return {{"name", "velmoss", "a text", T::Text},
           {"fps", "30", "a number", T::Number},
           {"fullscreen", "false", "a flag", T::Flag},
-          {"url.home", "https://example.com/", "an address", T::Url}};
+          {"url.home", "https://example.com/", "an address", T::Url},
+          {"look", "plain", "one of some words", T::Text, {"plain", "fancy"}}};
 }
 
 class SettingsFile : public ::testing::Test {
@@ -79,6 +80,9 @@ TEST(Settings, SetChecksTheValueAgainstItsType) {
       {"name", "anything at all, even = signs", true, "anything at all, even = signs", ""},
       {"name", "", true, "", ""},
       {"name", "bell\a", false, "velmoss", "control character"},
+      {"look", "fancy", true, "fancy", ""},
+      {"look", "Fancy", false, "plain", "not one of plain, fancy"},
+      {"look", "", false, "plain", "not one of plain, fancy"},
       {"nope", "1", false, "", "no such setting"},
   };
   for (const auto& c : cases) {
