@@ -159,6 +159,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
 }
 
 Window::~Window() {
+  canvas_.reset();
   renderer_.reset();
   if (hand_) SDL_FreeCursor(hand_);
   if (arrow_) SDL_FreeCursor(arrow_);
@@ -328,7 +329,8 @@ void Window::writeScreenshot(const Stage& stage, const OverlayFn& overlay) {
   std::error_code ec;
   for (int k = 2; std::filesystem::exists(name, ec); ++k) name = std::string(stamp) + "-" + std::to_string(k) + ".png";
   std::string error;
-  if (screenshot(stage, assetDir_, overlay ? overlay() : std::vector<OverlayItem>{}, name, &error)) {
+  if (!canvas_) canvas_ = std::make_unique<StageCanvas>(assetDir_);
+  if (canvas_->screenshot(stage, overlay ? overlay() : std::vector<OverlayItem>{}, name, &error)) {
     lastShot_ = name;
     std::fprintf(stderr, "velmoss: screenshot written to %s\n", name.c_str());
   } else {

@@ -35,6 +35,7 @@ union SDL_Event;
 namespace platform {
 
 class Renderer;
+class StageCanvas;
 
 // How the window draws: SDL's software renderer, or an accelerated one
 // (OpenGL and the like). Auto takes the accelerated one only where the
@@ -146,6 +147,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<StageCanvas> canvas_;  // for screenshots, made at the first
   std::string assetDir_;
   ActivityTracker activity_;
   bool handShown_ = false;

@@ -55,6 +55,7 @@ struct Renderer::Impl {
   Mesh mesh;                       // triangles waiting to be sent, all with
   SDL_Texture* meshTex = nullptr;  // this texture (null: plain colour)
   int viewW = 0, viewH = 0;        // size of what is being drawn into now
+  Renderer::Counts counts;
   TextCache texts;
   PictureCache pictures;
   FilterPasses passes;
@@ -122,16 +123,20 @@ struct Renderer::Impl {
       case ShapeKind::Rect:
       case ShapeKind::Ellipse: {
         if (!g.fill && !g.stroke) return;
+        SDL_Rect px;
+        const bool fast = g.fill && pixelRect(g, M, &px);
+        if (fast) fillPixels(px, withAlpha(*g.fill, alpha));
+        if (!g.stroke && fast) return;
         Mesh& mesh = meshFor(nullptr);
         std::vector<V2> outline = g.kind == ShapeKind::Rect ? rectOutline(g, M) : ellipseOutline(g, M);
-        if (g.fill) fillPolygon(mesh, outline, withAlpha(*g.fill, alpha), soft());
+        if (g.fill && !fast) fillShape(outline, withAlpha(*g.fill, alpha));
         if (g.stroke) strokePath(mesh, outline, true, strokeDeviceWidth(g, M), withAlpha(*g.stroke, alpha), soft());
         break;
       }
       case ShapeKind::Polygon: {
         Mesh& mesh = meshFor(nullptr);
         std::vector<V2> outline = pointsOutline(g, M);
-        if (g.fill) fillPolygon(mesh, outline, withAlpha(*g.fill, alpha), soft());
+        if (g.fill) fillShape(outline, withAlpha(*g.fill, alpha));
         if (g.stroke) strokePath(mesh, outline, true, strokeDeviceWidth(g, M), withAlpha(*g.stroke, alpha), soft());
         break;
       }
@@ -166,20 +171,207 @@ struct Renderer::Impl {
   }
 
   // --- clips ---
-  void drawClip(const Clip& c, const Transform& parent, double alpha) {
+  // A subtree is drawn in two steps: what it would draw is listed first, in
+  // drawing order, so that whatever an opaque rectangle above covers
+  // entirely is left out; then the rest is drawn.
+  struct Op {
+    const Graphic* g = nullptr;     // a graphic, or
+    const Clip* filtered = nullptr;  // a clip drawn through its filters
+    Transform M;
+    double a = 1;
+  };
+  std::vector<std::vector<Op>> opLists;  // one list for each nesting of filters, kept
+  int opDepth = 0;
+
+  void list(const Clip& c, const Transform& parent, double alpha, std::vector<Op>& out) const {
     if (!c.visible) return;
     double a = alpha * std::clamp(c.alpha, 0.0, 1.0);
     if (a <= 1.0 / 512) return;
     Transform M = parent * c.localTransform();
     if (degenerate(M)) return;
-    if (!c.filters.empty() && target.targetsOk) drawFiltered(c, M, a);
-    else drawContent(c, M, a);
+    if (!c.filters.empty() && target.targetsOk) out.push_back({nullptr, &c, M, a});
+    else listContent(c, M, a, out);
   }
 
-  void drawContent(const Clip& c, const Transform& M, double a) {
-    for (const Graphic* g : c.graphicsNow()) drawGraphic(*g, M, a);
+  void listContent(const Clip& c, const Transform& M, double a, std::vector<Op>& out) const {
+    const int frame = c.currentFrame();
+    for (const Graphic& g : c.graphics)
+      if (g.drawn && g.onFrame(frame)) out.push_back({&g, nullptr, M, a});
     for (const ClipPtr& child : c.children())
-      if (child) drawClip(*child, M, a);
+      if (child) list(*child, M, a, out);
+  }
+
+  // Draws a clip's own graphics and its children (not its filters).
+  void drawContent(const Clip& c, const Transform& M, double a) {
+    std::vector<Op>& ops = opsAt(opDepth);
+    ops.clear();
+    listContent(c, M, a, ops);
+    drawOps();
+  }
+
+  void drawClip(const Clip& c, const Transform& parent, double alpha) {
+    std::vector<Op>& ops = opsAt(opDepth);
+    ops.clear();
+    list(c, parent, alpha, ops);
+    drawOps();
+  }
+
+  std::vector<Op>& opsAt(int depth) {
+    if (static_cast<int>(opLists.size()) <= depth) opLists.resize(depth + 1);
+    return opLists[depth];
+  }
+
+  // Draws the ops listed at the current depth, from the lowest that is not
+  // covered (or from `first`, when the caller has looked already).
+  void drawOps(std::size_t first = kLook) {
+    const int depth = opDepth;
+    if (first == kLook) coveredBelow(opLists[depth], &first);
+    counts.covered += first;
+    ++opDepth;  // a filtered clip lists its content one level down
+    for (std::size_t i = first; i < opLists[depth].size(); ++i) {
+      const Op op = opLists[depth][i];  // deeper lists may move this one
+      if (op.filtered) {
+        drawFiltered(*op.filtered, op.M, op.a);
+      } else if (offTarget(*op.g, op.M)) {
+        ++counts.offTarget;
+      } else {
+        drawGraphic(*op.g, op.M, op.a);
+        ++counts.drawn;
+      }
+    }
+    --opDepth;
+  }
+  static constexpr std::size_t kLook = ~std::size_t(0);
+
+  // Looks from the top down for opaque rectangles that together cover the
+  // whole target: what lies below the lowest of them cannot be seen. True,
+  // with that op's index in `first`, when there are such.
+  bool coveredBelow(const std::vector<Op>& ops, std::size_t* first) const {
+    std::vector<SDL_Rect> cover;
+    for (std::size_t i = ops.size(); i-- > 0;) {
+      const Op& op = ops[i];
+      SDL_Rect px;
+      if (!op.g || op.g->kind != ShapeKind::Rect || !op.g->fill || withAlpha(*op.g->fill, op.a).a != 255 ||
+          !pixelRect(*op.g, op.M, &px))
+        continue;
+      if (addCover(cover, px)) {
+        *first = i;
+        return true;
+      }
+      if (cover.size() > 32) break;  // not a simple layer of backgrounds
+    }
+    *first = 0;
+    return false;
+  }
+
+  // Adds a rectangle to those known to be covered, joining it with any it
+  // lines up with; true when they then cover the whole target.
+  bool addCover(std::vector<SDL_Rect>& cover, SDL_Rect r) const {
+    auto joined = [](const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
+      const int ar = a.x + a.w, ab = a.y + a.h, br = b.x + b.w, bb = b.y + b.h;
+      bool inside = b.x <= a.x && b.y <= a.y && br >= ar && bb >= ab;
+      bool column = a.x == b.x && a.w == b.w && a.y <= bb && b.y <= ab;
+      bool row = a.y == b.y && a.h == b.h && a.x <= br && b.x <= ar;
+      if (!inside && !column && !row) return false;
+      int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+      *out = {x, y, std::max(ar, br) - x, std::max(ab, bb) - y};
+      return true;
+    };
+    for (bool again = true; again;) {
+      again = false;
+      for (std::size_t k = 0; k < cover.size(); ++k) {
+        SDL_Rect u;
+        if (joined(r, cover[k], &u) || joined(cover[k], r, &u)) {
+          r = u;
+          cover.erase(cover.begin() + static_cast<long>(k));
+          again = true;
+          break;
+        }
+      }
+    }
+    cover.push_back(r);
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= viewW && r.y + r.h >= viewH;
+  }
+
+  // The whole pixels an upright rectangle without round corners fills
+  // exactly, as SDL's fast fill draws them: on the software renderer (which
+  // has no soft edges anyway), without soft edges, or when its edges lie on
+  // pixel boundaries. False for any other graphic.
+  bool pixelRect(const Graphic& g, const Transform& M, SDL_Rect* out) const {
+    if (g.kind != ShapeKind::Rect || g.radius > 0 || std::abs(M.b) > 1e-9 || std::abs(M.c) > 1e-9) return false;
+    Rect dev = M.applyBounds({std::min(g.x, g.x + g.w), std::min(g.y, g.y + g.h), std::abs(g.w), std::abs(g.h)});
+    if (dev.empty()) return false;
+    double e[4] = {dev.x, dev.y, dev.x + dev.w, dev.y + dev.h};
+    double whole[4];
+    for (int k = 0; k < 4; ++k) {
+      whole[k] = std::round(e[k]);
+      if (soft() && std::abs(whole[k] - e[k]) > 1e-3) return false;
+      whole[k] = std::clamp(whole[k], -1.0, double(std::max(viewW, viewH)) + 1);
+    }
+    *out = {int(whole[0]), int(whole[1]), int(whole[2] - whole[0]), int(whole[3] - whole[1])};
+    return out->w > 0 && out->h > 0;
+  }
+
+  void fillPixels(const SDL_Rect& px, SDL_Color col) {
+    if (col.a == 0) return;
+    flushMesh();
+    SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRect(r, &px);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  }
+
+  // Fills an outline in target pixels. The software renderer gets it as
+  // rows of pixels through its fast fill: its triangles are slow on large
+  // shapes and may leave cracks along the seams between them.
+  void fillShape(const std::vector<V2>& outline, SDL_Color col) {
+    bool finite = true;
+    for (const V2& p : outline) finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+    if (!target.snap || !finite) return fillPolygon(meshFor(nullptr), outline, col, soft());
+    if (col.a == 0 || outline.size() < 3) return;
+    spans.clear();
+    float top = outline[0].y, bottom = top;
+    for (const V2& p : outline) {
+      top = std::min(top, p.y);
+      bottom = std::max(bottom, p.y);
+    }
+    // Pixel rows whose centres lie inside; in each, the pixels whose centres
+    // lie between a pair of crossings (even-odd).
+    const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
+    const int y1 = std::min(viewH, static_cast<int>(std::ceil(bottom - 0.5f)));
+    const std::size_t n = outline.size();
+    for (int y = y0; y < y1; ++y) {
+      const float cy = y + 0.5f;
+      crossings.clear();
+      for (std::size_t i = 0; i < n; ++i) {
+        const V2& a = outline[i];
+        const V2& b = outline[(i + 1) % n];
+        if ((a.y <= cy) == (b.y <= cy)) continue;
+        crossings.push_back(a.x + (cy - a.y) / (b.y - a.y) * (b.x - a.x));
+      }
+      std::sort(crossings.begin(), crossings.end());
+      for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+        int x0 = std::max(0, static_cast<int>(std::ceil(crossings[k] - 0.5f)));
+        int x1 = std::min(viewW, static_cast<int>(std::ceil(crossings[k + 1] - 0.5f)));
+        if (x1 > x0) spans.push_back({x0, y, x1 - x0, 1});
+      }
+    }
+    if (spans.empty()) return;
+    flushMesh();
+    SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRects(r, spans.data(), static_cast<int>(spans.size()));
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  }
+  std::vector<SDL_Rect> spans;
+  std::vector<float> crossings;
+
+  // A shape that lies wholly outside the target. (Text and pictures are
+  // measured by drawing them; they are left to the renderer's own clipping.)
+  bool offTarget(const Graphic& g, const Transform& M) {
+    if (g.kind == ShapeKind::Text || g.kind == ShapeKind::Image) return false;
+    Rect dev = graphicBounds(g, M);
+    return dev.x >= viewW || dev.y >= viewH || dev.x + dev.w <= 0 || dev.y + dev.h <= 0;
   }
 
   // Device bounds of what a graphic covers.
@@ -224,8 +416,9 @@ struct Renderer::Impl {
 
   Rect measure(const Clip& c, const Transform& M, double a) {
     Rect out;
-    for (const Graphic* g : c.graphicsNow())
-      if (g->drawn) out = out.united(graphicBounds(*g, M));
+    const int frame = c.currentFrame();
+    for (const Graphic& g : c.graphics)
+      if (g.drawn && g.onFrame(frame)) out = out.united(graphicBounds(g, M));
     for (const ClipPtr& child : c.children()) {
       if (!child || !child->visible) continue;
       double ca = a * std::clamp(child->alpha, 0.0, 1.0);
@@ -318,6 +511,7 @@ void Renderer::flush() {
   impl_->flushMesh();
   if (impl_->r) SDL_RenderFlush(impl_->r);
 }
+const Renderer::Counts& Renderer::counts() const { return impl_->counts; }
 std::size_t Renderer::cachedTexts() const { return impl_->texts.size(); }
 std::size_t Renderer::cachedImages() const { return impl_->pictures.size(); }
 std::size_t Renderer::svgRasters() const { return impl_->pictures.svgRasters(); }
@@ -326,15 +520,25 @@ void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& ove
   Impl& m = *impl_;
   if (!m.r) return;
   m.updateView();
-  const Color bg = m.background;
-  SDL_SetRenderDrawColor(m.r, bg.r, bg.g, bg.b, bg.a);
-  SDL_RenderClear(m.r);
+  m.counts = {};
+  auto clear = [&] {
+    m.counts.cleared = true;
+    const Color bg = m.background;
+    SDL_SetRenderDrawColor(m.r, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderClear(m.r);
+  };
   SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_BLEND);
-  if (stage.width() <= 0 || stage.height() <= 0 || m.viewW <= 0 || m.viewH <= 0) return;
+  if (stage.width() <= 0 || stage.height() <= 0 || m.viewW <= 0 || m.viewH <= 0) return clear();
   double sx = double(m.viewW) / stage.width(), sy = double(m.viewH) / stage.height();
   setFilterScale(sx, sy);
   Transform base{sx, 0, 0, sy, 0, 0};
-  if (stage.root()) m.drawClip(*stage.root(), base, 1);
+  // The target is cleared only when the scene leaves some of it showing.
+  auto& ops = m.opsAt(0);
+  ops.clear();
+  if (stage.root()) m.list(*stage.root(), base, 1, ops);
+  std::size_t first = 0;
+  if (!m.coveredBelow(ops, &first)) clear();
+  m.drawOps(first);
   m.drawOverlay(overlay, base);
   m.flushMesh();
 }

@@ -6,7 +6,8 @@
 //
 // What it draws: every visible clip with an alpha above zero, its own
 // graphics of its current frame under its children, children in display
-// order; transforms (position, scale, rotation in degrees) compose down the
+// order (leaving out what lies wholly outside the target, and what opaque
+// upright rectangles above cover entirely); transforms (position, scale, rotation in degrees) compose down the
 // tree and alpha multiplies down it. Shapes are tessellated into triangles
 // with soft one-pixel edges; text and pictures are textured quads, so
 // rotated and scaled content is drawn as it should be. Hit areas are never
@@ -75,6 +76,15 @@ class Renderer {
   // Drops text and pictures that have not been drawn for a while; call once
   // per shown frame.
   void endFrame();
+
+  // What the last drawStage did, for tests and benchmarks: graphics drawn,
+  // left out under opaque rectangles that cover the whole target, left out
+  // as lying wholly outside it, and whether the target was cleared first.
+  struct Counts {
+    std::size_t drawn = 0, covered = 0, offTarget = 0;
+    bool cleared = false;
+  };
+  const Counts& counts() const;
 
   // Cache sizes, and how many times an SVG has been rasterised, for tests.
   std::size_t cachedTexts() const;

@@ -139,10 +139,11 @@ TEST_F(SettingsFile, AnUnreadableFileIsReported) {
 TEST(Settings, HelpTextHasALineForEachSettingWithItsDefault) {
   Settings s(defs());
   std::string help = s.helpText();
-  EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 4);
+  EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), static_cast<long>(defs().size()));
   EXPECT_NE(help.find("fps"), std::string::npos);
   EXPECT_NE(help.find("a number (number, default: 30)"), std::string::npos) << help;
   EXPECT_NE(help.find("url.home"), std::string::npos);
+  EXPECT_NE(help.find("one of some words (one of plain, fancy; default: plain)"), std::string::npos) << help;
 }
 
 TEST(DefaultSettingsPath, FollowsXdgConfigHome) {

@@ -426,9 +426,9 @@ void checkScenario(const std::string& text) {
   EXPECT_EQ(std::vector<std::string>(from, log.end()), want) << text;
 }
 
-// The fixture scene drawn by the window's own renderer (accelerated when the
-// display offers it) into a texture, against the headless drawing of it.
-std::string windowRendererAgainstHeadless(const std::string& display) {
+// The fixture scene drawn by the window's own renderer of the given kind
+// into a texture, against the headless drawing of it.
+std::string windowRendererAgainstHeadless(const std::string& display, RendererChoice kind) {
   SDL_Quit();
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("DISPLAY", display.c_str(), 1);
@@ -445,6 +445,7 @@ std::string windowRendererAgainstHeadless(const std::string& display) {
   options.width = 200;
   options.height = 150;
   options.assetDir = tmpl;
+  options.renderer = kind;
   auto window = Window::open(options, &error);
   if (!window) return "error " + error;
   SDL_Renderer* sdl = window->sdlRenderer();
@@ -533,12 +534,21 @@ TEST(Window, ItsRendererDrawsTheSceneAsTheHeadlessOneDoes) {
     if (why == "Xvfb is not installed") GTEST_SKIP() << why << "; install the xvfb package to run this test";
     FAIL() << why;
   }
-  ChildResult r = inChild([&] { return windowRendererAgainstHeadless(x.display()); });
-  ASSERT_TRUE(r.exited) << "the child died: " << r.text;
-  std::vector<std::string> lines = linesOf(r.text);
-  ASSERT_EQ(lines.size(), 3u) << r.text;
-  // Edges are smoothed differently (soft edges there, supersampling here);
-  // everything else must match.
-  EXPECT_LT(std::stod(lines[1].substr(5)), 3.0) << r.text;
-  EXPECT_LT(std::stoi(lines[2].substr(4)), 150) << r.text;
+  struct Case {
+    RendererChoice kind;
+    const char* name;  // the SDL renderer it must be
+  } cases[] = {{RendererChoice::Software, "software"}, {RendererChoice::Accelerated, "opengl"}};
+  for (const Case& c : cases) {
+    ChildResult r = inChild([&] { return windowRendererAgainstHeadless(x.display(), c.kind); });
+    ASSERT_TRUE(r.exited) << "the child died: " << r.text;
+    std::vector<std::string> lines = linesOf(r.text);
+    ASSERT_EQ(lines.size(), 3u) << r.text;
+    if (c.kind == RendererChoice::Software) {
+      EXPECT_EQ(lines[0], std::string("renderer ") + c.name);
+    }
+    // Edges are smoothed differently (soft edges or none there,
+    // supersampling here); everything else must match.
+    EXPECT_LT(std::stod(lines[1].substr(5)), 3.0) << r.text;
+    EXPECT_LT(std::stoi(lines[2].substr(4)), 150) << r.text;
+  }
 }
