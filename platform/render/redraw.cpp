@@ -33,8 +33,8 @@ struct Fold {
 };
 
 void graphic(Fold& f, const Graphic& g) {
-  f.word(static_cast<std::uint64_t>(g.kind) | (g.drawn ? 16 : 0) | (g.bold ? 32 : 0) | (g.smoothing ? 64 : 0));
   if (!g.drawn) return;  // a hit area: nothing to see
+  f.word(static_cast<std::uint64_t>(g.kind) | (g.bold ? 16 : 0) | (g.smoothing ? 32 : 0));
   f.num(g.x); f.num(g.y); f.num(g.w); f.num(g.h);
   f.num(g.radius);
   f.word(g.points.size());

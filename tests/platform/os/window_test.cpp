@@ -373,6 +373,47 @@ std::string windowScenario(const std::string& driver, const std::string& display
   return out;
 }
 
+// The loop on a scene that stands still: it shows its first frame and then
+// none until something changes, and that change is on the screen in the
+// same turn of the loop.
+std::string idleScenario() {
+  SDL_Quit();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  Engine engine(EngineConfig{200, 100, 30});
+  ClipPtr root = Clip::make("root");
+  root->graphics.push_back(box(0, 0, 200, 100, {40, 40, 40, 255}));
+  ClipPtr mover = Clip::make("mover");
+  mover->graphics.push_back(box(0, 0, 20, 20, {255, 0, 0, 255}));
+  root->addChild(mover);
+  engine.stage.setRoot(root);
+  Lifecycle life;
+  std::string error;
+  auto window = Window::open(WindowOptions{}, &error);
+  if (!window) return "error " + error;
+  std::ostringstream log;
+  int phase = 0;
+  std::uint64_t before = 0;
+  auto step = [&] {
+    const std::uint64_t frames = engine.stage.frameCount();
+    // A second and a half of standing still, a move, then half a second more.
+    if (phase == 0 && frames >= 45) {
+      log << "idle " << window->presentedFrames() << " in " << frames << " frames\n";
+      before = window->presentedFrames();
+      mover->x = 50;
+      phase = 1;
+    } else if (phase == 1) {
+      log << "moved " << window->presentedFrames() - before << "\n";
+      phase = 2;
+    } else if (phase == 2 && frames >= 60) {
+      log << "still " << window->presentedFrames() - before << "\n";
+      life.exit();
+      phase = 3;
+    }
+  };
+  window->run(engine, life, {}, {}, step);
+  return log.str();
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> out;
   std::stringstream ss(text);
@@ -487,6 +528,23 @@ TEST(Window, RunsTheGameLoopOnTheDummyDriver) {
   ChildResult r = inChild([] { return windowScenario("dummy", ""); });
   ASSERT_TRUE(r.exited) << "the child died: " << r.text;
   checkScenario(r.text);
+}
+
+TEST(Window, ShowsAFrameOnlyWhenTheSceneChanged) {
+  ChildResult r = inChild(idleScenario);
+  ASSERT_TRUE(r.exited) << "the child died: " << r.text;
+  std::vector<std::string> lines = linesOf(r.text);
+  ASSERT_EQ(lines.size(), 3u) << r.text;
+  std::istringstream idle(lines[0]);
+  std::string word;
+  unsigned presented = 0, frames = 0;
+  idle >> word >> presented >> word >> frames;
+  EXPECT_GE(frames, 30u) << r.text;
+  // The first frame, and one more at most for the window being shown.
+  EXPECT_GE(presented, 1u) << r.text;
+  EXPECT_LE(presented, 2u) << r.text;
+  EXPECT_EQ(lines[1], "moved 1");
+  EXPECT_EQ(lines[2], "still 1");
 }
 
 TEST(Window, RunsTheGameLoopOnAnXvfbDisplay) {
