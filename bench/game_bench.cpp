@@ -1,8 +1,8 @@
 // The real game, as a player meets it: started headless on the shipped
 // scenes and played into a screen, then timed for one stage frame (update)
 // and for drawing the stage on a software surface the size of a phone's
-// screen and of a large one. And the headless runner playing a new game
-// from its start.
+// screen and of a large one, and for the fingerprint the window compares
+// before it draws. And the headless runner playing a new game from its start.
 //
 // A screen is reached by play-script lines run from a fresh start, so a new
 // case (a close-up open, a drag in flight) is one more row of kScreens.
@@ -21,6 +21,7 @@
 #include "app/headless.hpp"
 #include "app/settings_defs.hpp"
 #include "platform/core/script.hpp"
+#include "platform/render/redraw.hpp"
 #include "platform/render/render.hpp"
 #include "platform/sim/adverts.hpp"
 
@@ -86,6 +87,14 @@ void BM_ScreenUpdate(benchmark::State& state, const Screen* s) {
   for (auto _ : state) p.engine().frames(1);
 }
 
+// What the window computes each turn to know whether to draw.
+void BM_ScreenSignature(benchmark::State& state, const Screen* s) {
+  Played p(*s);
+  if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
+  auto& ads = p.app->adverts();
+  for (auto _ : state) benchmark::DoNotOptimize(platform::drawnSignature(p.engine().stage, ads.overlay()));
+}
+
 // Draws the stage as the window does, on a software surface of w x h.
 void BM_ScreenDraw(benchmark::State& state, const Screen* s) {
   Played p(*s);
@@ -137,6 +146,8 @@ BENCHMARK(BM_HeadlessNewGame)->Unit(benchmark::kMillisecond);
 const bool registered = [] {
   for (const Screen& s : kScreens) {
     benchmark::RegisterBenchmark((std::string("BM_ScreenUpdate/") + s.name).c_str(), BM_ScreenUpdate, &s)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("BM_ScreenSignature/") + s.name).c_str(), BM_ScreenSignature, &s)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("BM_ScreenDraw/") + s.name).c_str(), BM_ScreenDraw, &s)
         ->Args({960, 640})

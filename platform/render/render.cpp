@@ -86,11 +86,120 @@ struct Renderer::Impl {
   }
 
   void flushMesh() {
-    snapVertices(mesh.verts.data(), mesh.verts.size());
-    if (!mesh.empty() && r)
-      SDL_RenderGeometry(r, meshTex, mesh.verts.data(), static_cast<int>(mesh.verts.size()),
-                         mesh.idx.data(), static_cast<int>(mesh.idx.size()));
+    if (!mesh.empty() && r) {
+      if (target.snap && !meshTex) {
+        fillTriangles();
+      } else {
+        snapVertices(mesh.verts.data(), mesh.verts.size());
+        SDL_RenderGeometry(r, meshTex, mesh.verts.data(), static_cast<int>(mesh.verts.size()),
+                           mesh.idx.data(), static_cast<int>(mesh.idx.size()));
+      }
+    }
     mesh.clear();
+  }
+
+  // --- rows of pixels, for the software renderer ---
+  // Its triangles are slow (a blended one goes through a scratch surface of
+  // its own) and may leave cracks along shared edges. There, shapes become
+  // rows of whole pixels, those whose centres lie inside, each pixel once,
+  // drawn with SDL's fast fill.
+  struct Row {
+    int y, x0, x1;
+    bool operator<(const Row& o) const { return y != o.y ? y < o.y : x0 < o.x0; }
+  };
+  std::vector<Row> rows;
+  std::vector<SDL_Rect> spans;
+  std::vector<float> crossings;
+
+  void addRow(int y, float left, float right) {
+    int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5f)));
+    int x1 = std::min(viewW, static_cast<int>(std::ceil(right - 0.5f)));
+    if (x1 > x0) rows.push_back({y, x0, x1});
+  }
+
+  // Pixel rows a polygon (even-odd) covers, added to `rows`.
+  void polygonRows(const V2* p, std::size_t n) {
+    float top = p[0].y, bottom = top;
+    for (std::size_t i = 1; i < n; ++i) {
+      top = std::min(top, p[i].y);
+      bottom = std::max(bottom, p[i].y);
+    }
+    const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
+    const int y1 = std::min(viewH, static_cast<int>(std::ceil(bottom - 0.5f)));
+    for (int y = y0; y < y1; ++y) {
+      const float cy = y + 0.5f;
+      crossings.clear();
+      for (std::size_t i = 0; i < n; ++i) {
+        const V2& a = p[i];
+        const V2& b = p[(i + 1) % n];
+        if ((a.y <= cy) != (b.y <= cy)) crossings.push_back(a.x + (cy - a.y) / (b.y - a.y) * (b.x - a.x));
+      }
+      std::sort(crossings.begin(), crossings.end());
+      for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) addRow(y, crossings[k], crossings[k + 1]);
+    }
+  }
+
+  // Pixel rows a triangle covers, added to `rows`.
+  void triangleRows(V2 a, V2 b, V2 c) {
+    if (b.y < a.y) std::swap(a, b);
+    if (c.y < b.y) std::swap(b, c);
+    if (b.y < a.y) std::swap(a, b);
+    if (!(c.y > a.y)) return;
+    const int y0 = std::max(0, static_cast<int>(std::ceil(a.y - 0.5f)));
+    const int y1 = std::min(viewH, static_cast<int>(std::ceil(c.y - 0.5f)));
+    const float longSlope = (c.x - a.x) / (c.y - a.y);
+    for (int y = y0; y < y1; ++y) {
+      const float cy = y + 0.5f;
+      const float xl = a.x + (cy - a.y) * longSlope;
+      // The centre lies at or below a and above c: on a-b when above b
+      // (b below it, so b.y > a.y), else on b-c (c below it).
+      const float xs = cy < b.y ? a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y)
+                                : b.x + (cy - b.y) * (c.x - b.x) / (c.y - b.y);
+      addRow(y, std::min(xl, xs), std::max(xl, xs));
+    }
+  }
+
+  // Fills `rows` in one colour: rows that overlap are joined first, so that
+  // a pixel two triangles share is blended once.
+  void fillRows(SDL_Color col) {
+    if (rows.empty() || col.a == 0) return;
+    std::sort(rows.begin(), rows.end());
+    spans.clear();
+    Row cur = rows[0];
+    for (std::size_t i = 1; i <= rows.size(); ++i) {
+      if (i < rows.size() && rows[i].y == cur.y && rows[i].x0 <= cur.x1) {
+        cur.x1 = std::max(cur.x1, rows[i].x1);
+        continue;
+      }
+      spans.push_back({cur.x0, cur.y, cur.x1 - cur.x0, 1});
+      if (i < rows.size()) cur = rows[i];
+    }
+    SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRects(r, spans.data(), static_cast<int>(spans.size()));
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  }
+
+  // The queued untextured triangles as rows, a run of one colour at a time.
+  void fillTriangles() {
+    const auto& v = mesh.verts;
+    const auto& idx = mesh.idx;
+    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    for (std::size_t t = 0; t + 2 < idx.size();) {
+      const SDL_Color col = v[idx[t]].color;
+      rows.clear();
+      for (; t + 2 < idx.size() && same(v[idx[t]].color, col); t += 3) {
+        V2 tri[3];
+        bool finite = true;
+        for (int k = 0; k < 3; ++k) {
+          const SDL_FPoint& q = v[idx[t + k]].position;
+          tri[k] = {q.x, q.y};
+          finite = finite && std::isfinite(q.x) && std::isfinite(q.y);
+        }
+        if (finite) triangleRows(tri[0], tri[1], tri[2]);
+      }
+      fillRows(col);
+    }
   }
 
   // The batch to add triangles drawn with `tex` to: consecutive draws with
@@ -321,50 +430,18 @@ struct Renderer::Impl {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   }
 
-  // Fills an outline in target pixels. The software renderer gets it as
-  // rows of pixels through its fast fill: its triangles are slow on large
-  // shapes and may leave cracks along the seams between them.
+  // Fills an outline in target pixels; on the software renderer as rows of
+  // pixels straight from the outline.
   void fillShape(const std::vector<V2>& outline, SDL_Color col) {
     bool finite = true;
     for (const V2& p : outline) finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
     if (!target.snap || !finite) return fillPolygon(meshFor(nullptr), outline, col, soft());
     if (col.a == 0 || outline.size() < 3) return;
-    spans.clear();
-    float top = outline[0].y, bottom = top;
-    for (const V2& p : outline) {
-      top = std::min(top, p.y);
-      bottom = std::max(bottom, p.y);
-    }
-    // Pixel rows whose centres lie inside; in each, the pixels whose centres
-    // lie between a pair of crossings (even-odd).
-    const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
-    const int y1 = std::min(viewH, static_cast<int>(std::ceil(bottom - 0.5f)));
-    const std::size_t n = outline.size();
-    for (int y = y0; y < y1; ++y) {
-      const float cy = y + 0.5f;
-      crossings.clear();
-      for (std::size_t i = 0; i < n; ++i) {
-        const V2& a = outline[i];
-        const V2& b = outline[(i + 1) % n];
-        if ((a.y <= cy) == (b.y <= cy)) continue;
-        crossings.push_back(a.x + (cy - a.y) / (b.y - a.y) * (b.x - a.x));
-      }
-      std::sort(crossings.begin(), crossings.end());
-      for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
-        int x0 = std::max(0, static_cast<int>(std::ceil(crossings[k] - 0.5f)));
-        int x1 = std::min(viewW, static_cast<int>(std::ceil(crossings[k + 1] - 0.5f)));
-        if (x1 > x0) spans.push_back({x0, y, x1 - x0, 1});
-      }
-    }
-    if (spans.empty()) return;
     flushMesh();
-    SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
-    SDL_RenderFillRects(r, spans.data(), static_cast<int>(spans.size()));
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    rows.clear();
+    polygonRows(outline.data(), outline.size());
+    fillRows(col);
   }
-  std::vector<SDL_Rect> spans;
-  std::vector<float> crossings;
 
   // A shape that lies wholly outside the target. (Text and pictures are
   // measured by drawing them; they are left to the renderer's own clipping.)

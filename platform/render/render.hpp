@@ -9,8 +9,11 @@
 // order (leaving out what lies wholly outside the target, and what opaque
 // upright rectangles above cover entirely); transforms (position, scale, rotation in degrees) compose down the
 // tree and alpha multiplies down it. Shapes are tessellated into triangles
-// with soft one-pixel edges; text and pictures are textured quads, so
-// rotated and scaled content is drawn as it should be. Hit areas are never
+// with soft one-pixel edges (on SDL's software renderer, which has no soft
+// edges, into rows of whole pixels for its fast fill instead, and so are
+// upright rectangles wherever their edges fall on whole pixels); text and
+// pictures are textured quads, so rotated and scaled content is drawn as it
+// should be. Hit areas are never
 // drawn. A clip with filters is drawn into an offscreen texture first, its
 // glow or blur applied there, and the result is laid into the scene with
 // the clip's alpha.
