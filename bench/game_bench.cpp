@@ -95,26 +95,48 @@ void BM_ScreenSignature(benchmark::State& state, const Screen* s) {
   for (auto _ : state) benchmark::DoNotOptimize(platform::drawnSignature(p.engine().stage, ads.overlay()));
 }
 
-// Draws the stage as the window does, on a software surface of w x h.
-void BM_ScreenDraw(benchmark::State& state, const Screen* s) {
+// Draws the stage as the window does, on a software surface of w x h:
+// every frame whole (as the first one after a change of view is), or with
+// an item flying over the scene (as a dragged one does), over the layer of
+// what stands still.
+void drawScreen(benchmark::State& state, const Screen* s, bool flying) {
   Played p(*s);
   if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (!sdl) return state.SkipWithError("no software renderer");
+  platform::ClipPtr item = platform::Clip::make("flying");
+  platform::Graphic g;
+  g.kind = platform::ShapeKind::Rect;
+  g.x = g.y = -40;
+  g.w = g.h = 80;
+  g.radius = 12;
+  g.fill = platform::Color{200, 170, 90, 255};
+  g.stroke = platform::Color{40, 30, 20, 255};
+  g.strokeWidth = 3;
+  item->graphics.push_back(g);
+  if (flying) p.engine().stage.root()->addChild(item);
   {
     platform::Renderer r(sdl, p.app->options().assetsDir);
+    r.setKeepLayer(flying);
     auto& ads = p.app->adverts();
+    int step = 0;
     for (auto _ : state) {
+      item->x = 200 + (step % 500);
+      item->y = 300 + (step % 200);
+      ++step;
       r.drawStage(p.engine().stage, ads.overlay());
       r.flush();
       r.endFrame();
     }
+    state.counters["drawn"] = double(r.counts().drawn);
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);
 }
+void BM_ScreenDraw(benchmark::State& state, const Screen* s) { drawScreen(state, s, false); }
+void BM_ScreenDrawFlying(benchmark::State& state, const Screen* s) { drawScreen(state, s, true); }
 
 // The headless runner, from the process's point of view: the game starts,
 // plays the title and the introduction into "main" and stays a minute.
@@ -150,6 +172,10 @@ const bool registered = [] {
     benchmark::RegisterBenchmark((std::string("BM_ScreenSignature/") + s.name).c_str(), BM_ScreenSignature, &s)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("BM_ScreenDraw/") + s.name).c_str(), BM_ScreenDraw, &s)
+        ->Args({960, 640})
+        ->Args({1920, 1280})
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("BM_ScreenDrawFlying/") + s.name).c_str(), BM_ScreenDrawFlying, &s)
         ->Args({960, 640})
         ->Args({1920, 1280})
         ->Unit(benchmark::kMillisecond);

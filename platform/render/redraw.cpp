@@ -54,6 +54,8 @@ void graphic(Fold& f, const Graphic& g) {
   if (g.kind == ShapeKind::Image) f.text(g.image);
 }
 
+void content(Fold& f, const Clip& c, double a);
+
 // The same walk as the renderer's: what it skips leaves only a marker.
 void clip(Fold& f, const Clip& c, double parentAlpha) {
   double a = parentAlpha * std::clamp(c.alpha, 0.0, 1.0);
@@ -64,6 +66,11 @@ void clip(Fold& f, const Clip& c, double parentAlpha) {
   f.word(2);
   f.num(c.x); f.num(c.y); f.num(c.scaleX); f.num(c.scaleY); f.num(c.rotation);
   f.num(a);
+  content(f, c, a);
+}
+
+// What a clip draws in its own coordinates: filters, graphics, children.
+void content(Fold& f, const Clip& c, double a) {
   f.word(c.filters.size());
   for (const Filter& k : c.filters) {
     f.word(static_cast<std::uint64_t>(k.kind) | (k.inner ? 8 : 0));
@@ -80,6 +87,18 @@ void clip(Fold& f, const Clip& c, double parentAlpha) {
 }
 
 }  // namespace
+
+std::uint64_t graphicSignature(const Graphic& g) {
+  Fold f;
+  graphic(f, g);
+  return f.h;
+}
+
+std::uint64_t clipSignature(const Clip& c) {
+  Fold f;
+  content(f, c, 1);
+  return f.h;
+}
 
 std::uint64_t drawnSignature(const Stage& stage, const std::vector<OverlayItem>& overlay) {
   Fold f;

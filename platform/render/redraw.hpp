@@ -22,6 +22,11 @@ namespace platform {
 
 // The fingerprint of what drawStage would draw for the stage and overlay.
 std::uint64_t drawnSignature(const Stage& stage, const std::vector<OverlayItem>& overlay);
+// Those of one graphic as drawn, and of a clip with all it draws (its own
+// transform and alpha left out), for drawing code that keeps what did not
+// change.
+std::uint64_t graphicSignature(const Graphic& g);
+std::uint64_t clipSignature(const Clip& c);
 
 // Whether a new frame must be shown, frame after frame.
 class RedrawGate {

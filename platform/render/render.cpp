@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <cstring>
+
+#include "platform/render/redraw.hpp"
 
 #include "platform/render/filters.hpp"
 #include "platform/render/mesh.hpp"
@@ -66,6 +69,9 @@ struct Renderer::Impl {
         pictures(r, assetDir, target.maxTexture, [this] { flushMesh(); }),
         passes(r, [this] { flushMesh(); }) {
     updateView();
+  }
+  ~Impl() {
+    if (layer.tex) SDL_DestroyTexture(layer.tex);
   }
 
   void updateView() {
@@ -334,8 +340,10 @@ struct Renderer::Impl {
   // covered (or from `first`, when the caller has looked already).
   void drawOps(std::size_t first = kLook) {
     const int depth = opDepth;
-    if (first == kLook) coveredBelow(opLists[depth], &first);
-    counts.covered += first;
+    if (first == kLook) {
+      coveredBelow(opLists[depth], &first);
+      counts.covered += first;
+    }
     ++opDepth;  // a filtered clip lists its content one level down
     for (std::size_t i = first; i < opLists[depth].size(); ++i) {
       const Op op = opLists[depth][i];  // deeper lists may move this one
@@ -449,6 +457,104 @@ struct Renderer::Impl {
     if (g.kind == ShapeKind::Text || g.kind == ShapeKind::Image) return false;
     Rect dev = graphicBounds(g, M);
     return dev.x >= viewW || dev.y >= viewH || dev.x + dev.w <= 0 || dev.y + dev.h <= 0;
+  }
+
+  // --- the kept layer ---
+  // While something moves over a scene that stands still (a dragged item,
+  // a tween, the clock), the ops below the lowest one that changed are
+  // drawn once into a texture, with the background, and each frame after
+  // that starts from a copy of it.
+  struct Layer {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    std::size_t first = 0;              // the lowest op drawn, as listed
+    std::vector<std::uint64_t> ops;     // what it holds, op by op
+    bool valid = false;
+  } layer;
+  bool layerOn = true;
+  std::vector<std::uint64_t> opHashes, lastHashes;  // this frame's ops and the last frame's
+  std::size_t lastFirst = 0, lastStill = 0;
+  static constexpr std::size_t kLayerLeast = 4;  // fewer ops than this are not worth a copy
+
+  std::uint64_t opHash(const Op& op) const {
+    std::uint64_t h = op.g ? graphicSignature(*op.g) : clipSignature(*op.filtered) ^ 0x5bd1e995;
+    for (double v : {op.M.a, op.M.b, op.M.c, op.M.d, op.M.tx, op.M.ty, op.a}) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      h = (h ^ bits) * 0x9e3779b97f4a7c15ull;
+      h ^= h >> 31;
+    }
+    return h;
+  }
+
+  // Draws the top-level ops from `first`, over the kept layer when it still
+  // holds what lies below; true when the layer (with the background) was
+  // copied in, so that nothing needed clearing.
+  bool drawWithLayer(std::size_t first, const std::function<void()>& clear) {
+    const std::vector<Op>& ops = opLists[0];
+    opHashes.clear();
+    for (std::size_t i = first; i < ops.size(); ++i) opHashes.push_back(opHash(ops[i]));
+    auto samePrefix = [&](const std::vector<std::uint64_t>& a, std::size_t aFirst) {
+      std::size_t n = 0;
+      if (aFirst != first) return n;
+      while (n < a.size() && n < opHashes.size() && a[n] == opHashes[n]) ++n;
+      return n;
+    };
+    // What stood still since the last frame, and what the layer still holds.
+    const std::size_t still = samePrefix(lastHashes, lastFirst);
+    lastHashes = opHashes;
+    lastFirst = first;
+    std::size_t held = 0;
+    if (layer.valid && layer.w == viewW && layer.h == viewH && samePrefix(layer.ops, layer.first) == layer.ops.size())
+      held = layer.ops.size();
+    if (!layerOn || !target.targetsOk) return false;
+    // A new layer when more stands still than the kept one holds, the same
+    // ops did in the frame before, they are a fair part of the scene, and
+    // something moves above them (a scene that stands still is not drawn).
+    const bool settled = still == lastStill;
+    lastStill = still;
+    if (settled && still > held && still >= std::max(kLayerLeast, opHashes.size() / 4) &&
+        still < opHashes.size()) {
+      if (buildLayer(first, still, clear)) held = still;
+    }
+    if (held < kLayerLeast) return false;
+    flushMesh();
+    SDL_SetTextureBlendMode(layer.tex, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r, layer.tex, nullptr, nullptr);
+    counts.fromLayer = held;
+    drawOps(first + held);
+    return true;
+  }
+
+  bool buildLayer(std::size_t first, std::size_t count, const std::function<void()>& clear) {
+    layer.valid = false;
+    if (!layer.tex || layer.w != viewW || layer.h != viewH) {
+      if (layer.tex) SDL_DestroyTexture(layer.tex);
+      layer.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, viewW, viewH);
+      layer.w = viewW;
+      layer.h = viewH;
+      if (!layer.tex) return false;
+    }
+    flushMesh();
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    if (SDL_SetRenderTarget(r, layer.tex) != 0) return false;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    Renderer::Counts keep = counts;
+    clear();
+    // Only the ops it keeps: the list is cut for the while.
+    std::vector<Op>& ops = opLists[0];
+    std::vector<Op> above(ops.begin() + static_cast<long>(first + count), ops.end());
+    ops.resize(first + count);
+    drawOps(first);
+    flushMesh();
+    ops.insert(ops.end(), above.begin(), above.end());
+    counts = keep;
+    SDL_SetRenderTarget(r, prev);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    layer.first = first;
+    layer.ops.assign(opHashes.begin(), opHashes.begin() + static_cast<long>(count));
+    layer.valid = true;
+    return true;
   }
 
   // Device bounds of what a graphic covers.
@@ -580,6 +686,10 @@ SDL_Renderer* Renderer::sdl() const { return impl_->r; }
 const std::string& Renderer::assetDir() const { return impl_->assetDir; }
 void Renderer::setBackground(Color c) { impl_->background = c; }
 void Renderer::setAntialias(bool on) { impl_->aa = on; }
+void Renderer::setKeepLayer(bool on) {
+  impl_->layerOn = on;
+  impl_->layer.valid = false;
+}
 void Renderer::setFilterScale(double sx, double sy) {
   impl_->filterSx = sx;
   impl_->filterSy = sy;
@@ -614,8 +724,12 @@ void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& ove
   ops.clear();
   if (stage.root()) m.list(*stage.root(), base, 1, ops);
   std::size_t first = 0;
-  if (!m.coveredBelow(ops, &first)) clear();
-  m.drawOps(first);
+  const bool covered = m.coveredBelow(ops, &first);
+  m.counts.covered = first;
+  if (!m.drawWithLayer(first, covered ? std::function<void()>([] {}) : std::function<void()>(clear))) {
+    if (!covered) clear();
+    m.drawOps(first);
+  }
   m.drawOverlay(overlay, base);
   m.flushMesh();
 }

@@ -59,6 +59,12 @@ class Renderer {
   // drawing (drawOffscreen) supersamples to smooth them.
   void setAntialias(bool on);
 
+  // Keeping a layer (on by default): while something moves over a scene
+  // that otherwise stands still, what lies below the lowest thing that
+  // changed is drawn once into a texture of the target's size, and the
+  // frames after that start from a copy of it.
+  void setKeepLayer(bool on);
+
   // Clears the current render target and draws the stage stretched to fill
   // it exactly in both directions, then the overlay items on top.
   void drawStage(const Stage& stage, const std::vector<OverlayItem>& overlay = {});
@@ -82,9 +88,11 @@ class Renderer {
 
   // What the last drawStage did, for tests and benchmarks: graphics drawn,
   // left out under opaque rectangles that cover the whole target, left out
-  // as lying wholly outside it, and whether the target was cleared first.
+  // as lying wholly outside it, taken from the kept layer, and whether the
+  // target was cleared first.
   struct Counts {
     std::size_t drawn = 0, covered = 0, offTarget = 0;
+    std::size_t fromLayer = 0;  // graphics and filtered clips copied from the kept layer
     bool cleared = false;
   };
   const Counts& counts() const;
