@@ -474,6 +474,7 @@ struct Renderer::Impl {
   bool layerOn = true;
   std::vector<std::uint64_t> opHashes, lastHashes;  // this frame's ops and the last frame's
   std::size_t lastFirst = 0, lastStill = 0;
+  Uint64 lastDrawAt = 0;  // SDL ticks
   static constexpr std::size_t kLayerLeast = 4;  // fewer ops than this are not worth a copy
 
   std::uint64_t opHash(const Op& op) const {
@@ -507,13 +508,24 @@ struct Renderer::Impl {
     std::size_t held = 0;
     if (layer.valid && layer.w == viewW && layer.h == viewH && samePrefix(layer.ops, layer.first) == layer.ops.size())
       held = layer.ops.size();
+    // The layer pays while frames follow each other (something moves); a
+    // frame after a pause (an idle screen's clock) neither makes one nor
+    // keeps the memory of one.
+    const Uint64 now = SDL_GetTicks64();
+    const bool moving = now - lastDrawAt < 200;
+    lastDrawAt = now;
+    if (!moving && layer.tex) {
+      SDL_DestroyTexture(layer.tex);
+      layer = Layer{};
+      held = 0;
+    }
     if (!layerOn || !target.targetsOk) return false;
     // A new layer when more stands still than the kept one holds, the same
     // ops did in the frame before, they are a fair part of the scene, and
     // something moves above them (a scene that stands still is not drawn).
     const bool settled = still == lastStill;
     lastStill = still;
-    if (settled && still > held && still >= std::max(kLayerLeast, opHashes.size() / 4) &&
+    if (moving && settled && still > held && still >= std::max(kLayerLeast, opHashes.size() / 4) &&
         still < opHashes.size()) {
       if (buildLayer(first, still, clear)) held = still;
     }

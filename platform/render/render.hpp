@@ -60,9 +60,10 @@ class Renderer {
   void setAntialias(bool on);
 
   // Keeping a layer (on by default): while something moves over a scene
-  // that otherwise stands still, what lies below the lowest thing that
-  // changed is drawn once into a texture of the target's size, and the
-  // frames after that start from a copy of it.
+  // that otherwise stands still, frame after frame, what lies below the
+  // lowest thing that changed is drawn once into a texture of the target's
+  // size, and the frames after that start from a copy of it. A frame after
+  // a pause of a fifth of a second lets the texture go.
   void setKeepLayer(bool on);
 
   // Clears the current render target and draws the stage stretched to fill
