@@ -52,18 +52,18 @@ void addSymbols(Library& lib) {
   rim.fill.reset();
   rim.stroke = Color{20, 20, 20, 255};
   spinner.graphics.push_back(rim);
-  Placement moving;
-  moving.name = "dot";
-  moving.symbol = "Dot";
-  moving.firstFrame = 1;
-  moving.lastFrame = 8;
+  auto dotOn = [](const char* name, int first, int last) {
+    Placement p;
+    p.name = name;
+    p.symbol = "Dot";
+    p.firstFrame = first;
+    p.lastFrame = last;
+    return p;
+  };
+  Placement moving = dotOn("dot", 1, 8);
   moving.keys = {{1, 0.0, 0.0, {}, {}, {}, 1.0}, {8, 16.0, 8.0, {}, {}, {}, 0.4}};
   spinner.children.push_back(moving);
-  Placement late;
-  late.name = "late";
-  late.symbol = "Dot";
-  late.firstFrame = 5;
-  late.lastFrame = 8;
+  Placement late = dotOn("late", 5, 8);
   late.x = 4;
   spinner.children.push_back(late);
   lib.addSymbol(spinner);

@@ -16,23 +16,8 @@ if [ $# -gt 0 ] && [[ $1 != --* ]]; then idle=$1; shift; fi
 if [ $# -gt 0 ] && [[ $1 != --* ]]; then size=$1; shift; fi
 width=${size%x*}
 height=${size#*x}
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/install-deps.sh)"; exit 0; }
-done
-
-work=$(mktemp -d)
-display=":$((100 + RANDOM % 800))"
-cleanup() {
-  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb "$display" -screen 0 $((width + 64))x$((height + 64))x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-x_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/xvfb-lib.sh"
+start_xvfb $((width + 64)) $((height + 64))
 
 started=$(date +%s%N)
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$game" --data-dir "$work/data" --settings "$work/none.ini" \
@@ -41,13 +26,6 @@ SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$game" --data-dir "$work/data" --sett
 game_pid=$!
 win=$(xdotool search --sync --onlyvisible --name '^velmoss$' | head -n 1)
 
-wait_screen() {
-  for _ in $(seq $(( $2 * 10 ))); do
-    grep -qx "screen $1" "$work/game.log" && return 0
-    sleep 0.1
-  done
-  echo "FAIL: no screen $1 within $2 s"; cat "$work/game.log"; exit 1
-}
 # Stage point (960x640) to window point.
 click() { xdotool mousemove --window "$win" $(( $1 * width / 960 )) $(( $2 * height / 640 )) click 1; }
 
