@@ -522,6 +522,53 @@ std::string windowRendererAgainstHeadless(const std::string& display, RendererCh
   return o.str();
 }
 
+// An item flying over a still scene, drawn by the window's accelerated
+// renderer over its kept layer and drawn whole: the pixels of each frame,
+// as "frame N differ D copied C" lines.
+std::string keptLayerOnTheAcceleratedRenderer(const std::string& display) {
+  SDL_Quit();
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("DISPLAY", display.c_str(), 1);
+  Stage stage(200, 150, 30);
+  velmoss_test::buildFixtureScene(stage);
+  ClipPtr item = velmoss_test::clipWith("item", 0, 0, {box(-6, -6, 12, 12, {255, 0, 0, 255})});
+  stage.root()->addChild(item);
+  WindowOptions options;
+  options.width = 200;
+  options.height = 150;
+  options.renderer = RendererChoice::Accelerated;
+  std::string error;
+  auto window = Window::open(options, &error);
+  if (!window) return "error " + error;
+  SDL_Renderer* sdl = window->sdlRenderer();
+  SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 200, 150);
+  if (!target) return std::string("error no target: ") + SDL_GetError();
+  std::ostringstream o;
+  {
+    Renderer kept(sdl, ""), whole(sdl, "");
+    whole.setKeepLayer(false);
+    std::vector<Uint32> a(200 * 150), b(200 * 150);
+    auto drawInto = [&](Renderer& r, std::vector<Uint32>& px) {
+      SDL_SetRenderTarget(sdl, target);
+      r.drawStage(stage);
+      r.flush();
+      SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 200 * 4);
+      SDL_SetRenderTarget(sdl, nullptr);
+    };
+    for (int i = 0; i < 8; ++i) {
+      item->x = 20 + 20 * i;
+      item->y = 30 + 10 * i;
+      drawInto(kept, a);
+      drawInto(whole, b);
+      int differ = 0;
+      for (std::size_t k = 0; k < a.size(); ++k) differ += a[k] != b[k];
+      o << "frame " << i << " differ " << differ << " copied " << kept.counts().fromLayer << "\n";
+    }
+  }
+  SDL_DestroyTexture(target);
+  return o.str();
+}
+
 }  // namespace
 
 TEST(Window, RunsTheGameLoopOnTheDummyDriver) {
@@ -609,4 +656,19 @@ TEST(Window, ItsRendererDrawsTheSceneAsTheHeadlessOneDoes) {
     EXPECT_LT(std::stod(lines[1].substr(5)), 3.0) << r.text;
     EXPECT_LT(std::stoi(lines[2].substr(4)), 150) << r.text;
   }
+}
+
+TEST(Window, TheKeptLayerDrawsAsTheWholeSceneOnTheAcceleratedRenderer) {
+  Xvfb x;
+  std::string why;
+  if (!x.start(&why)) {
+    if (why == "Xvfb is not installed") GTEST_SKIP() << why << "; install the xvfb package to run this test";
+    FAIL() << why;
+  }
+  ChildResult r = inChild([&] { return keptLayerOnTheAcceleratedRenderer(x.display()); });
+  ASSERT_TRUE(r.exited) << "the child died: " << r.text;
+  std::vector<std::string> lines = linesOf(r.text);
+  ASSERT_EQ(lines.size(), 8u) << r.text;
+  for (const std::string& l : lines) EXPECT_NE(l.find(" differ 0 "), std::string::npos) << r.text;
+  EXPECT_EQ(lines.back().find("copied 0"), std::string::npos) << "the layer was never used: " << r.text;
 }
