@@ -99,9 +99,10 @@ class Window {
   // Runs the game until the window is closed or the game leaves
   // (Lifecycle::exit). Each iteration: `perIteration`, the window's events,
   // the engine moved on by the real time since the last iteration (at most
-  // 250 ms at once), then, when a stage frame ran or the window needs it,
-  // the stage and `overlay()` on top of it are drawn and shown; then it
-  // waits for the next stage frame or the next event. Events pushed with
+  // 250 ms at once), then, when the stage and `overlay()` on top of it
+  // would look different from the frame on the screen (RedrawGate) or the
+  // window needs a frame (shown, uncovered, resized), they are drawn and
+  // shown; then it waits for the next stage frame or the next event. Events pushed with
   // SDL_PushEvent from `perIteration` are handled in the same iteration.
   // Showing and hiding the window do not count as minimising.
   //

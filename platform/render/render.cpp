@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <cstring>
-
-#include "platform/render/redraw.hpp"
+#include <functional>
+#include <utility>
 
 #include "platform/render/filters.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/picture_cache.hpp"
+#include "platform/render/redraw.hpp"
 #include "platform/render/text_cache.hpp"
 
 namespace platform {
