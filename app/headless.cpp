@@ -121,10 +121,12 @@ int runHeadless(const AppOptions& options, const platform::Settings& settings) {
     app->engine().frames(1);
     runner.release(to);
   });
+  std::unique_ptr<platform::StageCanvas> canvas;  // kept from one screenshot to the next
   runner.addCommand("screenshot", [&](const Args& a) {
     need(a, 2, "screenshot FILE");
     std::string error;
-    if (!platform::screenshot(app->engine().stage, app->options().assetsDir, app->adverts().overlay(), a[1], &error))
+    if (!canvas) canvas = std::make_unique<platform::StageCanvas>(app->options().assetsDir);
+    if (!canvas->screenshot(app->engine().stage, app->adverts().overlay(), a[1], &error))
       throw ScriptError("screenshot: " + error);
   });
 

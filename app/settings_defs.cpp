@@ -10,8 +10,13 @@ std::vector<platform::SettingDef> gameSettings() {
       {"window.width", "960", "width of the window in pixels; the 960x640 stage is stretched to fill it", T::Number},
       {"window.height", "640", "height of the window in pixels", T::Number},
       {"fullscreen", "false", "fill the whole screen", T::Flag},
+      {"window.renderer", "auto",
+       "how the window draws: software, accelerated (OpenGL and the like), or auto: accelerated only with a "
+       "graphics processor that is not itself drawn in software",
+       T::Text, {"auto", "software", "accelerated"}},
       {"data.dir", "", "folder of the save store (empty: the per-user data folder)", T::Text},
       {"trace.screens", "false", "print \"screen LABEL\" on stdout each time the game shows a screen (for scripts that drive the window)", T::Flag},
+      {"trace.frames", "false", "print \"first-frame T\" when the window first shows a frame (T: nanoseconds since 1970) and \"presented N\" once a second (frames shown so far), for scripts that measure the window", T::Flag},
 
       // Outside pages, opened in the system browser.
       {"url.walkthroughVideo", "https://games.example.com/velmoss/walkthrough-video",

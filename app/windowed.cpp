@@ -14,6 +14,11 @@ int runWindowed(const AppOptions& options, const platform::Settings& settings) {
   wo.height = settings.number("window.height") > 0 ? static_cast<int>(settings.number("window.height")) : 640;
   wo.fullscreen = settings.flag("fullscreen");
   wo.assetDir = options.assetsDir;
+  wo.traceFrames = settings.flag("trace.frames");
+  const std::string& renderer = settings.get("window.renderer");
+  wo.renderer = renderer == "software"       ? platform::RendererChoice::Software
+                : renderer == "accelerated" ? platform::RendererChoice::Accelerated
+                                            : platform::RendererChoice::Auto;
   std::string error;
   auto window = platform::Window::open(wo, &error);
   if (!window) {

@@ -5,37 +5,14 @@
 # Usage: tools/xvfb-game-check.sh path/to/velmoss
 set -euo pipefail
 game=${1:?usage: $0 path/to/velmoss}
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/install-deps.sh)"; exit 0; }
-done
-work=$(mktemp -d)
-display=":$((100 + RANDOM % 800))"
-cleanup() {
-  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-x_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/xvfb-lib.sh"
+start_xvfb 1024 768
 
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$game" --data-dir "$work/data" --settings "$work/none.ini" \
   --set trace.screens=true >"$work/game.log" 2>&1 &
 game_pid=$!
 win=$(xdotool search --sync --onlyvisible --name '^velmoss$' | head -n 1)
 echo "window $win is up"
-
-# Waits (up to $2 seconds) until the game says it shows screen $1.
-wait_screen() {
-  for _ in $(seq $(( $2 * 10 ))); do
-    grep -qx "screen $1" "$work/game.log" && return 0
-    sleep 0.1
-  done
-  echo "FAIL: no screen $1 within $2 s"; cat "$work/game.log"; exit 1
-}
 
 # The splash holds 5 s and then plays on to the title.
 wait_screen playpage 60

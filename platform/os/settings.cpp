@@ -90,6 +90,11 @@ bool Settings::valid(const SettingDef& d, const std::string& v, std::string* why
   double n;
   switch (d.type) {
     case SettingDef::Type::Text:
+      if (!d.choices.empty() && std::find(d.choices.begin(), d.choices.end(), v) == d.choices.end()) {
+        std::string list;
+        for (const auto& c : d.choices) list += (list.empty() ? "" : ", ") + c;
+        return say("'" + v + "' is not one of " + list);
+      }
       return true;
     case SettingDef::Type::Number:
       if (!parseNumber(v, n)) return say("'" + v + "' is not a number");
@@ -174,9 +179,16 @@ std::string Settings::helpText() const {
   for (const auto& d : defs_) width = std::max(width, d.key.size());
   std::ostringstream out;
   for (const auto& d : defs_) {
-    out << "  " << d.key << std::string(width - d.key.size() + 2, ' ') << d.help << " ("
-        << typeName(d.type) << ", default: " << (d.defaultValue.empty() ? "empty" : d.defaultValue)
-        << ")\n";
+    std::string kind = typeName(d.type);
+    if (!d.choices.empty()) {
+      kind = "one of ";
+      for (std::size_t i = 0; i < d.choices.size(); ++i) kind += (i ? ", " : "") + d.choices[i];
+      kind += ";";
+    } else {
+      kind += ",";
+    }
+    out << "  " << d.key << std::string(width - d.key.size() + 2, ' ') << d.help << " (" << kind
+        << " default: " << (d.defaultValue.empty() ? "empty" : d.defaultValue) << ")\n";
   }
   return out.str();
 }

@@ -13,6 +13,8 @@ struct SettingDef {
   std::string defaultValue;
   std::string help;
   enum class Type { Text, Number, Flag, Url } type = Type::Text;
+  // A text that must be one of these words (none: any text).
+  std::vector<std::string> choices = {};
 };
 
 class Settings {

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 
+#include "platform/render/redraw.hpp"
 #include "platform/render/render.hpp"
 
 namespace platform {
@@ -51,6 +53,45 @@ Point windowToStage(double wx, double wy, int windowW, int windowH, int stageW, 
 // ---------------------------------------------------------------------------
 // Opening and closing.
 
+namespace {
+
+// Whether the system shows a graphics processor to draw with. On Linux that
+// is a device under /dev/dri; elsewhere one is taken to be there.
+bool graphicsProcessorShown() {
+  const char* soft = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (soft && *soft && std::string(soft) != "0") return false;
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
+// Whether an accelerated renderer is OpenGL drawn by the processor after all
+// (Mesa's llvmpipe, softpipe or swrast).
+bool rasterisesInSoftware(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return false;
+  std::string name = info.name;
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned kRenderer = 0x1F01;  // GL_RENDERER
+  const unsigned char* text = getString ? getString(kRenderer) : nullptr;
+  if (!text) return false;
+  std::string which = reinterpret_cast<const char*>(text);
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (which.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why + ". Run with --headless to play without a window.";
@@ -74,6 +115,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
 
   std::unique_ptr<Window> w(new Window());
   w->assetDir_ = options.assetDir;
+  w->traceFrames_ = options.traceFrames;
   // Shown once it can be drawn into: making an accelerated renderer may
   // build the window again.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -87,10 +129,22 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     return fail(why);
   }
   SDL_SetWindowMinimumSize(w->window_, 120, 80);
-  w->sdlRenderer_ = SDL_CreateRenderer(
-      w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (!w->sdlRenderer_)
+  bool accelerated = options.renderer == RendererChoice::Accelerated ||
+                     (options.renderer == RendererChoice::Auto && graphicsProcessorShown());
+  if (accelerated) {
+    w->sdlRenderer_ = SDL_CreateRenderer(
+        w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (w->sdlRenderer_ && options.renderer == RendererChoice::Auto && rasterisesInSoftware(w->sdlRenderer_)) {
+      SDL_DestroyRenderer(w->sdlRenderer_);
+      w->sdlRenderer_ = nullptr;
+    }
+  }
+  if (!w->sdlRenderer_) {
+    // Straight into the window's own pixels: without this SDL would first
+    // try OpenGL for them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
   if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, 0);
   if (!w->sdlRenderer_) {
     std::string why = std::string("cannot draw into the window (") + SDL_GetError() + ")";
@@ -105,6 +159,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
 }
 
 Window::~Window() {
+  canvas_.reset();
   renderer_.reset();
   if (hand_) SDL_FreeCursor(hand_);
   if (arrow_) SDL_FreeCursor(arrow_);
@@ -158,7 +213,6 @@ void Window::report(ActivityTracker::Change c, Lifecycle& life) {
 }
 
 void Window::pressAt(Point p, Loop& loop) {
-  loop.redraw = true;
   if (loop.overlayTap && loop.overlayTap(p)) {
     loop.swallowed = true;
     return;
@@ -173,7 +227,6 @@ void Window::moveAt(Point p, Loop& loop) {
 }
 
 void Window::releaseAt(Point p, Loop& loop) {
-  loop.redraw = true;
   if (loop.swallowed) {
     loop.swallowed = false;
     return;
@@ -276,7 +329,8 @@ void Window::writeScreenshot(const Stage& stage, const OverlayFn& overlay) {
   std::error_code ec;
   for (int k = 2; std::filesystem::exists(name, ec); ++k) name = std::string(stamp) + "-" + std::to_string(k) + ".png";
   std::string error;
-  if (screenshot(stage, assetDir_, overlay ? overlay() : std::vector<OverlayItem>{}, name, &error)) {
+  if (!canvas_) canvas_ = std::make_unique<StageCanvas>(assetDir_);
+  if (canvas_->screenshot(stage, overlay ? overlay() : std::vector<OverlayItem>{}, name, &error)) {
     lastShot_ = name;
     std::fprintf(stderr, "velmoss: screenshot written to %s\n", name.c_str());
   } else {
@@ -300,10 +354,16 @@ int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn
 
   life.invoke();
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) report(activity_.focus(true), life);
+  if (traceFrames_) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdlRenderer_, &info);
+    std::printf("renderer %s\n", info.name ? info.name : "?");
+  }
 
   const double ticksPerMs = double(SDL_GetPerformanceFrequency()) / 1000.0;
   Uint64 last = SDL_GetPerformanceCounter();
-  std::uint64_t shownFrame = stage.frameCount();
+  RedrawGate gate;
+  Uint64 nextTrace = last + SDL_GetPerformanceFrequency();
   while (true) {
     if (perIteration) perIteration();
     // The wait below leaves SDL's end-of-poll marker queued; without it gone,
@@ -320,12 +380,26 @@ int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn
     if (life.exitRequested()) break;
 
     updateCursor(stage);
-    if (loop.redraw || stage.frameCount() != shownFrame) {
-      renderer_->drawStage(stage, overlay ? overlay() : std::vector<OverlayItem>{});
+    // A frame is drawn and shown only when it would look different from the
+    // one on the screen, or the window needs one.
+    std::vector<OverlayItem> items = overlay ? overlay() : std::vector<OverlayItem>{};
+    if (gate.due(stage, items, loop.redraw)) {
+      renderer_->drawStage(stage, items);
       SDL_RenderPresent(sdlRenderer_);
       renderer_->endFrame();
-      shownFrame = stage.frameCount();
+      if (++presented_ == 1 && traceFrames_) {
+        auto since = std::chrono::system_clock::now().time_since_epoch();
+        std::printf("first-frame %lld\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
+        std::fflush(stdout);
+      }
       loop.redraw = false;
+    }
+
+    if (traceFrames_ && now >= nextTrace) {
+      std::printf("presented %llu\n", static_cast<unsigned long long>(presented_));
+      std::fflush(stdout);
+      nextTrace = now + SDL_GetPerformanceFrequency();
     }
 
     // Sleep until the next stage frame is due, or an event comes.

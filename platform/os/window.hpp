@@ -35,12 +35,26 @@ union SDL_Event;
 namespace platform {
 
 class Renderer;
+class StageCanvas;
+
+// How the window draws: SDL's software renderer, or an accelerated one
+// (OpenGL and the like). Auto takes the accelerated one only where the
+// system shows a graphics processor and its driver is not itself a
+// software rasteriser: where OpenGL runs on the processor, the software
+// renderer draws this game's flat shapes at less cost, in a third of the
+// memory and with a quicker start.
+enum class RendererChoice { Auto, Software, Accelerated };
 
 struct WindowOptions {
   int width = 960, height = 640;  // window size in screen points
   bool fullscreen = false;        // start full screen (desktop size)
   std::string title = "velmoss";
   std::string assetDir;           // pictures and fonts for the renderer
+  RendererChoice renderer = RendererChoice::Auto;
+  // Print on stdout "first-frame T" when the first frame is shown (T: the
+  // wall clock in nanoseconds since 1970) and "presented N" once a second
+  // (N: frames shown so far), for scripts that measure the window.
+  bool traceFrames = false;
 };
 
 // Whether the application counts as active, followed from the window's
@@ -85,9 +99,10 @@ class Window {
   // Runs the game until the window is closed or the game leaves
   // (Lifecycle::exit). Each iteration: `perIteration`, the window's events,
   // the engine moved on by the real time since the last iteration (at most
-  // 250 ms at once), then, when a stage frame ran or the window needs it,
-  // the stage and `overlay()` on top of it are drawn and shown; then it
-  // waits for the next stage frame or the next event. Events pushed with
+  // 250 ms at once), then, when the stage and `overlay()` on top of it
+  // would look different from the frame on the screen (RedrawGate) or the
+  // window needs a frame (shown, uncovered, resized), they are drawn and
+  // shown; then it waits for the next stage frame or the next event. Events pushed with
   // SDL_PushEvent from `perIteration` are handled in the same iteration.
   // Showing and hiding the window do not count as minimising.
   //
@@ -111,6 +126,8 @@ class Window {
   Point toStage(Point windowPoint, const Stage& stage) const;
   Point toWindow(Point stagePoint, const Stage& stage) const;
   bool handCursorShown() const { return handShown_; }
+  // Frames shown so far.
+  std::uint64_t presentedFrames() const { return presented_; }
   // Where F12 last wrote a screenshot ("" if it has not).
   const std::string& lastScreenshot() const { return lastShot_; }
 
@@ -131,6 +148,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<StageCanvas> canvas_;  // for screenshots, made at the first
   std::string assetDir_;
   ActivityTracker activity_;
   bool handShown_ = false;
@@ -138,6 +156,8 @@ class Window {
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   std::string lastShot_;
+  bool traceFrames_ = false;
+  std::uint64_t presented_ = 0;
 };
 
 }  // namespace platform

@@ -1,10 +1,13 @@
 #include "platform/render/offscreen.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 
 #include "platform/render/filters.hpp"
 #include "platform/render/render.hpp"
@@ -89,34 +92,13 @@ FilterPasses::Result FilterPasses::run(int w, int h, const std::vector<Filter>& 
 // ---------------------------------------------------------------------------
 // Headless drawing.
 
-Bitmap drawOffscreen(int width, int height, const std::string& assetDir, Color background,
-                     const std::function<void(Renderer&, const Transform&)>& draw, std::string* error) {
-  if (width <= 0 || height <= 0) {
-    if (error) *error = "nothing to draw into: the size is empty";
-    return {};
-  }
-  const int k = kOffscreenSupersample;
-  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, width * k, height * k, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = big ? SDL_CreateSoftwareRenderer(big) : nullptr;
-  if (!sdl) {
-    if (error) *error = std::string("cannot create an offscreen canvas: ") + SDL_GetError();
-    if (big) SDL_FreeSurface(big);
-    return {};
-  }
-  {
-    Renderer r(sdl, assetDir);
-    r.setBackground(background);
-    SDL_SetRenderDrawColor(sdl, background.r, background.g, background.b, background.a);
-    SDL_RenderClear(sdl);
-    r.setFilterScale(k, k);
-    if (draw) draw(r, Transform{double(k), 0, 0, double(k), 0, 0});
-    r.flush();
-  }
-  SDL_DestroyRenderer(sdl);
+namespace {
 
-  // Each pixel is the mean of its k x k block. The surface holds colour
-  // premultiplied by alpha wherever it is not opaque, so the mean is right
-  // as it is and is made straight afterwards.
+// The supersampled surface back at width x height: each pixel is the mean of
+// its block. The surface holds colour premultiplied by alpha wherever it is
+// not opaque, so the mean is right as it is and is made straight afterwards.
+Bitmap downsample(SDL_Surface* big, int width, int height) {
+  const int k = kOffscreenSupersample;
   Bitmap out(width, height);
   SDL_LockSurface(big);
   for (int y = 0; y < height; ++y)
@@ -144,6 +126,37 @@ Bitmap drawOffscreen(int width, int height, const std::string& assetDir, Color b
           Bitmap::pack({chan(sum[0]), chan(sum[1]), chan(sum[2]), static_cast<std::uint8_t>(a)});
     }
   SDL_UnlockSurface(big);
+  return out;
+}
+
+}  // namespace
+
+Bitmap drawOffscreen(int width, int height, const std::string& assetDir, Color background,
+                     const std::function<void(Renderer&, const Transform&)>& draw, std::string* error) {
+  if (width <= 0 || height <= 0) {
+    if (error) *error = "nothing to draw into: the size is empty";
+    return {};
+  }
+  const int k = kOffscreenSupersample;
+  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, width * k, height * k, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = big ? SDL_CreateSoftwareRenderer(big) : nullptr;
+  if (!sdl) {
+    if (error) *error = std::string("cannot create an offscreen canvas: ") + SDL_GetError();
+    if (big) SDL_FreeSurface(big);
+    return {};
+  }
+  {
+    Renderer r(sdl, assetDir);
+    r.setBackground(background);
+    SDL_SetRenderDrawColor(sdl, background.r, background.g, background.b, background.a);
+    SDL_RenderClear(sdl);
+    r.setFilterScale(k, k);
+    if (draw) draw(r, Transform{double(k), 0, 0, double(k), 0, 0});
+    r.flush();
+  }
+  SDL_DestroyRenderer(sdl);
+
+  Bitmap out = downsample(big, width, height);
   SDL_FreeSurface(big);
   return out;
 }
@@ -158,32 +171,126 @@ Bitmap renderStage(const Stage& stage, const std::string& assetDir, const std::v
                        [&](Renderer& r, const Transform&) { r.drawStage(stage, overlay); }, error);
 }
 
+namespace {
+
+void putBig32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 255);
+}
+
+void putChunk(std::string& out, const char* type, const std::string& data) {
+  putBig32(out, static_cast<std::uint32_t>(data.size()));
+  std::string body = std::string(type, 4) + data;
+  out += body;
+  putBig32(out, static_cast<std::uint32_t>(
+                    crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+}  // namespace
+
 bool savePng(const Bitmap& b, const std::string& pngPath, std::string* error) {
   if (b.empty()) {
     if (error) *error = "nothing to write to " + pngPath;
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, b.w, b.h, 32, SDL_PIXELFORMAT_RGBA8888);
-  if (!s) {
-    if (error) *error = std::string("cannot write ") + pngPath + ": " + SDL_GetError();
+  // Rows of RGBA bytes, each after its filter byte (0: none), deflated at
+  // the fastest level: a screenshot is written while the game waits.
+  std::string raw;
+  raw.reserve(static_cast<std::size_t>(b.h) * (1 + 4 * static_cast<std::size_t>(b.w)));
+  for (int y = 0; y < b.h; ++y) {
+    raw += '\0';
+    for (int x = 0; x < b.w; ++x) putBig32(raw, b.rgba[static_cast<std::size_t>(y) * b.w + x]);
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(packedSize, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+                static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK) {
+    if (error) *error = "cannot write " + pngPath + ": the picture could not be compressed";
     return false;
   }
-  SDL_LockSurface(s);
-  for (int y = 0; y < b.h; ++y)
-    std::copy_n(b.rgba.data() + static_cast<std::size_t>(y) * b.w, b.w,
-                reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s->pixels) + y * s->pitch));
-  SDL_UnlockSurface(s);
-  bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
-  if (!ok && error) *error = "cannot write " + pngPath + ": " + IMG_GetError();
-  SDL_FreeSurface(s);
-  return ok;
+  packed.resize(packedSize);
+  std::string header;
+  putBig32(header, static_cast<std::uint32_t>(b.w));
+  putBig32(header, static_cast<std::uint32_t>(b.h));
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter set, not interlaced
+  std::string png = "\x89PNG\r\n\x1a\n";
+  putChunk(png, "IHDR", header);
+  putChunk(png, "IDAT", packed);
+  putChunk(png, "IEND", {});
+  std::ofstream file(pngPath, std::ios::binary | std::ios::trunc);
+  file.write(png.data(), static_cast<std::streamsize>(png.size()));
+  file.close();
+  if (!file) {
+    if (error) *error = "cannot write " + pngPath + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 bool screenshot(const Stage& stage, const std::string& assetDir, const std::vector<OverlayItem>& overlay,
                 const std::string& pngPath, std::string* error) {
-  Bitmap b = renderStage(stage, assetDir, overlay, error);
-  if (b.empty()) return false;
-  return savePng(b, pngPath, error);
+  return StageCanvas(assetDir).screenshot(stage, overlay, pngPath, error);
+}
+
+// ---------------------------------------------------------------------------
+// A canvas kept between drawings.
+
+struct StageCanvas::Impl {
+  std::string assetDir;
+  int w = 0, h = 0;
+  SDL_Surface* big = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<Renderer> renderer;
+
+  void release() {
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (big) SDL_FreeSurface(big);
+    sdl = nullptr;
+    big = nullptr;
+    w = h = 0;
+  }
+  bool fit(int width, int height, std::string* error) {
+    if (renderer && width == w && height == h) return true;
+    release();
+    const int k = kOffscreenSupersample;
+    big = SDL_CreateRGBSurfaceWithFormat(0, width * k, height * k, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl = big ? SDL_CreateSoftwareRenderer(big) : nullptr;
+    if (!sdl) {
+      if (error) *error = std::string("cannot create an offscreen canvas: ") + SDL_GetError();
+      release();
+      return false;
+    }
+    renderer = std::make_unique<Renderer>(sdl, assetDir);
+    w = width;
+    h = height;
+    return true;
+  }
+};
+
+StageCanvas::StageCanvas(std::string assetDir) : impl_(std::make_unique<Impl>()) {
+  impl_->assetDir = std::move(assetDir);
+}
+StageCanvas::~StageCanvas() { impl_->release(); }
+
+const Renderer* StageCanvas::renderer() const { return impl_->renderer.get(); }
+
+Bitmap StageCanvas::renderStage(const Stage& stage, const std::vector<OverlayItem>& overlay, std::string* error) {
+  if (stage.width() <= 0 || stage.height() <= 0) {
+    if (error) *error = "the stage has no size";
+    return {};
+  }
+  if (!impl_->fit(stage.width(), stage.height(), error)) return {};
+  Renderer& r = *impl_->renderer;
+  r.drawStage(stage, overlay);
+  r.flush();
+  r.endFrame();
+  return downsample(impl_->big, stage.width(), stage.height());
+}
+
+bool StageCanvas::screenshot(const Stage& stage, const std::vector<OverlayItem>& overlay,
+                             const std::string& pngPath, std::string* error) {
+  Bitmap b = renderStage(stage, overlay, error);
+  return !b.empty() && savePng(b, pngPath, error);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // and the offscreen textures a clip with filters is drawn into first.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ Bitmap drawOffscreen(int width, int height, const std::string& assetDir, Color b
 Bitmap renderStage(const Stage& stage, const std::string& assetDir,
                    const std::vector<OverlayItem>& overlay = {}, std::string* error = nullptr);
 
-// Writes a bitmap to a PNG file.
+// Writes a bitmap to a PNG file, compressed for speed rather than size.
 bool savePng(const Bitmap& bitmap, const std::string& pngPath, std::string* error);
 
 // Writes the stage as drawn, at its design size, with the overlay on top, to
@@ -44,6 +45,28 @@ bool savePng(const Bitmap& bitmap, const std::string& pngPath, std::string* erro
 bool screenshot(const Stage& stage, const std::string& assetDir,
                 const std::vector<OverlayItem>& overlay, const std::string& pngPath,
                 std::string* error);
+
+// The same drawings with one canvas kept from one to the next, so that its
+// fonts, texts and pictures stay loaded: for screenshots taken again and
+// again (the window's F12, a play script's).
+class StageCanvas {
+ public:
+  explicit StageCanvas(std::string assetDir);
+  ~StageCanvas();
+  StageCanvas(const StageCanvas&) = delete;
+  StageCanvas& operator=(const StageCanvas&) = delete;
+
+  Bitmap renderStage(const Stage& stage, const std::vector<OverlayItem>& overlay = {},
+                     std::string* error = nullptr);
+  bool screenshot(const Stage& stage, const std::vector<OverlayItem>& overlay, const std::string& pngPath,
+                  std::string* error);
+  // The renderer it draws with (null before the first drawing), for tests.
+  const Renderer* renderer() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 namespace paint {
 

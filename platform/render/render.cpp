@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <utility>
 
 #include "platform/render/filters.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/picture_cache.hpp"
+#include "platform/render/redraw.hpp"
 #include "platform/render/text_cache.hpp"
 
 namespace platform {
@@ -55,6 +58,7 @@ struct Renderer::Impl {
   Mesh mesh;                       // triangles waiting to be sent, all with
   SDL_Texture* meshTex = nullptr;  // this texture (null: plain colour)
   int viewW = 0, viewH = 0;        // size of what is being drawn into now
+  Renderer::Counts counts;
   TextCache texts;
   PictureCache pictures;
   FilterPasses passes;
@@ -65,6 +69,9 @@ struct Renderer::Impl {
         pictures(r, assetDir, target.maxTexture, [this] { flushMesh(); }),
         passes(r, [this] { flushMesh(); }) {
     updateView();
+  }
+  ~Impl() {
+    if (layer.tex) SDL_DestroyTexture(layer.tex);
   }
 
   void updateView() {
@@ -85,11 +92,120 @@ struct Renderer::Impl {
   }
 
   void flushMesh() {
-    snapVertices(mesh.verts.data(), mesh.verts.size());
-    if (!mesh.empty() && r)
-      SDL_RenderGeometry(r, meshTex, mesh.verts.data(), static_cast<int>(mesh.verts.size()),
-                         mesh.idx.data(), static_cast<int>(mesh.idx.size()));
+    if (!mesh.empty() && r) {
+      if (target.snap && !meshTex) {
+        fillTriangles();
+      } else {
+        snapVertices(mesh.verts.data(), mesh.verts.size());
+        SDL_RenderGeometry(r, meshTex, mesh.verts.data(), static_cast<int>(mesh.verts.size()),
+                           mesh.idx.data(), static_cast<int>(mesh.idx.size()));
+      }
+    }
     mesh.clear();
+  }
+
+  // --- rows of pixels, for the software renderer ---
+  // Its triangles are slow (a blended one goes through a scratch surface of
+  // its own) and may leave cracks along shared edges. There, shapes become
+  // rows of whole pixels, those whose centres lie inside, each pixel once,
+  // drawn with SDL's fast fill.
+  struct Row {
+    int y, x0, x1;
+    bool operator<(const Row& o) const { return y != o.y ? y < o.y : x0 < o.x0; }
+  };
+  std::vector<Row> rows;
+  std::vector<SDL_Rect> spans;
+  std::vector<float> crossings;
+
+  void addRow(int y, float left, float right) {
+    int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5f)));
+    int x1 = std::min(viewW, static_cast<int>(std::ceil(right - 0.5f)));
+    if (x1 > x0) rows.push_back({y, x0, x1});
+  }
+
+  // Pixel rows a polygon (even-odd) covers, added to `rows`.
+  void polygonRows(const V2* p, std::size_t n) {
+    float top = p[0].y, bottom = top;
+    for (std::size_t i = 1; i < n; ++i) {
+      top = std::min(top, p[i].y);
+      bottom = std::max(bottom, p[i].y);
+    }
+    const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
+    const int y1 = std::min(viewH, static_cast<int>(std::ceil(bottom - 0.5f)));
+    for (int y = y0; y < y1; ++y) {
+      const float cy = y + 0.5f;
+      crossings.clear();
+      for (std::size_t i = 0; i < n; ++i) {
+        const V2& a = p[i];
+        const V2& b = p[(i + 1) % n];
+        if ((a.y <= cy) != (b.y <= cy)) crossings.push_back(a.x + (cy - a.y) / (b.y - a.y) * (b.x - a.x));
+      }
+      std::sort(crossings.begin(), crossings.end());
+      for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) addRow(y, crossings[k], crossings[k + 1]);
+    }
+  }
+
+  // Pixel rows a triangle covers, added to `rows`.
+  void triangleRows(V2 a, V2 b, V2 c) {
+    if (b.y < a.y) std::swap(a, b);
+    if (c.y < b.y) std::swap(b, c);
+    if (b.y < a.y) std::swap(a, b);
+    if (!(c.y > a.y)) return;
+    const int y0 = std::max(0, static_cast<int>(std::ceil(a.y - 0.5f)));
+    const int y1 = std::min(viewH, static_cast<int>(std::ceil(c.y - 0.5f)));
+    const float longSlope = (c.x - a.x) / (c.y - a.y);
+    for (int y = y0; y < y1; ++y) {
+      const float cy = y + 0.5f;
+      const float xl = a.x + (cy - a.y) * longSlope;
+      // The centre lies at or below a and above c: on a-b when above b
+      // (b below it, so b.y > a.y), else on b-c (c below it).
+      const float xs = cy < b.y ? a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y)
+                                : b.x + (cy - b.y) * (c.x - b.x) / (c.y - b.y);
+      addRow(y, std::min(xl, xs), std::max(xl, xs));
+    }
+  }
+
+  // Fills `rows` in one colour: rows that overlap are joined first, so that
+  // a pixel two triangles share is blended once.
+  void fillRows(SDL_Color col) {
+    if (rows.empty() || col.a == 0) return;
+    std::sort(rows.begin(), rows.end());
+    spans.clear();
+    Row cur = rows[0];
+    for (std::size_t i = 1; i <= rows.size(); ++i) {
+      if (i < rows.size() && rows[i].y == cur.y && rows[i].x0 <= cur.x1) {
+        cur.x1 = std::max(cur.x1, rows[i].x1);
+        continue;
+      }
+      spans.push_back({cur.x0, cur.y, cur.x1 - cur.x0, 1});
+      if (i < rows.size()) cur = rows[i];
+    }
+    SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRects(r, spans.data(), static_cast<int>(spans.size()));
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  }
+
+  // The queued untextured triangles as rows, a run of one colour at a time.
+  void fillTriangles() {
+    const auto& v = mesh.verts;
+    const auto& idx = mesh.idx;
+    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    for (std::size_t t = 0; t + 2 < idx.size();) {
+      const SDL_Color col = v[idx[t]].color;
+      rows.clear();
+      for (; t + 2 < idx.size() && same(v[idx[t]].color, col); t += 3) {
+        V2 tri[3];
+        bool finite = true;
+        for (int k = 0; k < 3; ++k) {
+          const SDL_FPoint& q = v[idx[t + k]].position;
+          tri[k] = {q.x, q.y};
+          finite = finite && std::isfinite(q.x) && std::isfinite(q.y);
+        }
+        if (finite) triangleRows(tri[0], tri[1], tri[2]);
+      }
+      fillRows(col);
+    }
   }
 
   // The batch to add triangles drawn with `tex` to: consecutive draws with
@@ -122,16 +238,20 @@ struct Renderer::Impl {
       case ShapeKind::Rect:
       case ShapeKind::Ellipse: {
         if (!g.fill && !g.stroke) return;
+        SDL_Rect px;
+        const bool fast = g.fill && pixelRect(g, M, &px);
+        if (fast) fillPixels(px, withAlpha(*g.fill, alpha));
+        if (!g.stroke && fast) return;
         Mesh& mesh = meshFor(nullptr);
         std::vector<V2> outline = g.kind == ShapeKind::Rect ? rectOutline(g, M) : ellipseOutline(g, M);
-        if (g.fill) fillPolygon(mesh, outline, withAlpha(*g.fill, alpha), soft());
+        if (g.fill && !fast) fillShape(outline, withAlpha(*g.fill, alpha));
         if (g.stroke) strokePath(mesh, outline, true, strokeDeviceWidth(g, M), withAlpha(*g.stroke, alpha), soft());
         break;
       }
       case ShapeKind::Polygon: {
         Mesh& mesh = meshFor(nullptr);
         std::vector<V2> outline = pointsOutline(g, M);
-        if (g.fill) fillPolygon(mesh, outline, withAlpha(*g.fill, alpha), soft());
+        if (g.fill) fillShape(outline, withAlpha(*g.fill, alpha));
         if (g.stroke) strokePath(mesh, outline, true, strokeDeviceWidth(g, M), withAlpha(*g.stroke, alpha), soft());
         break;
       }
@@ -166,20 +286,287 @@ struct Renderer::Impl {
   }
 
   // --- clips ---
-  void drawClip(const Clip& c, const Transform& parent, double alpha) {
+  // A subtree is drawn in two steps: what it would draw is listed first, in
+  // drawing order, so that whatever an opaque rectangle above covers
+  // entirely is left out; then the rest is drawn.
+  struct Op {
+    const Graphic* g = nullptr;     // a graphic, or
+    const Clip* filtered = nullptr;  // a clip drawn through its filters
+    Transform M;
+    double a = 1;
+  };
+  std::vector<std::vector<Op>> opLists;  // one list for each nesting of filters, kept
+  int opDepth = 0;
+
+  void list(const Clip& c, const Transform& parent, double alpha, std::vector<Op>& out) const {
     if (!c.visible) return;
     double a = alpha * std::clamp(c.alpha, 0.0, 1.0);
     if (a <= 1.0 / 512) return;
     Transform M = parent * c.localTransform();
     if (degenerate(M)) return;
-    if (!c.filters.empty() && target.targetsOk) drawFiltered(c, M, a);
-    else drawContent(c, M, a);
+    if (!c.filters.empty() && target.targetsOk) out.push_back({nullptr, &c, M, a});
+    else listContent(c, M, a, out);
   }
 
-  void drawContent(const Clip& c, const Transform& M, double a) {
-    for (const Graphic* g : c.graphicsNow()) drawGraphic(*g, M, a);
+  void listContent(const Clip& c, const Transform& M, double a, std::vector<Op>& out) const {
+    const int frame = c.currentFrame();
+    for (const Graphic& g : c.graphics)
+      if (g.drawn && g.onFrame(frame)) out.push_back({&g, nullptr, M, a});
     for (const ClipPtr& child : c.children())
-      if (child) drawClip(*child, M, a);
+      if (child) list(*child, M, a, out);
+  }
+
+  // Draws a clip's own graphics and its children (not its filters).
+  void drawContent(const Clip& c, const Transform& M, double a) {
+    std::vector<Op>& ops = opsAt(opDepth);
+    ops.clear();
+    listContent(c, M, a, ops);
+    drawOps();
+  }
+
+  void drawClip(const Clip& c, const Transform& parent, double alpha) {
+    std::vector<Op>& ops = opsAt(opDepth);
+    ops.clear();
+    list(c, parent, alpha, ops);
+    drawOps();
+  }
+
+  std::vector<Op>& opsAt(int depth) {
+    if (static_cast<int>(opLists.size()) <= depth) opLists.resize(depth + 1);
+    return opLists[depth];
+  }
+
+  // Draws the ops listed at the current depth, from the lowest that is not
+  // covered (or from `first`, when the caller has looked already).
+  void drawOps(std::size_t first = kLook) {
+    const int depth = opDepth;
+    if (first == kLook) {
+      coveredBelow(opLists[depth], &first);
+      counts.covered += first;
+    }
+    ++opDepth;  // a filtered clip lists its content one level down
+    for (std::size_t i = first; i < opLists[depth].size(); ++i) {
+      const Op op = opLists[depth][i];  // deeper lists may move this one
+      if (op.filtered) {
+        drawFiltered(*op.filtered, op.M, op.a);
+      } else if (offTarget(*op.g, op.M)) {
+        ++counts.offTarget;
+      } else {
+        drawGraphic(*op.g, op.M, op.a);
+        ++counts.drawn;
+      }
+    }
+    --opDepth;
+  }
+  static constexpr std::size_t kLook = ~std::size_t(0);
+
+  // Looks from the top down for opaque rectangles that together cover the
+  // whole target: what lies below the lowest of them cannot be seen. True,
+  // with that op's index in `first`, when there are such.
+  bool coveredBelow(const std::vector<Op>& ops, std::size_t* first) const {
+    std::vector<SDL_Rect> cover;
+    for (std::size_t i = ops.size(); i-- > 0;) {
+      const Op& op = ops[i];
+      SDL_Rect px;
+      if (!op.g || op.g->kind != ShapeKind::Rect || !op.g->fill || withAlpha(*op.g->fill, op.a).a != 255 ||
+          !pixelRect(*op.g, op.M, &px))
+        continue;
+      if (addCover(cover, px)) {
+        *first = i;
+        return true;
+      }
+      if (cover.size() > 32) break;  // not a simple layer of backgrounds
+    }
+    *first = 0;
+    return false;
+  }
+
+  // Adds a rectangle to those known to be covered, joining it with any it
+  // lines up with; true when they then cover the whole target.
+  bool addCover(std::vector<SDL_Rect>& cover, SDL_Rect r) const {
+    auto joined = [](const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
+      const int ar = a.x + a.w, ab = a.y + a.h, br = b.x + b.w, bb = b.y + b.h;
+      bool inside = b.x <= a.x && b.y <= a.y && br >= ar && bb >= ab;
+      bool column = a.x == b.x && a.w == b.w && a.y <= bb && b.y <= ab;
+      bool row = a.y == b.y && a.h == b.h && a.x <= br && b.x <= ar;
+      if (!inside && !column && !row) return false;
+      int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+      *out = {x, y, std::max(ar, br) - x, std::max(ab, bb) - y};
+      return true;
+    };
+    for (bool again = true; again;) {
+      again = false;
+      for (std::size_t k = 0; k < cover.size(); ++k) {
+        SDL_Rect u;
+        if (joined(r, cover[k], &u) || joined(cover[k], r, &u)) {
+          r = u;
+          cover.erase(cover.begin() + static_cast<long>(k));
+          again = true;
+          break;
+        }
+      }
+    }
+    cover.push_back(r);
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= viewW && r.y + r.h >= viewH;
+  }
+
+  // The whole pixels an upright rectangle without round corners fills
+  // exactly, as SDL's fast fill draws them: on the software renderer (which
+  // has no soft edges anyway), without soft edges, or when its edges lie on
+  // pixel boundaries. False for any other graphic.
+  bool pixelRect(const Graphic& g, const Transform& M, SDL_Rect* out) const {
+    if (g.kind != ShapeKind::Rect || g.radius > 0 || std::abs(M.b) > 1e-9 || std::abs(M.c) > 1e-9) return false;
+    Rect dev = M.applyBounds({std::min(g.x, g.x + g.w), std::min(g.y, g.y + g.h), std::abs(g.w), std::abs(g.h)});
+    if (dev.empty()) return false;
+    double e[4] = {dev.x, dev.y, dev.x + dev.w, dev.y + dev.h};
+    double whole[4];
+    for (int k = 0; k < 4; ++k) {
+      whole[k] = std::round(e[k]);
+      if (soft() && std::abs(whole[k] - e[k]) > 1e-3) return false;
+      whole[k] = std::clamp(whole[k], -1.0, double(std::max(viewW, viewH)) + 1);
+    }
+    *out = {int(whole[0]), int(whole[1]), int(whole[2] - whole[0]), int(whole[3] - whole[1])};
+    return out->w > 0 && out->h > 0;
+  }
+
+  void fillPixels(const SDL_Rect& px, SDL_Color col) {
+    if (col.a == 0) return;
+    flushMesh();
+    SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRect(r, &px);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  }
+
+  // Fills an outline in target pixels; on the software renderer as rows of
+  // pixels straight from the outline.
+  void fillShape(const std::vector<V2>& outline, SDL_Color col) {
+    bool finite = true;
+    for (const V2& p : outline) finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+    if (!target.snap || !finite) return fillPolygon(meshFor(nullptr), outline, col, soft());
+    if (col.a == 0 || outline.size() < 3) return;
+    flushMesh();
+    rows.clear();
+    polygonRows(outline.data(), outline.size());
+    fillRows(col);
+  }
+
+  // A shape that lies wholly outside the target. (Text and pictures are
+  // measured by drawing them; they are left to the renderer's own clipping.)
+  bool offTarget(const Graphic& g, const Transform& M) {
+    if (g.kind == ShapeKind::Text || g.kind == ShapeKind::Image) return false;
+    Rect dev = graphicBounds(g, M);
+    return dev.x >= viewW || dev.y >= viewH || dev.x + dev.w <= 0 || dev.y + dev.h <= 0;
+  }
+
+  // --- the kept layer ---
+  // While something moves over a scene that stands still (a dragged item,
+  // a tween, the clock), the ops below the lowest one that changed are
+  // drawn once into a texture, with the background, and each frame after
+  // that starts from a copy of it.
+  struct Layer {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    std::size_t first = 0;              // the lowest op drawn, as listed
+    std::vector<std::uint64_t> ops;     // what it holds, op by op
+    bool valid = false;
+  } layer;
+  bool layerOn = true;
+  std::vector<std::uint64_t> opHashes, lastHashes;  // this frame's ops and the last frame's
+  std::size_t lastFirst = 0, lastStill = 0;
+  Uint64 lastDrawAt = 0;  // SDL ticks
+  static constexpr std::size_t kLayerLeast = 4;  // fewer ops than this are not worth a copy
+
+  std::uint64_t opHash(const Op& op) const {
+    std::uint64_t h = op.g ? graphicSignature(*op.g) : clipSignature(*op.filtered) ^ 0x5bd1e995;
+    for (double v : {op.M.a, op.M.b, op.M.c, op.M.d, op.M.tx, op.M.ty, op.a}) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      h = (h ^ bits) * 0x9e3779b97f4a7c15ull;
+      h ^= h >> 31;
+    }
+    return h;
+  }
+
+  // Draws the top-level ops from `first`, over the kept layer when it still
+  // holds what lies below; true when the layer (with the background) was
+  // copied in, so that nothing needed clearing.
+  bool drawWithLayer(std::size_t first, const std::function<void()>& clear) {
+    const std::vector<Op>& ops = opLists[0];
+    opHashes.clear();
+    for (std::size_t i = first; i < ops.size(); ++i) opHashes.push_back(opHash(ops[i]));
+    auto samePrefix = [&](const std::vector<std::uint64_t>& a, std::size_t aFirst) {
+      std::size_t n = 0;
+      if (aFirst != first) return n;
+      while (n < a.size() && n < opHashes.size() && a[n] == opHashes[n]) ++n;
+      return n;
+    };
+    // What stood still since the last frame, and what the layer still holds.
+    const std::size_t still = samePrefix(lastHashes, lastFirst);
+    lastHashes = opHashes;
+    lastFirst = first;
+    std::size_t held = 0;
+    if (layer.valid && layer.w == viewW && layer.h == viewH && samePrefix(layer.ops, layer.first) == layer.ops.size())
+      held = layer.ops.size();
+    // The layer pays while frames follow each other (something moves); a
+    // frame after a pause (an idle screen's clock) neither makes one nor
+    // keeps the memory of one.
+    const Uint64 now = SDL_GetTicks64();
+    const bool moving = now - lastDrawAt < 200;
+    lastDrawAt = now;
+    if (!moving && layer.tex) {
+      SDL_DestroyTexture(layer.tex);
+      layer = Layer{};
+      held = 0;
+    }
+    if (!layerOn || !target.targetsOk) return false;
+    // A new layer when more stands still than the kept one holds, the same
+    // ops did in the frame before, they are a fair part of the scene, and
+    // something moves above them (a scene that stands still is not drawn).
+    const bool settled = still == lastStill;
+    lastStill = still;
+    if (moving && settled && still > held && still >= std::max(kLayerLeast, opHashes.size() / 4) &&
+        still < opHashes.size()) {
+      if (buildLayer(first, still, clear)) held = still;
+    }
+    if (held < kLayerLeast) return false;
+    flushMesh();
+    SDL_SetTextureBlendMode(layer.tex, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r, layer.tex, nullptr, nullptr);
+    counts.fromLayer = held;
+    drawOps(first + held);
+    return true;
+  }
+
+  bool buildLayer(std::size_t first, std::size_t count, const std::function<void()>& clear) {
+    layer.valid = false;
+    if (!layer.tex || layer.w != viewW || layer.h != viewH) {
+      if (layer.tex) SDL_DestroyTexture(layer.tex);
+      layer.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, viewW, viewH);
+      layer.w = viewW;
+      layer.h = viewH;
+      if (!layer.tex) return false;
+    }
+    flushMesh();
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    if (SDL_SetRenderTarget(r, layer.tex) != 0) return false;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    Renderer::Counts keep = counts;
+    clear();
+    // Only the ops it keeps: the list is cut for the while.
+    std::vector<Op>& ops = opLists[0];
+    std::vector<Op> above(ops.begin() + static_cast<long>(first + count), ops.end());
+    ops.resize(first + count);
+    drawOps(first);
+    flushMesh();
+    ops.insert(ops.end(), above.begin(), above.end());
+    counts = keep;
+    SDL_SetRenderTarget(r, prev);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    layer.first = first;
+    layer.ops.assign(opHashes.begin(), opHashes.begin() + static_cast<long>(count));
+    layer.valid = true;
+    return true;
   }
 
   // Device bounds of what a graphic covers.
@@ -224,8 +611,9 @@ struct Renderer::Impl {
 
   Rect measure(const Clip& c, const Transform& M, double a) {
     Rect out;
-    for (const Graphic* g : c.graphicsNow())
-      if (g->drawn) out = out.united(graphicBounds(*g, M));
+    const int frame = c.currentFrame();
+    for (const Graphic& g : c.graphics)
+      if (g.drawn && g.onFrame(frame)) out = out.united(graphicBounds(g, M));
     for (const ClipPtr& child : c.children()) {
       if (!child || !child->visible) continue;
       double ca = a * std::clamp(child->alpha, 0.0, 1.0);
@@ -310,6 +698,10 @@ SDL_Renderer* Renderer::sdl() const { return impl_->r; }
 const std::string& Renderer::assetDir() const { return impl_->assetDir; }
 void Renderer::setBackground(Color c) { impl_->background = c; }
 void Renderer::setAntialias(bool on) { impl_->aa = on; }
+void Renderer::setKeepLayer(bool on) {
+  impl_->layerOn = on;
+  impl_->layer.valid = false;
+}
 void Renderer::setFilterScale(double sx, double sy) {
   impl_->filterSx = sx;
   impl_->filterSy = sy;
@@ -318,6 +710,7 @@ void Renderer::flush() {
   impl_->flushMesh();
   if (impl_->r) SDL_RenderFlush(impl_->r);
 }
+const Renderer::Counts& Renderer::counts() const { return impl_->counts; }
 std::size_t Renderer::cachedTexts() const { return impl_->texts.size(); }
 std::size_t Renderer::cachedImages() const { return impl_->pictures.size(); }
 std::size_t Renderer::svgRasters() const { return impl_->pictures.svgRasters(); }
@@ -326,15 +719,29 @@ void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& ove
   Impl& m = *impl_;
   if (!m.r) return;
   m.updateView();
-  const Color bg = m.background;
-  SDL_SetRenderDrawColor(m.r, bg.r, bg.g, bg.b, bg.a);
-  SDL_RenderClear(m.r);
+  m.counts = {};
+  auto clear = [&] {
+    m.counts.cleared = true;
+    const Color bg = m.background;
+    SDL_SetRenderDrawColor(m.r, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderClear(m.r);
+  };
   SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_BLEND);
-  if (stage.width() <= 0 || stage.height() <= 0 || m.viewW <= 0 || m.viewH <= 0) return;
+  if (stage.width() <= 0 || stage.height() <= 0 || m.viewW <= 0 || m.viewH <= 0) return clear();
   double sx = double(m.viewW) / stage.width(), sy = double(m.viewH) / stage.height();
   setFilterScale(sx, sy);
   Transform base{sx, 0, 0, sy, 0, 0};
-  if (stage.root()) m.drawClip(*stage.root(), base, 1);
+  // The target is cleared only when the scene leaves some of it showing.
+  auto& ops = m.opsAt(0);
+  ops.clear();
+  if (stage.root()) m.list(*stage.root(), base, 1, ops);
+  std::size_t first = 0;
+  const bool covered = m.coveredBelow(ops, &first);
+  m.counts.covered = first;
+  if (!m.drawWithLayer(first, covered ? std::function<void()>([] {}) : std::function<void()>(clear))) {
+    if (!covered) clear();
+    m.drawOps(first);
+  }
   m.drawOverlay(overlay, base);
   m.flushMesh();
 }

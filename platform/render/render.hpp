@@ -6,10 +6,14 @@
 //
 // What it draws: every visible clip with an alpha above zero, its own
 // graphics of its current frame under its children, children in display
-// order; transforms (position, scale, rotation in degrees) compose down the
+// order (leaving out what lies wholly outside the target, and what opaque
+// upright rectangles above cover entirely); transforms (position, scale, rotation in degrees) compose down the
 // tree and alpha multiplies down it. Shapes are tessellated into triangles
-// with soft one-pixel edges; text and pictures are textured quads, so
-// rotated and scaled content is drawn as it should be. Hit areas are never
+// with soft one-pixel edges (on SDL's software renderer, which has no soft
+// edges, into rows of whole pixels for its fast fill instead, and so are
+// upright rectangles wherever their edges fall on whole pixels); text and
+// pictures are textured quads, so rotated and scaled content is drawn as it
+// should be. Hit areas are never
 // drawn. A clip with filters is drawn into an offscreen texture first, its
 // glow or blur applied there, and the result is laid into the scene with
 // the clip's alpha.
@@ -55,6 +59,13 @@ class Renderer {
   // drawing (drawOffscreen) supersamples to smooth them.
   void setAntialias(bool on);
 
+  // Keeping a layer (on by default): while something moves over a scene
+  // that otherwise stands still, frame after frame, what lies below the
+  // lowest thing that changed is drawn once into a texture of the target's
+  // size, and the frames after that start from a copy of it. A frame after
+  // a pause of a fifth of a second lets the texture go.
+  void setKeepLayer(bool on);
+
   // Clears the current render target and draws the stage stretched to fill
   // it exactly in both directions, then the overlay items on top.
   void drawStage(const Stage& stage, const std::vector<OverlayItem>& overlay = {});
@@ -75,6 +86,17 @@ class Renderer {
   // Drops text and pictures that have not been drawn for a while; call once
   // per shown frame.
   void endFrame();
+
+  // What the last drawStage did, for tests and benchmarks: graphics drawn,
+  // left out under opaque rectangles that cover the whole target, left out
+  // as lying wholly outside it, taken from the kept layer, and whether the
+  // target was cleared first.
+  struct Counts {
+    std::size_t drawn = 0, covered = 0, offTarget = 0;
+    std::size_t fromLayer = 0;  // graphics and filtered clips copied from the kept layer
+    bool cleared = false;
+  };
+  const Counts& counts() const;
 
   // Cache sizes, and how many times an SVG has been rasterised, for tests.
   std::size_t cachedTexts() const;

@@ -24,7 +24,8 @@ std::vector<SettingDef> defs() {
   return {{"name", "velmoss", "a text", T::Text},
           {"fps", "30", "a number", T::Number},
           {"fullscreen", "false", "a flag", T::Flag},
-          {"url.home", "https://example.com/", "an address", T::Url}};
+          {"url.home", "https://example.com/", "an address", T::Url},
+          {"look", "plain", "one of some words", T::Text, {"plain", "fancy"}}};
 }
 
 class SettingsFile : public ::testing::Test {
@@ -79,6 +80,9 @@ TEST(Settings, SetChecksTheValueAgainstItsType) {
       {"name", "anything at all, even = signs", true, "anything at all, even = signs", ""},
       {"name", "", true, "", ""},
       {"name", "bell\a", false, "velmoss", "control character"},
+      {"look", "fancy", true, "fancy", ""},
+      {"look", "Fancy", false, "plain", "not one of plain, fancy"},
+      {"look", "", false, "plain", "not one of plain, fancy"},
       {"nope", "1", false, "", "no such setting"},
   };
   for (const auto& c : cases) {
@@ -135,10 +139,11 @@ TEST_F(SettingsFile, AnUnreadableFileIsReported) {
 TEST(Settings, HelpTextHasALineForEachSettingWithItsDefault) {
   Settings s(defs());
   std::string help = s.helpText();
-  EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 4);
+  EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), static_cast<long>(defs().size()));
   EXPECT_NE(help.find("fps"), std::string::npos);
   EXPECT_NE(help.find("a number (number, default: 30)"), std::string::npos) << help;
   EXPECT_NE(help.find("url.home"), std::string::npos);
+  EXPECT_NE(help.find("one of some words (one of plain, fancy; default: plain)"), std::string::npos) << help;
 }
 
 TEST(DefaultSettingsPath, FollowsXdgConfigHome) {

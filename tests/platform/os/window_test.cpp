@@ -373,6 +373,47 @@ std::string windowScenario(const std::string& driver, const std::string& display
   return out;
 }
 
+// The loop on a scene that stands still: it shows its first frame and then
+// none until something changes, and that change is on the screen in the
+// same turn of the loop.
+std::string idleScenario() {
+  SDL_Quit();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  Engine engine(EngineConfig{200, 100, 30});
+  ClipPtr root = Clip::make("root");
+  root->graphics.push_back(box(0, 0, 200, 100, {40, 40, 40, 255}));
+  ClipPtr mover = Clip::make("mover");
+  mover->graphics.push_back(box(0, 0, 20, 20, {255, 0, 0, 255}));
+  root->addChild(mover);
+  engine.stage.setRoot(root);
+  Lifecycle life;
+  std::string error;
+  auto window = Window::open(WindowOptions{}, &error);
+  if (!window) return "error " + error;
+  std::ostringstream log;
+  int phase = 0;
+  std::uint64_t before = 0;
+  auto step = [&] {
+    const std::uint64_t frames = engine.stage.frameCount();
+    // A second and a half of standing still, a move, then half a second more.
+    if (phase == 0 && frames >= 45) {
+      log << "idle " << window->presentedFrames() << " in " << frames << " frames\n";
+      before = window->presentedFrames();
+      mover->x = 50;
+      phase = 1;
+    } else if (phase == 1) {
+      log << "moved " << window->presentedFrames() - before << "\n";
+      phase = 2;
+    } else if (phase == 2 && frames >= 60) {
+      log << "still " << window->presentedFrames() - before << "\n";
+      life.exit();
+      phase = 3;
+    }
+  };
+  window->run(engine, life, {}, {}, step);
+  return log.str();
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> out;
   std::stringstream ss(text);
@@ -426,9 +467,9 @@ void checkScenario(const std::string& text) {
   EXPECT_EQ(std::vector<std::string>(from, log.end()), want) << text;
 }
 
-// The fixture scene drawn by the window's own renderer (accelerated when the
-// display offers it) into a texture, against the headless drawing of it.
-std::string windowRendererAgainstHeadless(const std::string& display) {
+// The fixture scene drawn by the window's own renderer of the given kind
+// into a texture, against the headless drawing of it.
+std::string windowRendererAgainstHeadless(const std::string& display, RendererChoice kind) {
   SDL_Quit();
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("DISPLAY", display.c_str(), 1);
@@ -445,6 +486,7 @@ std::string windowRendererAgainstHeadless(const std::string& display) {
   options.width = 200;
   options.height = 150;
   options.assetDir = tmpl;
+  options.renderer = kind;
   auto window = Window::open(options, &error);
   if (!window) return "error " + error;
   SDL_Renderer* sdl = window->sdlRenderer();
@@ -480,12 +522,76 @@ std::string windowRendererAgainstHeadless(const std::string& display) {
   return o.str();
 }
 
+// An item flying over a still scene, drawn by the window's accelerated
+// renderer over its kept layer and drawn whole: the pixels of each frame,
+// as "frame N differ D copied C" lines.
+std::string keptLayerOnTheAcceleratedRenderer(const std::string& display) {
+  SDL_Quit();
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("DISPLAY", display.c_str(), 1);
+  Stage stage(200, 150, 30);
+  velmoss_test::buildFixtureScene(stage);
+  ClipPtr item = velmoss_test::clipWith("item", 0, 0, {box(-6, -6, 12, 12, {255, 0, 0, 255})});
+  stage.root()->addChild(item);
+  WindowOptions options;
+  options.width = 200;
+  options.height = 150;
+  options.renderer = RendererChoice::Accelerated;
+  std::string error;
+  auto window = Window::open(options, &error);
+  if (!window) return "error " + error;
+  SDL_Renderer* sdl = window->sdlRenderer();
+  SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 200, 150);
+  if (!target) return std::string("error no target: ") + SDL_GetError();
+  std::ostringstream o;
+  {
+    Renderer kept(sdl, ""), whole(sdl, "");
+    whole.setKeepLayer(false);
+    std::vector<Uint32> a(200 * 150), b(200 * 150);
+    auto drawInto = [&](Renderer& r, std::vector<Uint32>& px) {
+      SDL_SetRenderTarget(sdl, target);
+      r.drawStage(stage);
+      r.flush();
+      SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 200 * 4);
+      SDL_SetRenderTarget(sdl, nullptr);
+    };
+    for (int i = 0; i < 8; ++i) {
+      item->x = 20 + 20 * i;
+      item->y = 30 + 10 * i;
+      drawInto(kept, a);
+      drawInto(whole, b);
+      int differ = 0;
+      for (std::size_t k = 0; k < a.size(); ++k) differ += a[k] != b[k];
+      o << "frame " << i << " differ " << differ << " copied " << kept.counts().fromLayer << "\n";
+    }
+  }
+  SDL_DestroyTexture(target);
+  return o.str();
+}
+
 }  // namespace
 
 TEST(Window, RunsTheGameLoopOnTheDummyDriver) {
   ChildResult r = inChild([] { return windowScenario("dummy", ""); });
   ASSERT_TRUE(r.exited) << "the child died: " << r.text;
   checkScenario(r.text);
+}
+
+TEST(Window, ShowsAFrameOnlyWhenTheSceneChanged) {
+  ChildResult r = inChild(idleScenario);
+  ASSERT_TRUE(r.exited) << "the child died: " << r.text;
+  std::vector<std::string> lines = linesOf(r.text);
+  ASSERT_EQ(lines.size(), 3u) << r.text;
+  std::istringstream idle(lines[0]);
+  std::string word;
+  unsigned presented = 0, frames = 0;
+  idle >> word >> presented >> word >> frames;
+  EXPECT_GE(frames, 30u) << r.text;
+  // The first frame, and one more at most for the window being shown.
+  EXPECT_GE(presented, 1u) << r.text;
+  EXPECT_LE(presented, 2u) << r.text;
+  EXPECT_EQ(lines[1], "moved 1");
+  EXPECT_EQ(lines[2], "still 1");
 }
 
 TEST(Window, RunsTheGameLoopOnAnXvfbDisplay) {
@@ -533,12 +639,36 @@ TEST(Window, ItsRendererDrawsTheSceneAsTheHeadlessOneDoes) {
     if (why == "Xvfb is not installed") GTEST_SKIP() << why << "; install the xvfb package to run this test";
     FAIL() << why;
   }
-  ChildResult r = inChild([&] { return windowRendererAgainstHeadless(x.display()); });
+  struct Case {
+    RendererChoice kind;
+    const char* name;  // the SDL renderer it must be
+  } cases[] = {{RendererChoice::Software, "software"}, {RendererChoice::Accelerated, "opengl"}};
+  for (const Case& c : cases) {
+    ChildResult r = inChild([&] { return windowRendererAgainstHeadless(x.display(), c.kind); });
+    ASSERT_TRUE(r.exited) << "the child died: " << r.text;
+    std::vector<std::string> lines = linesOf(r.text);
+    ASSERT_EQ(lines.size(), 3u) << r.text;
+    if (c.kind == RendererChoice::Software) {
+      EXPECT_EQ(lines[0], std::string("renderer ") + c.name);
+    }
+    // Edges are smoothed differently (soft edges or none there,
+    // supersampling here); everything else must match.
+    EXPECT_LT(std::stod(lines[1].substr(5)), 3.0) << r.text;
+    EXPECT_LT(std::stoi(lines[2].substr(4)), 150) << r.text;
+  }
+}
+
+TEST(Window, TheKeptLayerDrawsAsTheWholeSceneOnTheAcceleratedRenderer) {
+  Xvfb x;
+  std::string why;
+  if (!x.start(&why)) {
+    if (why == "Xvfb is not installed") GTEST_SKIP() << why << "; install the xvfb package to run this test";
+    FAIL() << why;
+  }
+  ChildResult r = inChild([&] { return keptLayerOnTheAcceleratedRenderer(x.display()); });
   ASSERT_TRUE(r.exited) << "the child died: " << r.text;
   std::vector<std::string> lines = linesOf(r.text);
-  ASSERT_EQ(lines.size(), 3u) << r.text;
-  // Edges are smoothed differently (soft edges there, supersampling here);
-  // everything else must match.
-  EXPECT_LT(std::stod(lines[1].substr(5)), 3.0) << r.text;
-  EXPECT_LT(std::stoi(lines[2].substr(4)), 150) << r.text;
+  ASSERT_EQ(lines.size(), 8u) << r.text;
+  for (const std::string& l : lines) EXPECT_NE(l.find(" differ 0 "), std::string::npos) << r.text;
+  EXPECT_EQ(lines.back().find("copied 0"), std::string::npos) << "the layer was never used: " << r.text;
 }

@@ -1,0 +1,186 @@
+// The real game, as a player meets it: started headless on the shipped
+// scenes and played into a screen, then timed for one stage frame (update)
+// and for drawing the stage on a software surface the size of a phone's
+// screen and of a large one, and for the fingerprint the window compares
+// before it draws. And the headless runner playing a new game from its start.
+//
+// A screen is reached by play-script lines run from a fresh start, so a new
+// case (a close-up open, a drag in flight) is one more row of kScreens.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/game_app.hpp"
+#include "app/headless.hpp"
+#include "app/settings_defs.hpp"
+#include "platform/core/script.hpp"
+#include "platform/render/redraw.hpp"
+#include "platform/render/render.hpp"
+#include "platform/sim/adverts.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSteps = std::string(VELMOSS_SOURCE_DIR) + "/tests/scripts/steps/";
+
+struct Screen {
+  const char* name;
+  const char* script;  // play-script lines from a fresh start (beside tests/scripts/steps)
+  const char* label;   // the main timeline's label once there
+};
+
+const Screen kScreens[] = {
+    {"main", "include new_game.inc\n", "main"},
+    {"f1", "include new_game.inc\ntap Right_btn\nuntil label . f1 within 1000\nwait 800\n", "f1"},
+    {"f3", "include new_game.inc\ntap Right_btn\nuntil label . f1 within 1000\nwait 800\n"
+           "tap Up_btn\nuntil label . f3 within 1000\nwait 800\n", "f3"},
+};
+
+std::string freshDir() {
+  std::string tmpl = (fs::temp_directory_path() / "velmoss-bench-XXXXXX").string();
+  return ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+}
+
+// One game started headless and played into a screen.
+struct Played {
+  platform::Settings settings{velmoss::gameSettings()};
+  std::string dataDir = freshDir();
+  std::unique_ptr<velmoss::GameApp> app;
+  std::string error;
+
+  explicit Played(const Screen& s) {
+    platform::MissingPaths::instance().setQuiet(true);
+    velmoss::AppOptions o;
+    o.headless = true;
+    o.dataDir = dataDir;
+    o.assetsDir = std::string(VELMOSS_SOURCE_DIR) + "/assets";
+    app = std::make_unique<velmoss::GameApp>(o, settings);
+    if (!app->start(&error)) return;
+    platform::ScriptRunner runner([this]() -> platform::Engine& { return app->engine(); });
+    if (app->game()) app->game()->addScriptCommands(runner);
+    runner.setTouchFilter([this](platform::Point p) { return app->adverts().tap(p); });
+    std::ostringstream out;
+    runner.runText(kSteps + "bench.play", s.script, out);
+    const auto& root = app->engine().stage.root();
+    std::string label = root ? root->currentLabel() : "";
+    if (label != s.label) error = std::string("did not reach ") + s.label + " (at " + label + "): " + out.str();
+  }
+  ~Played() {
+    app.reset();
+    std::error_code ec;
+    if (!dataDir.empty()) fs::remove_all(dataDir, ec);
+  }
+  platform::Engine& engine() { return app->engine(); }
+};
+
+void BM_ScreenUpdate(benchmark::State& state, const Screen* s) {
+  Played p(*s);
+  if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
+  for (auto _ : state) p.engine().frames(1);
+}
+
+// What the window computes each turn to know whether to draw.
+void BM_ScreenSignature(benchmark::State& state, const Screen* s) {
+  Played p(*s);
+  if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
+  auto& ads = p.app->adverts();
+  for (auto _ : state) benchmark::DoNotOptimize(platform::drawnSignature(p.engine().stage, ads.overlay()));
+}
+
+// Draws the stage as the window does, on a software surface of w x h:
+// every frame whole (as the first one after a change of view is), or with
+// an item flying over the scene (as a dragged one does), over the layer of
+// what stands still.
+void drawScreen(benchmark::State& state, const Screen* s, bool flying) {
+  Played p(*s);
+  if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!sdl) return state.SkipWithError("no software renderer");
+  platform::ClipPtr item = platform::Clip::make("flying");
+  platform::Graphic g;
+  g.kind = platform::ShapeKind::Rect;
+  g.x = g.y = -40;
+  g.w = g.h = 80;
+  g.radius = 12;
+  g.fill = platform::Color{200, 170, 90, 255};
+  g.stroke = platform::Color{40, 30, 20, 255};
+  g.strokeWidth = 3;
+  item->graphics.push_back(g);
+  if (flying) p.engine().stage.root()->addChild(item);
+  {
+    platform::Renderer r(sdl, p.app->options().assetsDir);
+    r.setKeepLayer(flying);
+    auto& ads = p.app->adverts();
+    int step = 0;
+    for (auto _ : state) {
+      item->x = 200 + (step % 500);
+      item->y = 300 + (step % 200);
+      ++step;
+      r.drawStage(p.engine().stage, ads.overlay());
+      r.flush();
+      r.endFrame();
+    }
+    state.counters["drawn"] = double(r.counts().drawn);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+void BM_ScreenDraw(benchmark::State& state, const Screen* s) { drawScreen(state, s, false); }
+void BM_ScreenDrawFlying(benchmark::State& state, const Screen* s) { drawScreen(state, s, true); }
+
+// The headless runner, from the process's point of view: the game starts,
+// plays the title and the introduction into "main" and stays a minute.
+void BM_HeadlessNewGame(benchmark::State& state) {
+  platform::MissingPaths::instance().setQuiet(true);
+  std::string dir = freshDir();
+  std::string path = dir + "/new-game.play";
+  std::ofstream(path) << "include " << kSteps << "new_game.inc\nwait 60000\n";
+  platform::Settings settings(velmoss::gameSettings());
+  std::streambuf* keep = std::cout.rdbuf();
+  std::ostringstream sink;
+  for (auto _ : state) {
+    fs::remove_all(dir + "/data");
+    velmoss::AppOptions o;
+    o.headless = true;
+    o.script = path;
+    o.dataDir = dir + "/data";
+    o.assetsDir = std::string(VELMOSS_SOURCE_DIR) + "/assets";
+    std::cout.rdbuf(sink.rdbuf());
+    velmoss::runHeadless(o, settings);
+    std::cout.rdbuf(keep);
+    sink.str({});
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_HeadlessNewGame)->Unit(benchmark::kMillisecond);
+
+const bool registered = [] {
+  for (const Screen& s : kScreens) {
+    benchmark::RegisterBenchmark((std::string("BM_ScreenUpdate/") + s.name).c_str(), BM_ScreenUpdate, &s)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("BM_ScreenSignature/") + s.name).c_str(), BM_ScreenSignature, &s)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("BM_ScreenDraw/") + s.name).c_str(), BM_ScreenDraw, &s)
+        ->Args({960, 640})
+        ->Args({1920, 1280})
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("BM_ScreenDrawFlying/") + s.name).c_str(), BM_ScreenDrawFlying, &s)
+        ->Args({960, 640})
+        ->Args({1920, 1280})
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace
