@@ -44,6 +44,10 @@ void Drag::pannalscontentclicks(Clip& slot, platform::Point at) {
   auto copy = ads_.root().find("called");
   const int id = slotItemId(slot);
   if (!copy || !id) return;
+  // The copy is shared by every flight. A target may switch input back on
+  // while it is still gliding home (the sack of "f2" does): until it is back,
+  // a press is refused as during the drag itself.
+  if (ads_.services.engine.tweens.isTweening(copy.get())) return;
   ads_.coomonboo = true;
   ans = id;
   anothermov = slot.shared_from_this();

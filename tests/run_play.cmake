@@ -1,9 +1,12 @@
 # Runs one play script against the headless game in a fresh data directory and
-# checks its exit status against the "# exit: N" header (default 0).
+# checks its exit status against the "# exit: N" header (default 0). A
+# "# save: FILE" header (relative to tests/) puts FILE in the data directory
+# as the saved game, for a script that continues a game from a given point.
 file(STRINGS ${SCRIPT} header LIMIT_COUNT 5)
 set(expected 0)
 set(assets "")
 set(says "")
+set(save "")
 foreach(line ${header})
   if(line MATCHES "^# exit: ([0-9]+)")
     set(expected ${CMAKE_MATCH_1})
@@ -14,12 +17,21 @@ foreach(line ${header})
   if(line MATCHES "^# assets: (.+)$")
     set(assets --assets ${TESTS}/${CMAKE_MATCH_1})
   endif()
+  if(line MATCHES "^# save: (.+)$")
+    set(save ${TESTS}/${CMAKE_MATCH_1})
+  endif()
 endforeach()
 get_filename_component(name ${SCRIPT} NAME_WE)
 string(RANDOM LENGTH 8 tag)
 set(data ${WORK}/${name}-${tag})
 file(REMOVE_RECURSE ${data})
 file(MAKE_DIRECTORY ${data})
+if(save)
+  if(NOT EXISTS ${save})
+    message(FATAL_ERROR "${SCRIPT}: no saved game ${save}")
+  endif()
+  file(COPY_FILE ${save} ${data}/velmoss.json)
+endif()
 execute_process(COMMAND ${VELMOSS} --headless --script ${SCRIPT} --data-dir ${data} ${assets}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
 message("${out}${err}")
