@@ -25,10 +25,10 @@ constexpr CountedKind kKinds[] = {
      {&MyVar::battery1_hit, &MyVar::battery2_hit, &MyVar::battery3_hit, &MyVar::battery4_hit}},
     {"Yellow", 37, &MyVar::YellowCount, 2,
      {&MyVar::yellow1, &MyVar::yellow2, nullptr, nullptr},
-     {&MyVar::yellow1_hit, &MyVar::yellow2_hit, nullptr, nullptr}, 19},
+     {&MyVar::yellow1_hit, &MyVar::yellow2_hit, nullptr, nullptr}, "photofun"},
     {"Green", 38, &MyVar::GreenCount, 2,
      {&MyVar::green1, &MyVar::green2, nullptr, nullptr},
-     {&MyVar::green1_hit, &MyVar::green2_hit, nullptr, nullptr}, 21},
+     {&MyVar::green1_hit, &MyVar::green2_hit, nullptr, nullptr}, "pasifun"},
 };
 
 // Where the short flight of a later piece shows it, and how large.
@@ -73,7 +73,7 @@ void Counters::takePiece(const CountedKind& k, int n, platform::Clip& child) {
   if (n < 1 || n > k.pieces || var.*k.piece[n - 1] == 1) return;  // taken once
   var.*k.piece[n - 1] = 1;
   // The examined item that offered a pair leaves the strip with its second piece.
-  if (k.examined && var.*k.piece[0] == 1 && var.*k.piece[1] == 1) ads_.strip().takeOut(k.examined);
+  if (k.consumes && var.*k.piece[0] == 1 && var.*k.piece[1] == 1) ads_.consume(k.consumes);
   child.visible = false;
   child.buttonMode = false;
   child.off(platform::EventType::Press, "takePiece");

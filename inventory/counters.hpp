@@ -23,7 +23,9 @@ struct CountedKind {
   int pieces;                  // pieces in the set
   int MyVar::*piece[4];        // 1 once that piece is picked up
   bool MyVar::*placed[4];      // that piece is placed on the target
-  int examined = 0;            // examined item spent when both pieces are taken (0: none)
+  // The consumer operation of Ads that takes the examined item which offered
+  // the pair out of the strip once both pieces are taken (null: none).
+  const char* consumes = nullptr;
 };
 
 std::span<const CountedKind> countedKinds();

@@ -6,6 +6,7 @@
 
 #include "inventory/catalogue.hpp"
 #include "inventory/item_clips.hpp"
+#include "inventory/panel.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {
@@ -82,16 +83,32 @@ void Drag::pannalscontentclicks(Clip& slot, platform::Point at) {
 }
 
 bool Drag::panelLetsExamine(const Item& it) const {
-  auto panel = ads_.root().find("panel");
-  return !panel || panel->currentFrame() == 1 || panel->currentFrame() == it.panelFrame;
+  auto panel = ads_.root().find(kPanelName);
+  return !panel || !panelOpen(*panel) || panel->currentFrame() == it.panelFrame;
 }
 
-// The examine panel opens here once it is part of the scene; until then the
-// press only settles: no drag starts and input stays on.
-void Drag::examine(const Item&) { ads_.coomonboo = false; }
+// The panel opens on the item's page; the press is settled there: no drag
+// starts, the slot stays shown and input stays on. The same item pressed
+// again while it is shown changes nothing.
+void Drag::examine(const Item& it) {
+  auto panel = ads_.root().find(kPanelName);
+  if (panel) {
+    ads_.DragClip = true;
+    if (dummymovieclip) {
+      dummymovieclip->x = kCopyWhileExamined.x;
+      dummymovieclip->y = kCopyWhileExamined.y;
+    }
+    showPanelAt(*panel, it.panelFrame);
+  }
+  ads_.coomonboo = false;
+}
 
-// Closes the examine panel; it comes with the panel.
-void Drag::btncloserfuns() {}
+// The close button: the page is left (its content goes; the next opening
+// rebuilds it from the record) and the wall views take drops again.
+void Drag::btncloserfuns() {
+  ads_.DragClip = false;
+  if (auto panel = ads_.root().find(kPanelName)) putPanelAway(*panel);
+}
 
 void Drag::hitfunscheck() {
   if (ads_.abcdefgh || !dummymovieclip) return;

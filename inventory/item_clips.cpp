@@ -3,6 +3,7 @@
 #include <charconv>
 #include <memory>
 
+#include "inventory/panel.hpp"
 #include "platform/core/library.hpp"
 #include "shell/ads.hpp"
 
@@ -50,6 +51,7 @@ class SlotClip : public ItemSlot {
 void installInventory(platform::Library& library) {
   library.registerBehaviour("InventoryStrip", [](Clip& c) { return std::make_unique<InventoryStrip>(c); });
   library.registerBehaviour("ItemSlot", [](Clip& c) { return std::make_unique<SlotClip>(c); });
+  installPanel(library);
 }
 
 }  // namespace velmoss

@@ -6,6 +6,7 @@
 
 #include "inventory/catalogue.hpp"
 #include "inventory/item_clips.hpp"
+#include "inventory/panel.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {
@@ -133,8 +134,10 @@ void Strip::inventrys() {
             [this](InputEvent& ev) { ads_.pannalscontentclicks(*ev.current, ev.stage); });
     }
   }
-  if (auto btn = ads_.root().find("panel/btn"))
+  if (auto btn = ads_.root().find(std::string(kPanelName) + "/" + std::string(kPanelCloseButton))) {
+    btn->buttonMode = true;
     btn->on(EventType::Press, "btncloserfuns", [this](InputEvent&) { ads_.btncloserfuns(); });
+  }
 }
 
 void Strip::takeOut(int id) {

@@ -22,6 +22,11 @@ constexpr RevealStage byTap(bool V::*flag, int off, int on, int rest, std::strin
                             std::string_view offLabel = {}) {
   return {Opens::Tap, flag, off, on, rest, label, offLabel, {}};
 }
+// Opened by a tap on the child `tap`, which sets `flag`.
+constexpr RevealStage byTapOn(std::string_view tap, bool V::*flag, int off, int on, int rest,
+                              std::string_view label = {}, std::string_view offLabel = {}) {
+  return {Opens::Tap, flag, off, on, rest, label, offLabel, {}, tap};
+}
 // Open from the start: a plain pick-up spot.
 constexpr RevealStage openSpot(int rest) { return {Opens::Rule, nullptr, 0, 0, rest, {}, {}, {}}; }
 // Taking `first` moves it on to `rest`.
@@ -99,13 +104,13 @@ constexpr RevealMember kMembers[] = {
      .alsoHides = "ss",
      .hitFrame = 2},
     // ---- the contents of the examine panel ----
+    // The capped bottle: the opener takes the cap off.
     {.name = "Bottle1Prop", .stages = {byFlag(&V::opener_hit, 2, 12, 13)}, .items = {{{"bottle1", 35}}},
-     .spends = 7,
-     .hitFrame = 1},
+     .consumes = "bottlefun", .hitFrame = 1},
+    // The china elephant: the hammer breaks it round the medallion inside.
     {.name = "RoundProp", .stages = {byFlag(&V::hammer_hit, 2, 10, 11)}, .items = {{{"round", 36}}},
-     .spends = 12,
-     .hitFrame = 1},
-    // The three nuts of the photo; the last one turned opens the photo.
+     .consumes = "animalfun", .hitFrame = 1},
+    // The three nuts on the back of the photo; the last one turned opens the back.
     {.name = "NutProp1", .stages = {byFlag(&V::spanner1_hit, 2, 8, 9)}, .call = RootCall::Spannerfun,
      .callFrame = 8, .hitFrame = 1,
      .parentWhen = {{&V::spanner1_hit, &V::spanner2_hit, &V::spanner3_hit}}, .parentFlag = &V::spanner_hit,
@@ -118,12 +123,17 @@ constexpr RevealMember kMembers[] = {
      .callFrame = 8, .hitFrame = 1,
      .parentWhen = {{&V::spanner1_hit, &V::spanner2_hit, &V::spanner3_hit}}, .parentFlag = &V::spanner_hit,
      .parentFrom = 3},
+    // The photo: a tap turns it over to the nuts; the last nut plays it on
+    // to its hollow back with the two yellow pieces (the second one taken
+    // spends the photo, see the counted kinds).
     {.name = "YellowProp", .stages = {byTap(&V::click5, 0, 0, 2, {}), byFlag(&V::spanner_hit, 3, 6, 7)},
      .pieces = {{{"yellow_1", 37, 1}, {"yellow_2", 37, 2}}}},
+    // The purse: the scissors cut its string and it falls open on the two green pieces.
     {.name = "GreenProp", .stages = {byFlag(&V::sissor1_hit, 2, 7, 8)},
      .pieces = {{{"green_1", 38, 1}, {"green_2", 38, 2}}}, .call = RootCall::Sissorfun, .callFrame = 7,
      .hitFrame = 1},
-    // The truck's battery places; the fourth battery completes it.
+    // The truck: a tap opens its battery hatch; the fourth battery placed
+    // completes it and its back opens on the car.
     {.name = "CarProp",
      .stages = {byTap(&V::click7, 0, 0, 2, {}), movedBy(&V::battery_hit, 3)},
      .items = {{{"car", 39}}},
@@ -132,13 +142,25 @@ constexpr RevealMember kMembers[] = {
                   {"d3", &V::battery3_hit},
                   {"d4", &V::battery4_hit}}},
      .completesItself = true,
-     .spends = 23,
+     .consumes = "carfun",
      .hitFrame = 2},
+    // The roll of tape wound round the glue: the scissors cut it away.
     {.name = "GumProp", .stages = {byFlag(&V::sissor2_hit, 2, 7, 8)}, .items = {{{"gum", 40}}},
-     .call = RootCall::Sissorfun, .callFrame = 7, .spends = 24, .hitFrame = 1},
+     .call = RootCall::Sissorfun, .callFrame = 7, .consumes = "tapefun", .hitFrame = 1},
+    // The chest: a tap opens it on a layer of dust; the brush sweeps it off the brush key.
     {.name = "Brush1Prop", .stages = {byTap(&V::click9, 2, 6, 7), movedBy(&V::brush1_hit, 8, "a4")},
-     .items = {{{"brush1", 42}}}, .spends = 34, .hitFrame = 7},
-    {.name = "NotesProp", .stages = {byTap(&V::click8, 0, 0, 2, {})}, .items = {{{"notes", 43}}}, .spends = 11},
+     .items = {{{"brush1", 42}}}, .consumes = "boxfun", .hitFrame = 7},
+    // The book: a tap opens it on the notes.
+    {.name = "NotesProp", .stages = {byTap(&V::click8, 0, 0, 2, {})}, .items = {{{"notes", 43}}},
+     .consumes = "bookfun"},
+    // The phone, in five steps: its back cover off, its battery out, the sim
+    // in (played), switched on, and the message played open on the handle
+    // lock's numbers.
+    {.name = "PhoneViewClip",
+     .stages = {byTapOn("cc", &V::click10, 0, 0, 2), byTapOn("cc1", &V::click11, 0, 0, 3),
+                byFlag(&V::sim_hit, 4, 10, 11), byTapOn("cc2", &V::click12, 0, 0, 12, "a4"),
+                byTapOn("cc5", &V::click13, 13, 25, 26, "a5", "a6")},
+     .hitFrame = 3},
     // Played by its holder from frame 2; it never takes a touch.
     {.name = "PlainRevealProp", .check = 0, .stages = {byFlag(nullptr, 2, 9, 10, {})}, .passThrough = true},
 };

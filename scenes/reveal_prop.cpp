@@ -17,7 +17,6 @@ using platform::InputEvent;
 
 namespace {
 
-constexpr const char* kTapSpot = "cc";
 constexpr const char* kTakeKey = "take";
 
 // The flag that says a stage has opened: its own, or for a stage opened by
@@ -136,7 +135,7 @@ void RevealProp::open(int s) {
 }
 
 void RevealProp::offerCc(int s) {
-  Clip& cc = clip->at(kTapSpot);
+  Clip& cc = clip->at(m_.stages[s].tapTarget());
   if (cc.isStandIn()) return;
   cc.buttonMode = true;
   cc.on(EventType::Tap, "ccFun", [this, s, &cc](InputEvent&) {
@@ -163,11 +162,11 @@ void RevealProp::rest() {
       continue;
     }
     TakeSteps steps;
-    const int spends = m_.spends;
+    const std::string_view consumes = m_.consumes;
     const std::string alsoHides(m_.alsoHides);
-    steps.hidden = [this, spends, alsoHides](Ads& a) {
+    steps.hidden = [this, consumes, alsoHides](Ads& a) {
       if (!alsoHides.empty()) clip->at(alsoHides).visible = false;
-      if (spends) a.strip().takeOut(spends);
+      if (!consumes.empty()) a.consume(consumes);
     };
     offerItem(*child, item.id, kTakeKey, std::move(steps));
   }

@@ -5,10 +5,10 @@
 // Every member is a row of one table and one behaviour reads it; the class
 // name of a member's symbol names its row.
 //
-// A member opens in one or two stages. A stage waits on its begin frame (the
-// first stage on the check frame, a later one on the rest frame of the one
-// before): when its flag is set it goes straight to its rest frame, without
-// touching input; otherwise it waits for whatever opens it.
+// A member opens in one stage or several in turn. A stage waits on its begin
+// frame (the first stage on the check frame, a later one on the rest frame of
+// the one before): when its flag is set it goes straight to its rest frame,
+// without touching input; otherwise it waits for whatever opens it.
 #include <array>
 #include <span>
 #include <string>
@@ -23,7 +23,7 @@ namespace velmoss {
 
 enum class Opens {
   Rule,  // a drop rule (or a completion check) sets the flag and plays it on
-  Tap,   // a tap on `cc` sets the flag and plays it on (or moves it to rest)
+  Tap,   // a tap on its tap target sets the flag and plays it on (or moves it to rest)
   Take,  // taking the stage's item sets its taken flag and moves it to rest
 };
 
@@ -40,6 +40,9 @@ struct RevealStage {
   std::string_view label{};     // the label on the rest frame, "" when it has none
   std::string_view offLabel{};  // the label on the first frame of its opening, "" when none
   PropItem take{};              // Take: the item offered while it waits
+  std::string_view tap{};       // Tap: the child tapped, "" for `cc`
+
+  std::string_view tapTarget() const { return tap.empty() ? std::string_view("cc") : tap; }
 };
 
 // A counted piece offered at rest: piece n (from 1) of the kind whose slot
@@ -61,7 +64,7 @@ enum class RootCall { None, Sissorfun, Spannerfun };
 struct RevealMember {
   std::string_view name{}; // the class name of its symbol
   int check = 1;           // frame of the first stage's closed-state check; 0: none
-  std::array<RevealStage, 2> stages{};  // the second only when it has a rest frame
+  std::array<RevealStage, 5> stages{};  // in order; those after the last with a rest frame are unused
   std::array<PropItem, 2> items{};      // offered on the last rest frame, in this order
   std::array<PropPiece, 2> pieces{};    // counted pieces offered there
   std::array<PropMarker, 6> markers{};  // progress shown while the last stage waits
@@ -73,7 +76,9 @@ struct RevealMember {
   bool completesItself = false;
   RootCall call = RootCall::None;  // called on frame `callFrame`
   int callFrame = 0;
-  int spends = 0;                  // examined item taken out of the strip with the item
+  // The consumer operation of Ads (bottlefun, ...) that takes the examined
+  // item out of the strip when the item offered here is taken; "" for none.
+  std::string_view consumes{};
   std::string_view alsoHides{};    // child hidden with the item
   int hitFrame = 0;                // frame holding the `hit` child a drop rule tests; 0: none
   bool passThrough = false;        // takes no input at all, so it never covers taps
@@ -83,7 +88,11 @@ struct RevealMember {
   bool MyVar::*parentFlag = nullptr;
   int parentFrom = 0;
 
-  int stageCount() const { return stages[1].rest ? 2 : 1; }
+  int stageCount() const {
+    int n = 1;
+    while (n < static_cast<int>(stages.size()) && stages[n].rest) ++n;
+    return n;
+  }
   const RevealStage& last() const { return stages[stageCount() - 1]; }
   int beginOf(int s) const { return s == 0 ? check : stages[s - 1].rest; }
 };

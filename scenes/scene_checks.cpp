@@ -2,6 +2,7 @@
 // the file, the symbol and the place, as the library's own messages do.
 #include <algorithm>
 
+#include "inventory/panel.hpp"
 #include "scenes/reveal_prop.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/wall_view.hpp"
@@ -50,7 +51,7 @@ std::vector<std::string> checkRevealProps(const platform::Library& library) {
       const RevealStage& st = m->stages[s];
       label(st.label, st.rest, "rests");
       label(st.offLabel, st.off, "starts its opening");
-      if (st.opens == Opens::Tap) child("cc", m->beginOf(s), "waits for a tap");
+      if (st.opens == Opens::Tap) child(st.tapTarget(), m->beginOf(s), "waits for a tap");
       if (st.opens == Opens::Take) child(st.take.child, m->beginOf(s), "offers it");
     }
     const int rest = m->last().rest;
@@ -72,6 +73,7 @@ void installScenes(platform::Library& library) {
 std::vector<std::string> checkScenes(const platform::Library& library) {
   std::vector<std::string> problems = checkWallContent(library);
   for (auto& p : checkRevealProps(library)) problems.push_back(std::move(p));
+  for (auto& p : checkPanel(library)) problems.push_back(std::move(p));
   return problems;
 }
 

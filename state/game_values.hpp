@@ -33,7 +33,7 @@
   X(bool, gametimePause, Flag, false, Kept, false) \
   X(bool, coomonboo, Flag, false, Start, false) \
   X(bool, abcdefgh, Flag, false, Start, false) \
-  X(bool, DragClip, Flag, false, Kept, false) \
+  X(bool, DragClip, Flag, false, Start, false) \
   X(bool, hasWifi, Flag, false, Kept, false)
 
 namespace velmoss {

@@ -203,9 +203,11 @@ TEST(GameValuesReset, AgainKeepsWhatItShouldAndStartUpKeepsNothing) {
     const bool kept = f.onReset == OnReset::Kept;
     EXPECT_EQ(describeField(values, f) == describeField(start, f), !kept) << f.name;
   }
-  for (const char* name : {"timeCnt", "timedeactive", "adStatus", "menustart", "gametimePause",
-                           "DragClip", "hasWifi"})
+  for (const char* name : {"timeCnt", "timedeactive", "adStatus", "menustart", "gametimePause", "hasWifi"})
     EXPECT_EQ(GameValues::field(name)->onReset, OnReset::Kept) << name;
+  // A game that ended with the examine panel open does not start the next
+  // one with the wall views refusing drops.
+  EXPECT_FALSE(values.DragClip);
   EXPECT_EQ(values.min, "0");
   EXPECT_EQ(values.sec, "0");
   EXPECT_EQ(values.total, 51);
