@@ -458,7 +458,9 @@ TEST_F(PanelTest, ThePhoneRestsOnTheStepItsFlagsReach) {
     EXPECT_EQ(content()->currentFrame(), c.frame);
     EXPECT_FALSE(content()->isPlaying());
     EXPECT_TRUE(ads().inputLocked());
-    if (c.offers) EXPECT_TRUE(tappable(c.offers)) << c.offers;
+    if (c.offers) {
+      EXPECT_TRUE(tappable(c.offers)) << c.offers;
+    }
     ads().EnabledFunc();
   }
 }
