@@ -2,20 +2,22 @@
 // the file, the symbol and the place, as the library's own messages do.
 #include <algorithm>
 
+#include "scenes/puzzles.hpp"
 #include "scenes/reveal_prop.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/wall_view.hpp"
 
 namespace velmoss {
 
-namespace {
-
 bool placedOn(const platform::Symbol& s, std::string_view child, int frame) {
   return std::any_of(s.children.begin(), s.children.end(),
                      [&](const platform::Placement& p) { return p.name == child && p.onFrame(frame); });
 }
 
-}  // namespace
+int labelFrame(const platform::Symbol& s, std::string_view label) {
+  auto it = s.labels.find(std::string(label));
+  return it == s.labels.end() ? 0 : it->second;
+}
 
 std::vector<std::string> checkRevealProps(const platform::Library& library) {
   std::vector<std::string> problems;
@@ -67,11 +69,13 @@ void installScenes(platform::Library& library) {
   library.registerBehaviour("WallView", [](platform::Clip& c) { return std::make_unique<WallViewClip>(c); });
   library.registerBehaviour("ViewHolder", [](platform::Clip& c) { return std::make_unique<ViewHolder>(c); });
   installRevealProps(library);
+  installPuzzles(library);
 }
 
 std::vector<std::string> checkScenes(const platform::Library& library) {
   std::vector<std::string> problems = checkWallContent(library);
   for (auto& p : checkRevealProps(library)) problems.push_back(std::move(p));
+  for (auto& p : checkPuzzles(library)) problems.push_back(std::move(p));
   return problems;
 }
 

@@ -2,6 +2,7 @@
 // The house's scenes: the wall views with their close-ups, and the props in
 // them. Their behaviours attach to the scene's symbols by class name.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/library.hpp"
@@ -14,5 +15,10 @@ void installScenes(platform::Library& library);
 // What the scene code expects of the loaded scene files; each problem names
 // the file and the place. The game does not start on any.
 std::vector<std::string> checkScenes(const platform::Library& library);
+
+// For the checks: whether a child of that name is placed on `frame` of the
+// symbol, and the frame a label stands on (0: none).
+bool placedOn(const platform::Symbol& s, std::string_view child, int frame);
+int labelFrame(const platform::Symbol& s, std::string_view label);
 
 }  // namespace velmoss
