@@ -27,6 +27,11 @@ constexpr auto kStage = 0.8s;
 // The symbol whose place the others gather on first.
 constexpr const char* kGatherOn = "s3";
 
+// Where a tapped spot ends.
+std::vector<platform::PropTarget> vanished() {
+  return {{Prop::ScaleX, 0.4}, {Prop::ScaleY, 0.4}, {Prop::Rotation, 170}, {Prop::Alpha, 0}};
+}
+
 std::string spot(int k) { return "d" + std::to_string(k); }
 std::string symbol(int k) { return "s" + std::to_string(k); }
 
@@ -44,6 +49,7 @@ void PhonePuzzle::setUp() {
   ss_ = 0;
   stage_ = 0;
   revealed_ = false;
+  vanishing_.reset();
   Ads* ads = Ads::of(*clip);
   if (!ads) return;
   if (ads->myVar.hidden) return clip->gotoAndStop(2);
@@ -62,8 +68,11 @@ void PhonePuzzle::FunCall(int num) {
   b1.x = d->x;
   b1.y = d->y;
   ads->DisabledFunc();
-  d->tweenTo({{Prop::ScaleX, 0.4}, {Prop::ScaleY, 0.4}, {Prop::Rotation, 170}, {Prop::Alpha, 0}}, kVanish,
-             [this] { tweens(); });
+  vanishing_ = d;
+  d->tweenTo(vanished(), kVanish, [this] {
+    vanishing_.reset();
+    tweens();
+  });
   d->off(EventType::Tap, "FunCall");
   d->buttonMode = false;
   ss_ = num;
@@ -91,6 +100,14 @@ void PhonePuzzle::pals() {
 }
 
 void PhonePuzzle::checks() {
+  // The fifth spot's 0.9 s may not have been seen out yet (tweens move on
+  // at stage frames): it ends now, lighting its symbol, before anything stops.
+  if (ClipPtr d = vanishing_) {
+    vanishing_.reset();
+    d->stopTweens();
+    for (const auto& t : vanished()) d->prop(t.prop) = t.value;
+    tweens();
+  }
   // Only what moves in this puzzle stops; a flight or a slide elsewhere in
   // the game goes on to its end.
   clip->stopTweens();

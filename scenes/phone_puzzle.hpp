@@ -40,6 +40,7 @@ class PhonePuzzle : public platform::Behaviour {
   int ss_ = 0;
   int stage_ = 0;       // the stage of the final animation under way (0: none)
   bool revealed_ = false;
+  platform::ClipPtr vanishing_;  // the spot whose vanishing is under way
 };
 
 void installPhonePuzzle(platform::Library& library);
