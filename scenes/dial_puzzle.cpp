@@ -204,40 +204,30 @@ void installDialPuzzle(platform::Library& library) {
 
 std::vector<std::string> checkDialPuzzle(const platform::Library& library) {
   std::vector<std::string> problems;
-  for (const auto& [name, sym] : library.symbols()) {
-    const std::string where = sym.file + ": symbol '" + sym.name + "': ";
-    const std::string& cls = sym.className;
-    if (cls == "DialPuzzle") {
-      if (sym.frames < 2) problems.push_back(where + "frames: the dial needs its puzzle frame 1 and its transit frame 2");
-      for (const char* c : kDialChildren)
-        if (!placedOn(sym, c, 1)) problems.push_back(where + "children: no " + std::string(c) + " on frame 1");
-    } else if (cls == "DialWheel") {
-      int before = 0;
-      for (std::string_view l : kRestLabels) {
-        const int f = labelFrame(sym, l);
-        if (!f) {
-          problems.push_back(where + "labels: a wheel rests on \"" + std::string(l) + "\", which it lacks");
-        } else if (f <= before) {
-          problems.push_back(where + "labels: \"" + std::string(l) + "\" must follow the rest before it");
-        }
-        before = f ? f : before;
-      }
-      if (labelFrame(sym, "a1") > 1) problems.push_back(where + "labels: \"a1\" belongs on frame 1");
-      if (sym.frames <= before)
-        problems.push_back(where + "frames: a wheel needs a wrap frame after \"a6\" (frame " + std::to_string(before) +
-                           "), the symbol has " + std::to_string(sym.frames));
-    } else if (cls == "DialSteps") {
-      if (sym.frames < kSolvedStep)
-        problems.push_back(where + "frames: the indicator has six steps and its solved frame 7, the symbol has " +
-                           std::to_string(sym.frames));
-      for (int k = 1; k < kSolvedStep; ++k)
-        if (!placedOn(sym, "aa", k)) problems.push_back(where + "children: no step mark aa on frame " + std::to_string(k));
-    } else if (cls == "DialStepMark") {
-      if (sym.frames < kMarkEnd)
-        problems.push_back(where + "frames: a step mark ends on frame " + std::to_string(kMarkEnd) + ", the symbol has " +
-                           std::to_string(sym.frames));
+  checkClass(library, "DialPuzzle", problems, [](SymbolCheck& c) {
+    c.frames(2, "the dial needs its puzzle frame 1 and its transit frame 2");
+    for (const char* name : kDialChildren) c.child(name, 1);
+  });
+  checkClass(library, "DialWheel", problems, [](SymbolCheck& c) {
+    int before = 0;
+    for (std::string_view l : kRestLabels) {
+      const int f = labelFrame(c.symbol(), l);
+      if (!f)
+        c.problem("labels", "a wheel rests on \"" + std::string(l) + "\", which it lacks");
+      else if (f <= before)
+        c.problem("labels", "\"" + std::string(l) + "\" must follow the rest before it");
+      before = f ? f : before;
     }
-  }
+    if (labelFrame(c.symbol(), "a1") > 1) c.label("a1", 1, "where a wheel starts");
+    c.frames(before + 1, "a wheel needs a wrap frame after \"a6\" (frame " + std::to_string(before) + ")");
+  });
+  checkClass(library, "DialSteps", problems, [](SymbolCheck& c) {
+    c.frames(kSolvedStep, "the indicator has six steps and its solved frame 7");
+    for (int k = 1; k < kSolvedStep; ++k) c.child("aa", k, "the step's mark");
+  });
+  checkClass(library, "DialStepMark", problems, [](SymbolCheck& c) {
+    c.frames(kMarkEnd, "a step mark ends on frame " + std::to_string(kMarkEnd));
+  });
   return problems;
 }
 

@@ -166,25 +166,16 @@ void installPhonePuzzle(platform::Library& library) {
 
 std::vector<std::string> checkPhonePuzzle(const platform::Library& library) {
   std::vector<std::string> problems;
-  for (const auto& [name, sym] : library.symbols()) {
-    if (sym.className != "PhonePuzzle") continue;
-    const std::string where = sym.file + ": symbol '" + sym.name + "': ";
-    if (sym.frames < 2) problems.push_back(where + "frames: the puzzle needs frame 1 and the phone's frame 2");
-    std::vector<std::string> needed = {"b1", "tt", "objex"};
+  checkClass(library, "PhonePuzzle", problems, [&](SymbolCheck& c) {
+    c.frames(2, "the puzzle needs frame 1 and the phone's frame 2");
+    for (const char* name : {"b1", "tt", "objex"}) c.child(name, 1);
     for (int k = 1; k <= kSpots; ++k) {
-      needed.push_back(spot(k));
-      needed.push_back(symbol(k));
+      c.child(spot(k), 1);
+      if (const platform::Symbol* s = c.child(symbol(k), 1))
+        SymbolCheck(library, *s, problems).frames(2, "the symbol " + symbol(k) + " needs its unlit frame 1 and its lit frame 2");
     }
-    for (const auto& c : needed)
-      if (!placedOn(sym, c, 1)) problems.push_back(where + "children: no " + c + " on frame 1");
-    for (const auto& p : sym.children) {
-      const platform::Symbol* s = library.symbol(p.symbol);
-      if (s && p.name.size() == 2 && p.name[0] == 's' && p.name[1] >= '1' && p.name[1] <= '5' && s->frames < 2)
-        problems.push_back(s->file + ": symbol '" + s->name + "': frames: the symbol " + p.name +
-                           " needs its unlit frame 1 and its lit frame 2");
-    }
-    if (!placedOn(sym, "phone", 2)) problems.push_back(where + "children: no phone on frame 2");
-  }
+    c.child("phone", 2);
+  });
   return problems;
 }
 

@@ -19,6 +19,31 @@ int labelFrame(const platform::Symbol& s, std::string_view label) {
   return it == s.labels.end() ? 0 : it->second;
 }
 
+void SymbolCheck::frames(int needed, const std::string& why) {
+  if (sym_.frames < needed) problem("frames", why + ", the symbol has " + std::to_string(sym_.frames));
+}
+
+void SymbolCheck::label(std::string_view l, int frame, const std::string& why) {
+  if (labelFrame(sym_, l) != frame)
+    problem("labels", "\"" + std::string(l) + "\" belongs on frame " + std::to_string(frame) + ", " + why);
+}
+
+const platform::Symbol* SymbolCheck::child(std::string_view name, int frame, const std::string& why) {
+  for (const auto& p : sym_.children)
+    if (p.name == name && p.onFrame(frame)) return p.symbol.empty() ? nullptr : library_.symbol(p.symbol);
+  problem("children", "no " + std::string(name) + " on frame " + std::to_string(frame) + (why.empty() ? "" : ", " + why));
+  return nullptr;
+}
+
+void checkClass(const platform::Library& library, std::string_view cls, std::vector<std::string>& problems,
+                const std::function<void(SymbolCheck&)>& check) {
+  for (const auto& [name, sym] : library.symbols()) {
+    if (sym.className != cls) continue;
+    SymbolCheck c(library, sym, problems);
+    check(c);
+  }
+}
+
 std::vector<std::string> checkRevealProps(const platform::Library& library) {
   std::vector<std::string> problems;
   for (const auto& [name, sym] : library.symbols()) {

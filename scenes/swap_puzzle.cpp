@@ -290,47 +290,34 @@ void installSwapPuzzles(platform::Library& library) {
 
 std::vector<std::string> checkSwapPuzzles(const platform::Library& library) {
   std::vector<std::string> problems;
-  for (const auto& [name, sym] : library.symbols()) {
-    const std::string where = sym.file + ": symbol '" + sym.name + "': ";
-    auto child = [&](const std::string& c, int frame, const std::string& why) -> const platform::Symbol* {
-      if (!placedOn(sym, c, frame)) {
-        problems.push_back(where + "children: no " + c + " on frame " + std::to_string(frame) + ", " + why);
-        return nullptr;
+  for (const SwapRow& r : kRows)
+    checkClass(library, r.name, problems, [&](SymbolCheck& c) {
+      // Every tile and coin slot shows each picture of the row.
+      auto pictures = [&](const std::string& name, int frame, const std::string& why) {
+        const platform::Symbol* s = c.child(name, frame, why);
+        if (s && s->frames < r.tiles)
+          SymbolCheck(library, *s, problems)
+              .frames(r.tiles, name + " of '" + c.symbol().name + "' shows pictures 1 to " + std::to_string(r.tiles));
+      };
+      c.frames(r.rest, "the swap puzzle rests open on frame " + std::to_string(r.rest));
+      c.label("a3", r.rest, "where it rests open");
+      c.child("cc", 1, "the tap that opens it");
+      for (int k = 1; k <= r.tiles; ++k) pictures(tileName(k), r.tileFrame, "a tile");
+      if (r.slotFrame) {
+        c.child("hit", r.slotFrame, "where the coins are dropped");
+        for (int k = 1; k <= static_cast<int>(r.slotFlags.size()); ++k)
+          if (r.slotFlags[k - 1]) pictures(slotName(k), r.slotFrame, "a coin slot");
       }
-      for (const auto& p : sym.children)
-        if (p.name == c && p.onFrame(frame)) return library.symbol(p.symbol);
-      return nullptr;
-    };
-    auto pictures = [&](const platform::Symbol* s, const std::string& c, int needed) {
-      if (s && s->frames < needed)
-        problems.push_back(s->file + ": symbol '" + s->name + "': frames: " + c + " of '" + sym.name + "' shows " +
-                           "pictures 1 to " + std::to_string(needed) + ", the symbol has " + std::to_string(s->frames));
-    };
-    if (const SwapRow* r = swapRow(sym.className)) {
-      if (sym.frames < r->rest)
-        problems.push_back(where + "frames: the swap puzzle rests open on frame " + std::to_string(r->rest) +
-                           ", the symbol has " + std::to_string(sym.frames));
-      if (labelFrame(sym, "a3") != r->rest)
-        problems.push_back(where + "labels: \"a3\" belongs on frame " + std::to_string(r->rest) + ", where it rests open");
-      child("cc", 1, "the tap that opens it");
-      for (int k = 1; k <= r->tiles; ++k)
-        pictures(child(tileName(k), r->tileFrame, "a tile"), tileName(k), r->tiles);
-      if (r->slotFrame) {
-        child("hit", r->slotFrame, "where the coins are dropped");
-        for (int k = 1; k <= static_cast<int>(r->slotFlags.size()); ++k)
-          if (r->slotFlags[k - 1]) pictures(child(slotName(k), r->slotFrame, "a coin slot"), slotName(k), r->tiles);
-      }
-      if (!r->item.child.empty()) child(std::string(r->item.child), r->rest, "the reward");
-      for (const auto& p : r->pieces)
-        if (!p.child.empty()) child(std::string(p.child), r->rest, "a piece of the reward");
-    }
-    for (const SwapMirrorRow& m : kMirrors) {
-      if (m.name != sym.className) continue;
-      if (sym.frames < 2) problems.push_back(where + "frames: a mirror needs its closed frame 1 and its open frame 2");
+      if (!r.item.child.empty()) c.child(r.item.child, r.rest, "the reward");
+      for (const auto& p : r.pieces)
+        if (!p.child.empty()) c.child(p.child, r.rest, "a piece of the reward");
+    });
+  for (const SwapMirrorRow& m : kMirrors)
+    checkClass(library, m.name, problems, [&](SymbolCheck& c) {
+      c.frames(2, "a mirror needs its closed frame 1 and its open frame 2");
       for (const MirrorHide& h : m.hides)
-        if (!h.child.empty()) child(std::string(h.child), 2, "shown in the open look");
-    }
-  }
+        if (!h.child.empty()) c.child(h.child, 2, "shown in the open look");
+    });
   return problems;
 }
 

@@ -108,20 +108,13 @@ void installTapSequence(platform::Library& library) {
 
 std::vector<std::string> checkTapSequence(const platform::Library& library) {
   std::vector<std::string> problems;
-  for (const auto& [name, sym] : library.symbols()) {
-    if (sym.className != "TapSequence") continue;
-    const std::string where = sym.file + ": symbol '" + sym.name + "': ";
-    if (sym.frames < kRest)
-      problems.push_back(where + "frames: the puzzle rests open on frame " + std::to_string(kRest) + ", the symbol has " +
-                         std::to_string(sym.frames));
-    if (labelFrame(sym, "a3") != kRest)
-      problems.push_back(where + "labels: \"a3\" belongs on frame " + std::to_string(kRest) + ", where it rests open");
-    if (!placedOn(sym, "cc", 1)) problems.push_back(where + "children: no cc on frame 1");
-    for (int k = 1; k <= kButtons; ++k)
-      if (!placedOn(sym, button(k), 2)) problems.push_back(where + "children: no " + button(k) + " on frame 2");
-    if (!placedOn(sym, "hammer", kRest))
-      problems.push_back(where + "children: no hammer on frame " + std::to_string(kRest));
-  }
+  checkClass(library, "TapSequence", problems, [](SymbolCheck& c) {
+    c.frames(kRest, "the puzzle rests open on frame " + std::to_string(kRest));
+    c.label("a3", kRest, "where it rests open");
+    c.child("cc", 1);
+    for (int k = 1; k <= kButtons; ++k) c.child(button(k), 2);
+    c.child("hammer", kRest);
+  });
   return problems;
 }
 
