@@ -70,6 +70,15 @@ constexpr auto kGlowAfterCancel = 50ms;
 // tiles stand on this frame, it plays on without showing them anew).
 constexpr int kOpensFrom = 3;
 
+// A selected tile also stands a little larger, so the selection reads at a
+// glance on a small screen.
+constexpr double kLift = 1.08;
+
+void highlight(Clip& tile, bool on) {
+  setGlow(tile, on);
+  tile.scaleX = tile.scaleY = on ? kLift : 1;
+}
+
 std::string tileName(int k) { return "m" + std::to_string(k); }
 std::string slotName(int k) { return "d" + std::to_string(k); }
 
@@ -155,7 +164,7 @@ void SwapPuzzle::MoveFun1() {
       continue;
     }
     t->gotoAndStop(row_.start[k - 1]);
-    setGlow(*t, false);
+    highlight(*t, false);
     t->buttonMode = true;
     t->on(EventType::Tap, "fun1", [this, k](InputEvent&) { fun1(k); });
     tiles_.push_back({t, k, t->x, t->y, t->currentFrame()});
@@ -182,7 +191,7 @@ void SwapPuzzle::fun1(int num) {
   bool accepted = false;
   if (temp_ == 0) {
     temp_ = num;
-    setGlow(*t->clip, true);
+    highlight(*t->clip, true);
     GlowCount_ = 1;
   } else if (second_ == 0) {
     GlowCount_ = 2;
@@ -192,7 +201,7 @@ void SwapPuzzle::fun1(int num) {
       second_ = num;
       first->fm = first->clip->currentFrame();
       t->fm = t->clip->currentFrame();
-      setGlow(*t->clip, true);
+      highlight(*t->clip, true);
       ads->DisabledFunc();
       const double ax = first->clip->x, ay = first->clip->y;
       const double bx = t->clip->x, by = t->clip->y;
@@ -208,7 +217,7 @@ void SwapPuzzle::fun1(int num) {
     clearSelection();
     clip->after(kGlowAfterCancel, [this, was] {
       if (was == temp_ || was == second_) return;  // selected again meanwhile
-      if (Tile* w = tile(was)) setGlow(*w->clip, false);
+      if (Tile* w = tile(was)) highlight(*w->clip, false);
     });
   }
 }
@@ -221,7 +230,7 @@ void SwapPuzzle::endFun() {
     for (Tile* t : {a, b}) {
       t->clip->x = t->dx;
       t->clip->y = t->dy;
-      setGlow(*t->clip, false);
+      highlight(*t->clip, false);
     }
     a->clip->gotoAndStop(b->fm);
     b->clip->gotoAndStop(a->fm);

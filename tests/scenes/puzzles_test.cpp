@@ -86,7 +86,9 @@ TEST_F(Puzzles, ATileThatIsNoNeighbourCancelsANeighbourSwapsPictures) {
   play(std::string("tap ") + kCoinBox + "/m1\n");
   EXPECT_EQ(swapper(kCoinBox).temp(), 1);
   EXPECT_TRUE(tileGlows(kCoinBox, 1));
+  EXPECT_GT(at(std::string(kCoinBox) + "/m1").scaleX, 1);  // it stands out
   play(std::string("tap ") + kCoinBox + "/m3\nwait 500\n");
+  EXPECT_EQ(at(std::string(kCoinBox) + "/m1").scaleX, 1);
   EXPECT_EQ(frames(kCoinBox, 5), std::vector<int>({5, 3, 1, 4, 2}));
   EXPECT_EQ(swapper(kCoinBox).temp(), 0);
   EXPECT_FALSE(tileGlows(kCoinBox, 1));
