@@ -1,5 +1,6 @@
 #include "scenes/offer.hpp"
 
+#include "inventory/counters.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {
@@ -37,6 +38,24 @@ void offerItem(Clip& child, int id, const std::string& key, TakeSteps steps) {
     a->subtakeInv(id);
     if (steps.handedOver) steps.handedOver(*a);
   });
+}
+
+bool offerPiece(Clip& child, int slot, int n) {
+  const CountedKind* kind = countedKind(slot);
+  Ads* ads = Ads::of(child);
+  if (!kind || !ads || n < 1 || n > kind->pieces) return false;
+  if (ads->myVar.*kind->piece[n - 1] == 1) {
+    child.visible = false;
+    child.buttonMode = false;
+    return true;
+  }
+  child.visible = true;
+  child.buttonMode = true;
+  Clip* c = &child;
+  child.on(EventType::Press, "takePiece", [c, kind, n](InputEvent&) {
+    if (Ads* a = Ads::of(*c)) a->counters().takePiece(*kind, n, *c);
+  });
+  return true;
 }
 
 bool offered(const Clip& child, const std::string& key) {

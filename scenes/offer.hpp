@@ -33,6 +33,11 @@ struct TakeSteps {
 // over (subtakeInv). A child whose name has no taken flag is left alone.
 void offerItem(platform::Clip& child, int id, const std::string& key, TakeSteps steps = {});
 
+// Offers `child` as piece `n` (from 1) of the counted kind whose slot is
+// `slot`: hidden once that piece is picked up, otherwise a press takes it
+// (Counters::takePiece). False when `slot` is no counted kind.
+bool offerPiece(platform::Clip& child, int slot, int n);
+
 // Whether `child`, offered under `key`, can be taken now.
 bool offered(const platform::Clip& child, const std::string& key);
 

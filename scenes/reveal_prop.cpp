@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 
-#include "inventory/counters.hpp"
 #include "scenes/offer.hpp"
 #include "shell/ads.hpp"
 
@@ -172,24 +171,8 @@ void RevealProp::rest() {
   }
   for (const PropPiece& piece : m_.pieces) {
     if (piece.child.empty()) continue;
-    const CountedKind* kind = countedKind(piece.slot);
     ClipPtr child = clip->find(piece.child);
-    if (!kind || !child) {
-      clip->at(piece.child);
-      continue;
-    }
-    if (v.*kind->piece[piece.n - 1] == 1) {
-      child->visible = false;
-      child->buttonMode = false;
-      continue;
-    }
-    child->visible = true;
-    child->buttonMode = true;
-    Clip* c = child.get();
-    const int n = piece.n;
-    child->on(EventType::Press, "takePiece", [c, kind, n](InputEvent&) {
-      if (Ads* a = Ads::of(*c)) a->counters().takePiece(*kind, n, *c);
-    });
+    if (!child || !offerPiece(*child, piece.slot, piece.n)) clip->at(piece.child);
   }
   if (m_.parentFlag && !(v.*m_.parentFlag) && allHold(m_.parentWhen, v) && clip->parent()) {
     v.*m_.parentFlag = true;

@@ -3,20 +3,47 @@
 #include <algorithm>
 
 #include "inventory/panel.hpp"
+#include "scenes/puzzles.hpp"
 #include "scenes/reveal_prop.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/wall_view.hpp"
 
 namespace velmoss {
 
-namespace {
-
 bool placedOn(const platform::Symbol& s, std::string_view child, int frame) {
   return std::any_of(s.children.begin(), s.children.end(),
                      [&](const platform::Placement& p) { return p.name == child && p.onFrame(frame); });
 }
 
-}  // namespace
+int labelFrame(const platform::Symbol& s, std::string_view label) {
+  auto it = s.labels.find(std::string(label));
+  return it == s.labels.end() ? 0 : it->second;
+}
+
+void SymbolCheck::frames(int needed, const std::string& why) {
+  if (sym_.frames < needed) problem("frames", why + ", the symbol has " + std::to_string(sym_.frames));
+}
+
+void SymbolCheck::label(std::string_view l, int frame, const std::string& why) {
+  if (labelFrame(sym_, l) != frame)
+    problem("labels", "\"" + std::string(l) + "\" belongs on frame " + std::to_string(frame) + ", " + why);
+}
+
+const platform::Symbol* SymbolCheck::child(std::string_view name, int frame, const std::string& why) {
+  for (const auto& p : sym_.children)
+    if (p.name == name && p.onFrame(frame)) return p.symbol.empty() ? nullptr : library_.symbol(p.symbol);
+  problem("children", "no " + std::string(name) + " on frame " + std::to_string(frame) + (why.empty() ? "" : ", " + why));
+  return nullptr;
+}
+
+void checkClass(const platform::Library& library, std::string_view cls, std::vector<std::string>& problems,
+                const std::function<void(SymbolCheck&)>& check) {
+  for (const auto& [name, sym] : library.symbols()) {
+    if (sym.className != cls) continue;
+    SymbolCheck c(library, sym, problems);
+    check(c);
+  }
+}
 
 std::vector<std::string> checkRevealProps(const platform::Library& library) {
   std::vector<std::string> problems;
@@ -68,12 +95,14 @@ void installScenes(platform::Library& library) {
   library.registerBehaviour("WallView", [](platform::Clip& c) { return std::make_unique<WallViewClip>(c); });
   library.registerBehaviour("ViewHolder", [](platform::Clip& c) { return std::make_unique<ViewHolder>(c); });
   installRevealProps(library);
+  installPuzzles(library);
 }
 
 std::vector<std::string> checkScenes(const platform::Library& library) {
   std::vector<std::string> problems = checkWallContent(library);
   for (auto& p : checkRevealProps(library)) problems.push_back(std::move(p));
   for (auto& p : checkPanel(library)) problems.push_back(std::move(p));
+  for (auto& p : checkPuzzles(library)) problems.push_back(std::move(p));
   return problems;
 }
 

@@ -1,0 +1,234 @@
+#include "scenes/dial_puzzle.hpp"
+
+#include <array>
+#include <memory>
+
+#include "platform/core/stage.hpp"
+#include "scenes/scenes.hpp"
+#include "shell/ads.hpp"
+
+namespace velmoss {
+
+using platform::Clip;
+using platform::ClipPtr;
+using platform::EventType;
+using platform::InputEvent;
+
+namespace {
+
+constexpr DialStep kSteps[] = {
+    {"a1", "a4"}, {"a4", "a1"}, {"a6", "a3"}, {"a5", "a2"}, {"a2", "a6"}, {"a3", "a5"},
+};
+// Where the wheels stand whenever the dial is shown anew.
+constexpr std::string_view kFwdStart = "a5";
+constexpr std::string_view kBwdStart = "a3";
+constexpr std::array<std::string_view, 6> kRestLabels = {"a1", "a2", "a3", "a4", "a5", "a6"};
+
+// The indicator's solved frame, and the frames of a step mark.
+constexpr int kSolvedStep = 7;
+constexpr int kMarkOff = 2, kMarkOn = 21, kMarkEnd = 22;
+
+// The dial's children that its code drives.
+constexpr const char* kDialChildren[] = {"Fwd1", "Bwd1", "m1", "t1", "move1", "round1",
+                                         "move2", "round2", "install", "reset", "ss"};
+
+DialPuzzle* dialOf(Clip& wheel) {
+  return wheel.parent() ? wheel.parent()->behaviourAs<DialPuzzle>() : nullptr;
+}
+
+void tapped(Clip& c, const std::string& key, std::function<void()> fn) {
+  c.buttonMode = true;
+  c.on(EventType::Tap, key, [fn = std::move(fn)](InputEvent&) { fn(); });
+}
+
+}  // namespace
+
+std::span<const DialStep> dialSteps() { return kSteps; }
+
+// ---- the dial ----
+
+DialPuzzle::DialPuzzle(Clip& c) {
+  clip = &c;
+  c.setFrameAction(1, [this] { setUp(); });
+  c.setFrameAction(2, [this] { clip->gotoAndStop(1); });
+}
+
+void DialPuzzle::setUp() {
+  clip->stop();
+  FrwdClicked = BwdClicked = false;
+  stopTurning();
+  Ads* ads = Ads::of(*clip);
+  if (!ads || ads->myVar.NumberDone) return;
+  clip->at("Bwd1").gotoAndStop(kBwdStart);
+  clip->at("Fwd1").gotoAndStop(kFwdStart);
+  NumberFun();
+  tapped(clip->at("install"), "mcc", [this] { mcc(); });
+  tapped(clip->at("reset"), "mcc1", [this] { mcc1(); });
+  // The pictures of the turning mechanism play once a press and rest again.
+  for (const char* name : {"move1", "round1", "move2", "round2"}) {
+    Clip& pic = clip->at(name);
+    pic.gotoAndStop(1);
+    pic.setFrameAction(pic.totalFrames(), [&pic] { pic.gotoAndStop(1); });
+  }
+}
+
+void DialPuzzle::NumberFun() {
+  tapped(clip->at("m1"), "FrwdFun", [this] { FrwdFun(); });
+  tapped(clip->at("t1"), "BwdFun", [this] { BwdFun(); });
+}
+
+void DialPuzzle::FrwdFun() { turn("move1", "round1", FrwdClicked); }
+void DialPuzzle::BwdFun() { turn("move2", "round2", BwdClicked); }
+
+void DialPuzzle::turn(const char* move, const char* round, bool& clicked) {
+  clip->at(move).gotoAndPlay(2);
+  clip->at(round).gotoAndPlay(2);
+  if (clicked) return;
+  Ads* ads = Ads::of(*clip);
+  platform::Stage* stage = clip->stage();
+  if (!ads || !stage) return;
+  ads->DisabledFunc();
+  clicked = true;
+  if (turning()) return;
+  static std::uint64_t dials = 0;
+  frameKey_ = "DialPuzzle.EnterFun#" + std::to_string(++dials);
+  std::weak_ptr<Clip> self = clip->shared_from_this();
+  const std::string key = frameKey_;
+  stage->onFrame(key, [self, stage, key] {
+    ClipPtr dial = self.lock();
+    auto* d = dial && dial->onStage() ? dial->behaviourAs<DialPuzzle>() : nullptr;
+    if (!d) return stage->offFrame(key);  // the dial has gone with its close-up
+    d->EnterFun();
+  });
+}
+
+void DialPuzzle::EnterFun() {
+  if (FrwdClicked) clip->at("Fwd1").nextFrame();
+  if (BwdClicked) clip->at("Bwd1").nextFrame();
+  if (!FrwdClicked && !BwdClicked) stopTurning();
+}
+
+void DialPuzzle::stopTurning() {
+  if (!turning()) return;
+  if (platform::Stage* s = clip->stage()) s->offFrame(frameKey_);
+  frameKey_.clear();
+}
+
+void DialPuzzle::rested(bool first) {
+  Ads* ads = Ads::of(*clip);
+  if (!ads || ads->myVar.NumberDone) return;
+  if (!first) ads->EnabledFunc();
+  FrwdClicked = BwdClicked = false;
+  if (!first) check_fun();
+}
+
+void DialPuzzle::check_fun() {
+  if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
+}
+
+void DialPuzzle::mcc() {
+  Clip& ss = clip->at("ss");
+  const int k = ss.currentFrame();
+  if (k < 1 || k > static_cast<int>(std::size(kSteps))) return;
+  if (clip->at("Fwd1").currentLabel() != kSteps[k - 1].fwd) return;
+  if (clip->at("Bwd1").currentLabel() != kSteps[k - 1].bwd) return;
+  ss.at("aa").gotoAndPlay(kMarkOff);
+}
+
+void DialPuzzle::mcc1() { clip->gotoAndStop(2); }
+
+// ---- the wheels ----
+
+DialWheel::DialWheel(Clip& c) {
+  clip = &c;
+  for (std::string_view label : kRestLabels) {
+    const int f = c.frameOfLabel(label);
+    if (!f) continue;  // the scene check names it
+    c.setFrameAction(f, [this, f] {
+      clip->stop();
+      if (DialPuzzle* d = dialOf(*clip)) d->rested(f == 1);
+    });
+  }
+  const int wrap = c.totalFrames();
+  if (wrap > 1)
+    c.setFrameAction(wrap, [this] {
+      clip->stop();
+      if (DialPuzzle* d = dialOf(*clip)) d->rested(false);
+      clip->gotoAndStop(1);
+    });
+}
+
+// ---- the step indicator and its marks ----
+
+DialSteps::DialSteps(Clip& c) {
+  clip = &c;
+  for (int k = 1; k < kSolvedStep; ++k) c.setFrameAction(k, [this] { clip->stop(); });
+  c.setFrameAction(kSolvedStep, [this] {
+    clip->stop();
+    Ads* ads = Ads::of(*clip);
+    if (!ads) return;
+    ads->myVar.puzzle = true;
+    ads->myVar.NumberDone = true;
+    // The dial's holder shows the stick piece; the dial goes with its frame.
+    Clip* dial = clip->parent();
+    if (Clip* holder = dial ? dial->parent() : nullptr) holder->shared_from_this()->gotoAndStop(2);
+  });
+}
+
+DialStepMark::DialStepMark(Clip& c) {
+  clip = &c;
+  c.setFrameAction(1, [this] { clip->stop(); });
+  c.setFrameAction(kMarkOff, [this] {
+    if (Ads* ads = Ads::of(*clip)) ads->DisabledFunc();
+  });
+  c.setFrameAction(kMarkOn, [this] {
+    if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
+  });
+  c.setFrameAction(kMarkEnd, [this] {
+    clip->stop();
+    if (!clip->parent()) return;
+    // Held here: moving on removes this mark, and a solved dial its indicator.
+    ClipPtr steps = clip->parent()->shared_from_this();
+    steps->gotoAndStop(steps->currentFrame() + 1);
+  });
+}
+
+// ---- registration and checks ----
+
+void installDialPuzzle(platform::Library& library) {
+  library.registerBehaviour("DialPuzzle", [](Clip& c) { return std::make_unique<DialPuzzle>(c); });
+  library.registerBehaviour("DialWheel", [](Clip& c) { return std::make_unique<DialWheel>(c); });
+  library.registerBehaviour("DialSteps", [](Clip& c) { return std::make_unique<DialSteps>(c); });
+  library.registerBehaviour("DialStepMark", [](Clip& c) { return std::make_unique<DialStepMark>(c); });
+}
+
+std::vector<std::string> checkDialPuzzle(const platform::Library& library) {
+  std::vector<std::string> problems;
+  checkClass(library, "DialPuzzle", problems, [](SymbolCheck& c) {
+    c.frames(2, "the dial needs its puzzle frame 1 and its transit frame 2");
+    for (const char* name : kDialChildren) c.child(name, 1);
+  });
+  checkClass(library, "DialWheel", problems, [](SymbolCheck& c) {
+    int before = 0;
+    for (std::string_view l : kRestLabels) {
+      const int f = labelFrame(c.symbol(), l);
+      if (!f)
+        c.problem("labels", "a wheel rests on \"" + std::string(l) + "\", which it lacks");
+      else if (f <= before)
+        c.problem("labels", "\"" + std::string(l) + "\" must follow the rest before it");
+      before = f ? f : before;
+    }
+    if (labelFrame(c.symbol(), "a1") > 1) c.label("a1", 1, "where a wheel starts");
+    c.frames(before + 1, "a wheel needs a wrap frame after \"a6\" (frame " + std::to_string(before) + ")");
+  });
+  checkClass(library, "DialSteps", problems, [](SymbolCheck& c) {
+    c.frames(kSolvedStep, "the indicator has six steps and its solved frame 7");
+    for (int k = 1; k < kSolvedStep; ++k) c.child("aa", k, "the step's mark");
+  });
+  checkClass(library, "DialStepMark", problems, [](SymbolCheck& c) {
+    c.frames(kMarkEnd, "a step mark ends on frame " + std::to_string(kMarkEnd));
+  });
+  return problems;
+}
+
+}  // namespace velmoss

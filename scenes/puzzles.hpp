@@ -1,0 +1,26 @@
+#pragma once
+// The puzzles inside the close-ups: the two swap puzzles, the dial, the phone
+// and the tap sequence. Their behaviours attach to the scene's symbols by
+// class name; what they need of the scene files is checked when it loads.
+#include <string>
+#include <vector>
+
+#include "platform/core/clip.hpp"
+#include "platform/core/library.hpp"
+
+namespace velmoss {
+
+// The yellow outline a selected tile or a tapped button shows.
+platform::Filter puzzleGlow();
+// Puts the outline on `c`, or takes it off.
+void setGlow(platform::Clip& c, bool on);
+bool glows(const platform::Clip& c);
+
+// Registers the behaviours of every puzzle.
+void installPuzzles(platform::Library& library);
+
+// What the puzzles expect of the symbols of their classes; each problem names
+// the file, the symbol and the place.
+std::vector<std::string> checkPuzzles(const platform::Library& library);
+
+}  // namespace velmoss
