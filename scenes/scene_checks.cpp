@@ -2,6 +2,7 @@
 // the file, the symbol and the place, as the library's own messages do.
 #include <algorithm>
 
+#include "scenes/locks_and_spots.hpp"
 #include "scenes/reveal_prop.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/wall_view.hpp"
@@ -67,11 +68,13 @@ void installScenes(platform::Library& library) {
   library.registerBehaviour("WallView", [](platform::Clip& c) { return std::make_unique<WallViewClip>(c); });
   library.registerBehaviour("ViewHolder", [](platform::Clip& c) { return std::make_unique<ViewHolder>(c); });
   installRevealProps(library);
+  installLocksAndSpots(library);
 }
 
 std::vector<std::string> checkScenes(const platform::Library& library) {
   std::vector<std::string> problems = checkWallContent(library);
   for (auto& p : checkRevealProps(library)) problems.push_back(std::move(p));
+  for (auto& p : checkLocksAndSpots(library)) problems.push_back(std::move(p));
   return problems;
 }
 
