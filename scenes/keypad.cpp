@@ -188,6 +188,17 @@ std::vector<std::string> checkKeypad(const platform::Library& library) {
           check.problem("children", keyName(digit) + ": a key is a \"KeypadKey\" of two frames, at rest and pressed");
       }
   }
+  // The code opens the door that stands in the keypad's own wall.
+  for (const auto& [name, wall] : library.symbols())
+    for (const auto& p : wall.children) {
+      const platform::Symbol* up = p.symbol.empty() ? nullptr : library.symbol(p.symbol);
+      if (!up || up->className != "KeypadCloseUp") continue;
+      const SymbolCheck check(library, wall, "the keypad's wall", problems);
+      const platform::Symbol* door = check.childSymbol(kDoor, 1);
+      if (!door || door->className != "ExitDoor")
+        check.problem("children", std::string("no front door ") + kDoor + " (an \"ExitDoor\") for the keypad " + p.name +
+                                      " to open");
+    }
   for (const platform::Symbol* sym : symbolsOfClass(library, "ExitDoor")) {
     const SymbolCheck check(library, *sym, "the front door", problems);
     check.frames(kDoorFrames);
