@@ -1,5 +1,6 @@
 #include "scenes/mirror.hpp"
 
+#include "scenes/named_rows.hpp"
 #include "scenes/symbol_check.hpp"
 #include "shell/ads.hpp"
 
@@ -46,11 +47,7 @@ constexpr MirrorRow kMirrors[] = {
 
 std::span<const MirrorRow> mirrorRows() { return kMirrors; }
 
-const MirrorRow* mirrorRow(std::string_view name) {
-  for (const auto& r : kMirrors)
-    if (r.name == name) return &r;
-  return nullptr;
-}
+const MirrorRow* mirrorRow(std::string_view name) { return rowNamed(mirrorRows(), name); }
 
 Mirror::Mirror(Clip& c, const MirrorRow& row) : row_(row) {
   clip = &c;
@@ -81,10 +78,7 @@ void Mirror::look() {
     if (!mark.child.empty()) m.at(mark.child).visible = mark.fact.holds(v);
 }
 
-void installMirrors(platform::Library& library) {
-  for (const MirrorRow& r : kMirrors)
-    library.registerBehaviour(std::string(r.name), [&r](Clip& c) { return std::make_unique<Mirror>(c, r); });
-}
+void installMirrors(platform::Library& library) { registerRows<Mirror>(library, mirrorRows()); }
 
 std::vector<std::string> checkMirrors(const platform::Library& library) {
   std::vector<std::string> problems;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scenes/frame_steps.hpp"
+#include "scenes/named_rows.hpp"
 #include "scenes/symbol_check.hpp"
 #include "scenes/wall_view.hpp"
 #include "shell/ads.hpp"
@@ -83,11 +84,7 @@ int SpotMember::stepCount() const {
 
 std::span<const SpotMember> spotMembers() { return kSpots; }
 
-const SpotMember* spotMember(std::string_view name) {
-  for (const auto& m : kSpots)
-    if (m.name == name) return &m;
-  return nullptr;
-}
+const SpotMember* spotMember(std::string_view name) { return rowNamed(spotMembers(), name); }
 
 StepSpot::StepSpot(Clip& c, const SpotMember& m) : m_(m) {
   clip = &c;
@@ -143,10 +140,7 @@ void StepSpot::rest() {
   }
 }
 
-void installStepSpots(platform::Library& library) {
-  for (const SpotMember& m : kSpots)
-    library.registerBehaviour(std::string(m.name), [&m](Clip& c) { return std::make_unique<StepSpot>(c, m); });
-}
+void installStepSpots(platform::Library& library) { registerRows<StepSpot>(library, spotMembers()); }
 
 std::vector<std::string> checkStepSpots(const platform::Library& library) {
   std::vector<std::string> problems;

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "scenes/frame_steps.hpp"
+#include "scenes/named_rows.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/symbol_check.hpp"
 #include "shell/ads.hpp"
@@ -47,11 +48,7 @@ int LockRow::wheels() const {
 
 std::span<const LockRow> lockRows() { return kLocks; }
 
-const LockRow* lockRow(std::string_view name) {
-  for (const auto& r : kLocks)
-    if (r.name == name) return &r;
-  return nullptr;
-}
+const LockRow* lockRow(std::string_view name) { return rowNamed(lockRows(), name); }
 
 WheelLock::WheelLock(Clip& c, const LockRow& row) : row_(row) {
   clip = &c;
@@ -126,10 +123,7 @@ void WheelLock::itemFrame() {
     clip->at(row_.item);  // reported: the scene lacks it
 }
 
-void installWheelLocks(platform::Library& library) {
-  for (const LockRow& r : kLocks)
-    library.registerBehaviour(std::string(r.name), [&r](Clip& c) { return std::make_unique<WheelLock>(c, r); });
-}
+void installWheelLocks(platform::Library& library) { registerRows<WheelLock>(library, lockRows()); }
 
 std::vector<std::string> checkWheelLocks(const platform::Library& library) {
   std::vector<std::string> problems;

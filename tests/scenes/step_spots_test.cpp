@@ -39,6 +39,14 @@ class StepSpots : public HouseGame {
     auto c = root().find(path);
     return c && c->buttonMode && c->hasHandler(EventType::Tap, kTap);
   }
+  // The opening a tap has just started: input off until frame `inputOn`,
+  // then at rest on "a3".
+  void opens(const std::string& path, int inputOn) {
+    EXPECT_TRUE(ads().inputLocked());
+    play("until frame " + path + " " + std::to_string(inputOn) + " within 2000\n");
+    EXPECT_FALSE(ads().inputLocked());
+    play("until label " + path + " a3 within 1000\n");
+  }
   // Gives the player item `id` and drops it on `path`.
   void drop(int id, const std::string& path) {
     for (int held : std::vector<int>(ads().array)) ads().strip().takeOut(held);
@@ -98,10 +106,7 @@ TEST_F(StepSpots, TheCrankWaitsForItsHandleThenOneTurnOpensIt) {
   EXPECT_TRUE(tappable("dor1/dor/m4/box/cc"));
   play("tap dor1/dor/m4/box/cc\n");
   EXPECT_TRUE(var().click1);
-  EXPECT_TRUE(ads().inputLocked());
-  play("until frame dor1/dor/m4/box 14 within 2000\n");
-  EXPECT_FALSE(ads().inputLocked());
-  play("until label dor1/dor/m4/box a3 within 1000\n");
+  opens("dor1/dor/m4/box", 14);
   EXPECT_EQ(crank.currentFrame(), 15);
   // Its close-up is no longer offered once the wall is shown again.
   show("main");
@@ -128,10 +133,7 @@ TEST_F(StepSpots, TheMusicStandTakesTheNotesThenTwoTaps) {
   EXPECT_TRUE(tappable("dor6/dor/m5/box/cc"));
   play("tap dor6/dor/m5/box/cc\n");
   EXPECT_TRUE(var().mouseclick);
-  EXPECT_TRUE(ads().inputLocked());
-  play("until frame dor6/dor/m5/box 17 within 2000\n");
-  EXPECT_FALSE(ads().inputLocked());
-  play("until label dor6/dor/m5/box a3 within 1000\n");
+  opens("dor6/dor/m5/box", 17);
   // The toolbox's code behind it stays offered until that lock is solved.
   show("f5");
   EXPECT_TRUE(wall("dor6")->offeredNow(5));
@@ -155,10 +157,7 @@ TEST_F(StepSpots, TheToyBoxForgetsItsFirstTapWhenLeft) {
   EXPECT_TRUE(tappable("dor5/dor/m7/box/cc1"));
   play("tap dor5/dor/m7/box/cc1\n");
   EXPECT_TRUE(var().click4);
-  EXPECT_TRUE(ads().inputLocked());
-  play("until frame dor5/dor/m7/box 23 within 2000\n");
-  EXPECT_FALSE(ads().inputLocked());
-  play("until label dor5/dor/m7/box a3 within 1000\n");
+  opens("dor5/dor/m7/box", 23);
   // The SIM card it uncovered is there to take.
   play("tap dor5/dor/m7/sim/sim\nwait 1500\n");
   EXPECT_TRUE(var().sim_taken);
