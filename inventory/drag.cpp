@@ -248,8 +248,10 @@ void Drag::allremovedfuns() {
       s->off(platform::EventType::Press, "pannalscontentclicks");
     }
   Clip& root = ads_.root();
+  // Every arrow, Up_btn too: a move begun in the last moments of the door
+  // would land after the end screen.
   for (auto [button, handler] : {std::pair{"Right_btn", "Right_btnFun"}, std::pair{"Left_btn", "Left_btnFun"},
-                                 std::pair{"Down_btn", "Down_btnFun"}})
+                                 std::pair{"Up_btn", "Up_btnFun"}, std::pair{"Down_btn", "Down_btnFun"}})
     root.at(button).off(platform::EventType::Press, handler);
   ads_.services.engine.stage.offRelease(kRelease);
 }

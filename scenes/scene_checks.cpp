@@ -4,6 +4,7 @@
 
 #include "inventory/panel.hpp"
 #include "scenes/puzzles.hpp"
+#include "scenes/locks_and_spots.hpp"
 #include "scenes/reveal_prop.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/wall_view.hpp"
@@ -96,6 +97,7 @@ void installScenes(platform::Library& library) {
   library.registerBehaviour("ViewHolder", [](platform::Clip& c) { return std::make_unique<ViewHolder>(c); });
   installRevealProps(library);
   installPuzzles(library);
+  installLocksAndSpots(library);
 }
 
 std::vector<std::string> checkScenes(const platform::Library& library) {
@@ -103,6 +105,7 @@ std::vector<std::string> checkScenes(const platform::Library& library) {
   for (auto& p : checkRevealProps(library)) problems.push_back(std::move(p));
   for (auto& p : checkPanel(library)) problems.push_back(std::move(p));
   for (auto& p : checkPuzzles(library)) problems.push_back(std::move(p));
+  for (auto& p : checkLocksAndSpots(library)) problems.push_back(std::move(p));
   return problems;
 }
 

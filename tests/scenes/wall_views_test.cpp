@@ -237,8 +237,10 @@ TEST_F(WallViews, ACloseUpOfferedBeforeItsConditionHeldCanStillBeOpenedOnce) {
   EXPECT_EQ(at("dor2/dor/m1").currentFrame(), 2);
   play("until input on within 1000\ntap dor2/Down_btn\nwait 250\n");
   EXPECT_FALSE(wall("dor2")->offeredNow(1));
-  // Shown anew, neither is offered.
-  show("f1");
+  // Offered anew, neither is. (Shown anew with the code entered, the view
+  // gives way to the end screen: the front door stands open.)
+  wall("dor2")->MoveFun1();
+  wall("dor2")->clipFun1();
   EXPECT_FALSE(wall("dor2")->offeredNow(1));
   EXPECT_FALSE(wall("dor2")->offeredNow(2));
 }

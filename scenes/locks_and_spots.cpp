@@ -1,0 +1,26 @@
+#include "scenes/locks_and_spots.hpp"
+
+#include "scenes/keypad.hpp"
+#include "scenes/mirror.hpp"
+#include "scenes/single_clips.hpp"
+#include "scenes/step_spot.hpp"
+#include "scenes/wheel_lock.hpp"
+
+namespace velmoss {
+
+void installLocksAndSpots(platform::Library& library) {
+  installWheelLocks(library);
+  installKeypad(library);
+  installStepSpots(library);
+  installMirrors(library);
+  installSingleClips(library);
+}
+
+std::vector<std::string> checkLocksAndSpots(const platform::Library& library) {
+  std::vector<std::string> problems;
+  for (auto check : {checkWheelLocks, checkKeypad, checkStepSpots, checkMirrors, checkSingleClips})
+    for (auto& p : check(library)) problems.push_back(std::move(p));
+  return problems;
+}
+
+}  // namespace velmoss

@@ -1,0 +1,15 @@
+#pragma once
+// The wheel locks, the keypad and the front door, the step spots, the
+// mirrors and the single clips: registering their behaviours, and what they
+// expect of the scene files.
+#include <string>
+#include <vector>
+
+#include "platform/core/library.hpp"
+
+namespace velmoss {
+
+void installLocksAndSpots(platform::Library& library);
+std::vector<std::string> checkLocksAndSpots(const platform::Library& library);
+
+}  // namespace velmoss

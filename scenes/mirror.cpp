@@ -1,0 +1,118 @@
+#include "scenes/mirror.hpp"
+
+#include "scenes/named_rows.hpp"
+#include "scenes/symbol_check.hpp"
+#include "shell/ads.hpp"
+
+namespace velmoss {
+
+using platform::Clip;
+using platform::ClipPtr;
+
+namespace {
+
+using V = MyVar;
+
+constexpr const char* kCopy = "mm";
+
+constexpr MirrorRow kMirrors[] = {
+    // ---- "main" ----
+    {"StickMirror", &V::pipe_hit, {{{"mm/stick_1", &V::pipe_hit, &V::stick1}}}},  // m1
+    {"KeyDoorMirror", &V::key_hit},                                              // m2
+    {"PipeMirror", &V::crowbar_hit, {{{"mm/pipe", &V::crowbar_hit, &V::pipe_taken}}}},  // m5
+    {"KeyBottleMirror", {}, {{{"bottle", {}, &V::bottle_taken}, {"key", {}, &V::key_taken}}}},  // m7
+    {"PencilMirror", &V::open_hit, {{{"mm/pencil", &V::open_hit, &V::pencil_taken}}}},  // m8
+    // ---- "f1": the cellar hatch, pushed open from below ----
+    {"Click15Mirror", &V::click15},
+    // ---- "f2" ----
+    {"PencilRevealMirror", &V::pencil_hit},  // m2
+    // ---- "f4" ----
+    // m2: the ball floats up the tube on the water; before, it lies at the bottom.
+    {"BallMirror",
+     {},
+     {{{"ball", &V::bottle_hit, &V::ball_taken}, {"water", &V::bottle_hit, {}}, {"sunk", {}, &V::bottle_hit}}}},
+    {"HandleLockMirror", &V::num236, {{{"mm/handle", &V::num236, &V::handle_taken}}}},  // m3
+    {"SimMirror", {}, {{{"sim", &V::click4, &V::sim_taken}}}},                     // m7
+    // ---- "f5" ----
+    {"Coin4Mirror", &V::knife_hit, {{{"mm/coin4", &V::knife_hit, &V::coin4_taken}}}},  // m1
+    {"OpenerLockMirror", &V::deer, {{{"mm/opener", &V::deer, &V::opener_taken}}}},      // m4
+    {"MusicStandMirror", &V::mouseclick},                                               // m5
+    {"BoxMirror",
+     &V::stick_hit,
+     {{{"mm/box", &V::stick_hit, &V::box_taken}}},
+     {{{"mm/d1", &V::stick1_hit}, {"mm/d2", &V::stick2_hit}, {"mm/d3", &V::stick3_hit}}}},  // m6
+};
+
+}  // namespace
+
+std::span<const MirrorRow> mirrorRows() { return kMirrors; }
+
+const MirrorRow* mirrorRow(std::string_view name) { return rowNamed(mirrorRows(), name); }
+
+Mirror::Mirror(Clip& c, const MirrorRow& row) : row_(row) {
+  clip = &c;
+  c.setFrameAction(1, [this] { look(); });
+}
+
+void Mirror::look() {
+  Clip& m = *clip;
+  m.stop();
+  // It takes no touch: a tap on it is a tap on what lies beneath.
+  m.inputEnabled = false;
+  m.childrenInput = false;
+  Ads* ads = Ads::of(m);
+  if (!ads) return;
+  const MyVar& v = ads->myVar;
+  const bool open = !row_.open.empty() && row_.open.holds(v);
+  if (!row_.open.empty()) m.at(kCopy).gotoAndStop(open ? 2 : 1);
+  for (const MirrorPart& p : row_.parts) {
+    if (p.child.empty()) continue;
+    if (p.when.empty() || p.when.holds(v)) {
+      m.at(p.child).visible = !p.gone.holds(v);
+    } else if (ClipPtr c = m.find(p.child)) {
+      c->visible = false;  // the look that holds it is not shown yet
+    }
+  }
+  if (open) return;
+  for (const MirrorMark& mark : row_.marks)
+    if (!mark.child.empty()) m.at(mark.child).visible = mark.fact.holds(v);
+}
+
+void installMirrors(platform::Library& library) { registerRows<Mirror>(library, mirrorRows()); }
+
+std::vector<std::string> checkMirrors(const platform::Library& library) {
+  std::vector<std::string> problems;
+  for (const MirrorRow& r : kMirrors)
+    for (const platform::Symbol* sym : symbolsOfClass(library, r.name)) {
+      const SymbolCheck check(library, *sym, "the mirror " + std::string(r.name), problems);
+      const platform::Symbol* copy = nullptr;
+      if (!r.open.empty() && check.child(kCopy, 1, "shows its two looks")) {
+        copy = check.childSymbol(kCopy, 1);
+        if (!copy || copy->frames < 2) {
+          check.problem("children", std::string(kCopy) + " needs its closed look on frame 1 and its open look on 2");
+          copy = nullptr;
+        } else if (copy->autoplay) {
+          check.problem("children", std::string(kCopy) + ": its symbol '" + copy->name + "' must not play by itself");
+        }
+      }
+      // A picture or marker inside `mm` belongs to one of its looks.
+      auto inCopy = [&](std::string_view path, int look, const char* why) {
+        const std::string_view name = path.substr(path.find('/') + 1);
+        if (!copy) return;
+        const SymbolCheck inner(library, *copy, "the mirror " + std::string(r.name), problems);
+        inner.child(name, look, why);
+      };
+      for (const MirrorPart& p : r.parts) {
+        if (p.child.empty()) continue;
+        if (p.child.starts_with("mm/"))
+          inCopy(p.child, 2, "shows it open");
+        else
+          check.child(p.child, 1, "shows it");
+      }
+      for (const MirrorMark& mark : r.marks)
+        if (!mark.child.empty()) inCopy(mark.child, 1, "marks what is placed");
+    }
+  return problems;
+}
+
+}  // namespace velmoss

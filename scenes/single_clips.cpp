@@ -1,0 +1,55 @@
+#include "scenes/single_clips.hpp"
+
+#include "scenes/symbol_check.hpp"
+#include "shell/ads.hpp"
+
+namespace velmoss {
+
+using platform::Clip;
+using platform::EventType;
+using platform::InputEvent;
+
+namespace {
+
+constexpr const char* kPassageTo = "f1";
+constexpr const char* kPassageTap = "cc";
+
+}  // namespace
+
+PassageClip::PassageClip(Clip& c) {
+  clip = &c;
+  c.setFrameAction(1, [this] { clip->stop(); });
+  c.setFrameAction(2, [this] {
+    clip->stop();
+    Clip& cc = clip->at(kPassageTap);
+    cc.buttonMode = true;
+    cc.on(EventType::Tap, "passageFun", [this](InputEvent&) {
+      if (Ads* ads = Ads::of(*clip)) ads->root().gotoAndStop(kPassageTo);
+    });
+  });
+}
+
+InputOnClip::InputOnClip(Clip& c) {
+  clip = &c;
+  c.setFrameAction(1, [this] {
+    clip->inputEnabled = true;
+    clip->childrenInput = true;
+  });
+}
+
+void installSingleClips(platform::Library& library) {
+  library.registerBehaviour("PassageClip", [](Clip& c) { return std::make_unique<PassageClip>(c); });
+  library.registerBehaviour("InputOnClip", [](Clip& c) { return std::make_unique<InputOnClip>(c); });
+}
+
+std::vector<std::string> checkSingleClips(const platform::Library& library) {
+  std::vector<std::string> problems;
+  for (const platform::Symbol* sym : symbolsOfClass(library, "PassageClip")) {
+    const SymbolCheck check(library, *sym, "the passage", problems);
+    check.frames(2);
+    check.child(kPassageTap, 2, "takes the player through");
+  }
+  return problems;
+}
+
+}  // namespace velmoss

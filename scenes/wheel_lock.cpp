@@ -1,0 +1,152 @@
+#include "scenes/wheel_lock.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "scenes/frame_steps.hpp"
+#include "scenes/named_rows.hpp"
+#include "scenes/offer.hpp"
+#include "scenes/symbol_check.hpp"
+#include "shell/ads.hpp"
+
+namespace velmoss {
+
+using namespace std::chrono_literals;
+using platform::Clip;
+using platform::EventType;
+using platform::InputEvent;
+
+namespace {
+
+using V = MyVar;
+
+constexpr LockRow kLocks[] = {
+    // The drawer chest of the workshop; the pencil rubbing of the playroom
+    // wall shows its code.
+    {"OpenerLock", {9, 4, 4, 6}, &V::pencil_hit, &V::deer, false, 9, "opener", 32, "openerFun"},
+    // The star box of the nursery; the old phone's last screen shows its code.
+    {"HandleLock", {2, 3, 6, 0}, &V::click13, &V::num236, true, 9, "handle", 26, "handleFun"},
+    // The red toolbox of the workshop; the music stand hides its code.
+    {"OpensLock", {5, 3, 4, 0}, &V::mouseclick, &V::smily, false, 11, "opens", 31, "opensFun"},
+};
+
+// Between the solving tap and the opening.
+constexpr auto kOpenDelay = 200ms;
+constexpr int kWheelsFrame = 2;
+constexpr int kOpeningFrame = 3;
+constexpr const char* kOpenLabel = "a3";
+constexpr const char* kTapSpot = "cc";
+constexpr const char* kWheelTap = "FunCall";
+
+std::string wheelName(int k) { return "d" + std::to_string(k); }
+
+}  // namespace
+
+int LockRow::wheels() const {
+  return static_cast<int>(std::count_if(solution.begin(), solution.end(), [](int d) { return d > 0; }));
+}
+
+std::span<const LockRow> lockRows() { return kLocks; }
+
+const LockRow* lockRow(std::string_view name) { return rowNamed(lockRows(), name); }
+
+WheelLock::WheelLock(Clip& c, const LockRow& row) : row_(row) {
+  clip = &c;
+  auto solvedNow = [this] {
+    Ads* ads = Ads::of(*clip);
+    return ads && ads->myVar.*row_.solved;
+  };
+  FrameSteps(c)
+      .on(1,
+          [this, solvedNow] {
+            clip->stop();
+            if (solvedNow()) return clip->gotoAndStop(kOpenLabel);
+            clickfun1();
+          })
+      .on(kWheelsFrame,
+          [this, solvedNow] {
+            clip->stop();
+            if (solvedNow()) return clip->gotoAndStop(kOpenLabel);
+            NumberFun();
+          })
+      .inputOff(kOpeningFrame)
+      .inputOn(row.inputBackOn)
+      .on(c.totalFrames(), [this] { itemFrame(); })
+      .install();
+}
+
+Clip* WheelLock::wheel(int k) const { return &clip->at(wheelName(k)); }
+
+void WheelLock::clickfun1() {
+  Clip& cc = clip->at(kTapSpot);
+  cc.buttonMode = true;
+  cc.on(EventType::Tap, "cc_fun1", [this](InputEvent&) { cc_fun1(); });
+}
+
+void WheelLock::cc_fun1() { clip->gotoAndStop(kWheelsFrame); }
+
+void WheelLock::NumberFun() {
+  for (int k = 1; k <= row_.wheels(); ++k) {
+    Clip* w = wheel(k);
+    w->stop();
+    w->buttonMode = true;
+    w->on(EventType::Tap, kWheelTap, [this, w](InputEvent&) { FunCall(*w); });
+  }
+}
+
+void WheelLock::FunCall(Clip& w) {
+  w.nextFrame();  // a wheel on its last digit stays there
+  NumberFunDone();
+}
+
+void WheelLock::NumberFunDone() {
+  Ads* ads = Ads::of(*clip);
+  if (!ads || !(ads->myVar.*row_.clue)) return;
+  for (int k = 1; k <= row_.wheels(); ++k)
+    if (wheel(k)->currentFrame() != row_.solution[k - 1]) return;
+  ads->DisabledFunc();
+  if (row_.takesPhone) ads->phonefun();
+  ads->myVar.*row_.solved = true;
+  for (int k = 1; k <= row_.wheels(); ++k) {
+    Clip* w = wheel(k);
+    w->buttonMode = false;
+    w->off(EventType::Tap, kWheelTap);
+  }
+  clip->after(kOpenDelay, [this] { clip->gotoAndPlay(kOpeningFrame); });
+}
+
+void WheelLock::itemFrame() {
+  clip->stop();
+  if (platform::ClipPtr item = clip->find(row_.item))
+    offerItem(*item, row_.id, std::string(row_.handler));
+  else
+    clip->at(row_.item);  // reported: the scene lacks it
+}
+
+void installWheelLocks(platform::Library& library) { registerRows<WheelLock>(library, lockRows()); }
+
+std::vector<std::string> checkWheelLocks(const platform::Library& library) {
+  std::vector<std::string> problems;
+  for (const LockRow& r : kLocks)
+    for (const platform::Symbol* sym : symbolsOfClass(library, r.name)) {
+      const SymbolCheck check(library, *sym, "the lock " + std::string(r.name), problems);
+      const int last = std::max(sym->frames, r.inputBackOn + 1);
+      check.frames(r.inputBackOn + 1);
+      check.label(kOpenLabel, last, "rests open");
+      check.child(kTapSpot, 1, "waits for a tap");
+      check.child(r.item, last, "offers it");
+      for (int k = 1; k <= r.wheels(); ++k) {
+        if (!check.child(wheelName(k), kWheelsFrame, "turns a wheel")) continue;
+        const platform::Symbol* w = check.childSymbol(wheelName(k), kWheelsFrame);
+        const int digit = r.solution[k - 1];
+        if (!w || w->frames < digit)
+          check.problem("children", wheelName(k) + " shows " + std::to_string(w ? w->frames : 1) +
+                                        " digits, the lock needs " + std::to_string(digit));
+        else if (w->autoplay)
+          check.problem("children", wheelName(k) + ": its symbol '" + w->name + "' must not play by itself");
+      }
+    }
+  return problems;
+}
+
+}  // namespace velmoss
