@@ -121,6 +121,13 @@ void drawScreen(benchmark::State& state, const Screen* s, bool flying) {
     platform::Renderer r(sdl, p.app->options().assetsDir);
     r.setKeepLayer(flying);
     auto& ads = p.app->adverts();
+    // Pictures are rasterised at the size they are drawn once they stand
+    // still there: those first frames are the cost of arriving, not of a frame.
+    for (int warm = 0; warm < 3; ++warm) {
+      r.drawStage(p.engine().stage, ads.overlay());
+      r.flush();
+      r.endFrame();
+    }
     int step = 0;
     for (auto _ : state) {
       item->x = 200 + (step % 500);

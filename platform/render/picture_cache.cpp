@@ -79,6 +79,24 @@ const PictureTexture* PictureCache::svgPicture(const std::string& key, const Gra
   if (!(g.w > 0 && g.h > 0)) return filePicture(key + "@own", g.image, g.smoothing);
   const double w = g.w * std::hypot(M.a, M.b), h = g.h * std::hypot(M.c, M.d);
   auto aspect = svgAspect_.find(g.image);
+  // A picture drawn at the same size on three shown frames in a row is
+  // standing still: it gets a raster of exactly that size, copied pixel for
+  // pixel (sharp, and in software far cheaper than a stretch). One whose
+  // size changes from frame to frame (a scale tween) keeps to the steps below.
+  const int exactW = static_cast<int>(std::lround(w));
+  if (aspect != svgAspect_.end() && exactW > 0 && exactW <= maxTexture_ &&
+      std::abs(std::lround(exactW * aspect->second) - std::lround(h)) <= 1) {
+    const std::string exactKey = key + "=" + std::to_string(exactW);
+    if (const PictureTexture* known = textures_.find(exactKey)) return known->tex ? known : nullptr;
+    Settling& seen = settling_[key];
+    if (seen.width != exactW || seen.last + 1 < frame_) seen = {exactW, frame_, frame_};
+    if (seen.last < frame_) seen.last = frame_;
+    if (seen.last >= seen.first + 2) {
+      settling_.erase(key);
+      const PictureTexture& kept = textures_.put(exactKey, load(g.image, exactW, g.smoothing));
+      if (kept.tex) return &kept;
+    }
+  }
   int step = svgStep(w, h, aspect == svgAspect_.end() ? 0 : aspect->second);
   auto keyOf = [&](int s) { return key + "@" + std::to_string(s); };
   for (int s = step; s <= step + kSvgReuseSteps; ++s)
@@ -107,6 +125,23 @@ int PictureCache::svgStep(double w, double h, double aspect) const {
   return step;
 }
 
+// A wall or a close-up is drawn edge to edge: such a picture is copied
+// without blending, which is several times cheaper in software.
+bool PictureCache::everyPixelOpaque(SDL_Surface* argb) {
+  if (SDL_MUSTLOCK(argb) && SDL_LockSurface(argb) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < argb->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < argb->w; ++x)
+      if ((row[x] >> 24) != 0xff) {
+        opaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
+  return opaque;
+}
+
 PictureTexture PictureCache::load(const std::string& file, int svgWidth, bool smooth) {
   PictureTexture t;
   const std::string path = (std::filesystem::path(assetDir_) / "images" / file).string();
@@ -125,6 +160,7 @@ PictureTexture PictureCache::load(const std::string& file, int svgWidth, bool sm
     if (t.tex) {
       t.w = conv->w;
       t.h = conv->h;
+      t.opaque = everyPixelOpaque(conv);
     }
     SDL_FreeSurface(conv);
   }

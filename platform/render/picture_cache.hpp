@@ -18,11 +18,14 @@
 #include "platform/core/scene_data.hpp"
 #include "platform/render/texture_cache.hpp"
 
+struct SDL_Surface;
+
 namespace platform::paint {
 
 struct PictureTexture {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;           // texture pixels: the size drawn when the graphic has no box
+  bool opaque = false;        // every pixel fully opaque: it may be copied without blending
   std::uint64_t version = 0;  // in-memory pictures: the registration it shows
 };
 
@@ -36,7 +39,10 @@ class PictureCache {
   // there is nothing to draw. A file that cannot be read is said once.
   const PictureTexture* get(const Graphic& g, const Transform& toTarget);
 
-  void endFrame() { textures_.endFrame(); }
+  void endFrame() {
+    textures_.endFrame();
+    ++frame_;
+  }
   std::size_t size() const { return textures_.size(); }
   // How many times an SVG has been rasterised.
   std::size_t svgRasters() const { return svgRasters_; }
@@ -47,6 +53,7 @@ class PictureCache {
   const PictureTexture* svgPicture(const std::string& key, const Graphic& g, const Transform& toTarget);
   // Reads a file into a texture; an SVG rasterised `svgWidth` pixels wide.
   PictureTexture load(const std::string& file, int svgWidth, bool smooth);
+  static bool everyPixelOpaque(SDL_Surface* argb);
   // The step of the raster width that covers a box `w` x `h` target pixels,
   // for an SVG whose height is `aspect` times its width (0: not known yet).
   int svgStep(double w, double h, double aspect) const;
@@ -58,6 +65,14 @@ class PictureCache {
   std::set<std::string> reported_;           // files that failed to load
   std::map<std::string, double> svgAspect_;  // SVG file -> height over width
   std::size_t svgRasters_ = 0;
+  std::uint64_t frame_ = 0;  // shown frames so far
+  // SVG graphics waiting to show they stand still: the exact width they are
+  // drawn at, and the first and last shown frame in a row at that width.
+  struct Settling {
+    int width = 0;
+    std::uint64_t first = 0, last = 0;
+  };
+  std::map<std::string, Settling> settling_;
 };
 
 }  // namespace platform::paint

@@ -221,8 +221,29 @@ struct Renderer::Impl {
   // A textured quad: the local box (x, y, w, h) through M, showing the part
   // (u0, v0)-(u1, v1) of the texture.
   void drawQuad(SDL_Texture* tex, const Transform& M, double x, double y, double w, double h,
-                float u0, float v0, float u1, float v1, SDL_Color col) {
+                float u0, float v0, float u1, float v1, SDL_Color col, bool opaque = false) {
     if (!tex || col.a == 0) return;
+    // The software renderer maps a textured triangle pixel by pixel, many
+    // times slower than its blit: a whole upright picture or text (the walls,
+    // the close-ups, the item pictures) is blitted instead.
+    if (target.snap && std::abs(M.b) < 1e-9 && std::abs(M.c) < 1e-9 && M.a > 0 && M.d > 0 && u0 == 0 &&
+        v0 == 0 && u1 == 1 && v1 == 1) {
+      flushMesh();
+      const Point p0 = M.apply({x, y}), p1 = M.apply({x + w, y + h});
+      SDL_Rect dst{static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)), 0, 0};
+      dst.w = static_cast<int>(std::lround(p1.x)) - dst.x;
+      dst.h = static_cast<int>(std::lround(p1.y)) - dst.y;
+      if (dst.w <= 0 || dst.h <= 0) return;
+      SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(tex, col.a);
+      const bool copy = opaque && col.a == 255;
+      if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(r, tex, nullptr, &dst);
+      if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(tex, 255);
+      return;
+    }
     Mesh& m = meshFor(tex);
     int a = m.add(toDevice(M, x, y), col, u0, v0);
     m.add(toDevice(M, x + w, y), col, u1, v0);
@@ -279,7 +300,7 @@ struct Renderer::Impl {
         if (!t) return;
         double w = g.w > 0 ? g.w : t->w, h = g.h > 0 ? g.h : t->h;
         SDL_Color col{255, 255, 255, static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255))};
-        drawQuad(t->tex, M, g.x, g.y, w, h, 0, 0, 1, 1, col);
+        drawQuad(t->tex, M, g.x, g.y, w, h, 0, 0, 1, 1, col, t->opaque);
         break;
       }
     }

@@ -504,6 +504,32 @@ TEST(VectorPicture, IsRasterisedAgainOnlyWhenDrawnAtAVeryDifferentSize) {
   EXPECT_EQ(r.cachedImages(), 3u);
 }
 
+TEST(VectorPicture, StandingStillItGetsARasterOfExactlyItsSize) {
+  Canvas canvas(400, 200);
+  ASSERT_NE(canvas.sdl, nullptr);
+  Renderer r(canvas.sdl, kPictures);
+  auto frame = [&](double scale) {
+    canvas.clear();
+    r.drawGraphics({slope(40, 20)}, Transform{scale, 0, 0, scale, 0, 0});
+    r.flush();
+    r.endFrame();
+  };
+  // Growing a little every frame, as under a scale tween: the steps serve.
+  for (double s = 1; s < 1.22; s += 0.05) frame(s);
+  EXPECT_EQ(r.svgRasters(), 2u);  // the first step, then the next one up
+  // Then it stands still at 7.3 times (292 pixels, between two steps): on the
+  // third frame at that size it is rasterised at exactly that size, once.
+  frame(7.3);
+  const std::size_t stepped = r.svgRasters();
+  frame(7.3);
+  EXPECT_EQ(r.svgRasters(), stepped);
+  frame(7.3);
+  EXPECT_EQ(r.svgRasters(), stepped + 1);
+  for (int i = 0; i < 5; ++i) frame(7.3);
+  EXPECT_EQ(r.svgRasters(), stepped + 1);
+  EXPECT_TRUE(canvas.slopeIsSharp(292, 146, 2));
+}
+
 TEST(VectorPicture, IsSharpInABoxOfOtherProportions) {
   // Stretched sixteen times as high as wide: the raster follows the height.
   Canvas canvas(20, 320);
