@@ -51,8 +51,8 @@ class Reader {
   const std::string& where() const { return where_; }
 
   void onlyFields(const json& obj, std::initializer_list<const char*> allowed) {
-    for (auto& [k, v] : obj.items()) {
-      (void)v;
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      const std::string& k = it.key();
       if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
         fail(k, "unknown field");
     }

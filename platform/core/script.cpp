@@ -51,7 +51,9 @@ ScriptRunner::ScriptRunner(std::function<Engine&()> engineOf) : engine_(std::mov
   // coordinates (NAMEat X Y). A bare `release` lets go where the pointer is.
   enum Part { Tap, Press, Move, Release };
   const std::pair<const char*, Part> touches[] = {{"tap", Tap}, {"press", Press}, {"move", Move}, {"release", Release}};
-  for (auto [name, part] : touches) {
+  for (const auto& touch : touches) {
+    const char* name = touch.first;
+    const Part part = touch.second;
     for (bool atPoint : {false, true}) {
       std::string cmd = std::string(name) + (atPoint ? "at" : "");
       std::string usage = cmd + (atPoint ? " X Y" : part == Release ? " [PATH]" : " PATH");
