@@ -41,8 +41,7 @@ GameApp::~GameApp() {
 
 bool GameApp::start(std::string* error) {
   platform::EngineConfig cfg;
-  double fps = settings_.number("fps");
-  if (fps > 0) cfg.fps = fps;
+  cfg.fps = settings_.number("fps");  // within the setting's range
   engine_ = std::make_unique<platform::Engine>(cfg);
   lifecycle_ = std::make_unique<platform::Lifecycle>();
 

@@ -7,6 +7,7 @@
 #include "app/headless.hpp"
 #include "app/settings_defs.hpp"
 #include "app/windowed.hpp"
+#include "platform/core/text.hpp"
 
 namespace {
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     auto value = [&](const char* what) -> std::string {
       if (i + 1 >= argc) {
-        std::cerr << "velmoss: " << a << " needs " << what << " (see --help)\n";
+        std::cerr << "velmoss: " << platform::printable(a) << " needs " << what << " (see --help)\n";
         std::exit(2);
       }
       return argv[++i];
@@ -64,12 +65,12 @@ int main(int argc, char** argv) {
       std::string kv = value("KEY=VALUE");
       auto eq = kv.find('=');
       if (eq == std::string::npos) {
-        std::cerr << "velmoss: --set takes KEY=VALUE, not '" << kv << "'\n";
+        std::cerr << "velmoss: --set takes KEY=VALUE, not '" << platform::printable(kv) << "'\n";
         return 2;
       }
       overrides.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
     } else {
-      std::cerr << "velmoss: unknown option '" << a << "' (see --help)\n";
+      std::cerr << "velmoss: unknown option '" << platform::printable(a) << "' (see --help)\n";
       return 2;
     }
   }
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
   for (auto& [k, v] : overrides) {
     std::string why;
     if (!settings.set(k, v, &why)) {
-      std::cerr << "velmoss: --set " << k << ": " << why << "\n";
+      std::cerr << "velmoss: --set " << platform::printable(k) << ": " << why << "\n";
       return 2;
     }
   }

@@ -2,13 +2,21 @@
 
 namespace velmoss {
 
+namespace {
+// A window's side in pixels, and the largest condition count of the rating
+// prompt (a count of launches or events).
+constexpr double kSmallestWindow = 100, kLargestWindow = 16384;
+constexpr double kMostRatingCount = 100000;
+}  // namespace
+
 std::vector<platform::SettingDef> gameSettings() {
   using T = platform::SettingDef::Type;
   return {
       // The window and the program.
-      {"fps", "30", "frames a second of the stage", T::Number},
-      {"window.width", "960", "width of the window in pixels; the 960x640 stage is stretched to fill it", T::Number},
-      {"window.height", "640", "height of the window in pixels", T::Number},
+      {"fps", "30", "frames a second of the stage", T::Number, 1, 240},
+      {"window.width", "960", "width of the window in pixels; the 960x640 stage is stretched to fill it", T::Number,
+       kSmallestWindow, kLargestWindow},
+      {"window.height", "640", "height of the window in pixels", T::Number, kSmallestWindow, kLargestWindow},
       {"fullscreen", "false", "fill the whole screen", T::Flag},
       {"data.dir", "", "folder of the save store (empty: the per-user data folder)", T::Text},
       {"trace.screens", "false", "print \"screen LABEL\" on stdout each time the game shows a screen (for scripts that drive the window)", T::Flag},
@@ -48,9 +56,9 @@ std::vector<platform::SettingDef> gameSettings() {
       {"rating.accept", "Rate Now", "the prompt's accept button", T::Text},
       {"rating.later", "Ask Me Later", "the prompt's later button", T::Text},
       {"rating.refuse", "Don't ask again", "the prompt's refuse button", T::Text},
-      {"rating.count1", "0", "first condition count of the rating prompt", T::Number},
-      {"rating.count2", "3", "second condition count of the rating prompt", T::Number},
-      {"rating.count3", "0", "third condition count of the rating prompt", T::Number},
+      {"rating.count1", "0", "first condition count of the rating prompt", T::Number, 0, kMostRatingCount},
+      {"rating.count2", "3", "second condition count of the rating prompt", T::Number, 0, kMostRatingCount},
+      {"rating.count3", "0", "third condition count of the rating prompt", T::Number, 0, kMostRatingCount},
   };
 }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/file_text.hpp"
 #include "platform/core/scene_text.hpp"
 
 namespace platform {
@@ -599,14 +599,12 @@ LoadResult Library::loadDirectory(const std::string& dir) {
   }
   std::sort(files.begin(), files.end());
   for (auto& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!in && !in.eof()) {
-      res.errors.push_back(f.string() + ": cannot be read");
+    std::string text, why;
+    if (readTextFile(f.string(), text, why) != FileRead::Read) {
+      res.errors.push_back(f.string() + ": " + (why.empty() ? "is gone" : why));
       continue;
     }
-    auto r = loadText(f.string(), ss.str());
+    auto r = loadText(f.string(), text);
     res.errors.insert(res.errors.end(), r.errors.begin(), r.errors.end());
   }
   auto v = validate();

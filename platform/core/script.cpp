@@ -1,10 +1,9 @@
 #include "platform/core/script.hpp"
 
+#include "platform/core/file_text.hpp"
 #include "platform/core/text.hpp"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -254,7 +253,8 @@ int ScriptRunner::runLines(const std::string& file, const std::string& text, std
         if (depth >= 8) throw ScriptError("include nested more than 8 deep");
         const std::string path = besideFile(file, a[1]);
         std::string included;
-        if (!readScript(path, &included)) throw ScriptError("cannot read the included script " + path);
+        if (std::string why = readScript(path, &included); !why.empty())
+          throw ScriptError("cannot read the included script " + path + ": " + why);
         if (int rc = runLines(path, included, out, depth + 1); rc != 0) {
           out << file << ":" << lineNo << ": in the script included here\n";
           return rc;
@@ -289,21 +289,20 @@ std::string ScriptRunner::besideFile(const std::string& file, const std::string&
   return slash == std::string::npos ? name : file.substr(0, slash + 1) + name;
 }
 
-bool ScriptRunner::readScript(const std::string& path, std::string* text) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  *text = ss.str();
-  return true;
+std::string ScriptRunner::readScript(const std::string& path, std::string* text) {
+  std::string why;
+  switch (readTextFile(path, *text, why)) {
+    case FileRead::Read: return "";
+    case FileRead::Missing: return "no such file";
+    case FileRead::Refused: break;
+  }
+  return why;
 }
 
 int ScriptRunner::runFile(const std::string& path, std::ostream& out) {
   std::string text;
-  if (!readScript(path, &text)) {
-    out << path << ":0: cannot read the play script (not a readable file)\n";
+  if (std::string why = readScript(path, &text); !why.empty()) {
+    out << path << ":0: cannot read the play script: " << why << "\n";
     return 2;
   }
   return runText(path, text, out);

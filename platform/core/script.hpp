@@ -70,7 +70,8 @@ class ScriptRunner {
   int runLine(const Args& a);
   int runLines(const std::string& file, const std::string& text, std::ostream& out, int depth);
   static std::string besideFile(const std::string& file, const std::string& name);
-  static bool readScript(const std::string& path, std::string* text);
+  // The whole script; "" when read, else why it cannot be.
+  static std::string readScript(const std::string& path, std::string* text);
   int commandsRun_ = 0;
   std::size_t missingSeen_ = 0;
   std::set<std::string> allowedMissing_;
