@@ -1,6 +1,7 @@
 // The game as the application sees it: the progress record for the whole
 // run, the behaviours registered by class name, and the play-script checks
 // of the record and of the game-wide values.
+#include <climits>
 #include <cmath>
 
 #include "platform/host/game_host.hpp"
@@ -38,7 +39,7 @@ std::string expectedValue(FieldKind kind, const std::string& text) {
         const std::size_t comma = text.find(',', start);
         const std::string part =
             text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        const double n = ScriptRunner::number(part, "item id");
+        const double n = ScriptRunner::number(part, "item id", INT_MIN, INT_MAX);
         if (n != std::floor(n)) throw ScriptError("not an item id: " + part);
         ids.push_back(static_cast<int>(n));
         if (comma == std::string::npos) break;

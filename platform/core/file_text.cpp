@@ -43,7 +43,7 @@ FileRead readTextFile(const std::string& path, std::string& text, std::string& w
     return FileRead::Refused;
   }
   const std::uintmax_t size = fs::file_size(path, ec);
-  const std::string tooLarge = "is larger than " + sizeText(cap) + ", far more than a file of the game holds";
+  const std::string tooLarge = "is larger than " + sizeText(cap) + ", the most the game reads of such a file";
   if (!ec && size > cap) {
     why = tooLarge;
     return FileRead::Refused;

@@ -32,18 +32,17 @@ ScriptRunner::ScriptRunner(std::function<Engine&()> engineOf) : engine_(std::mov
       ClipPtr c = resolve(a[from]);
       return c->stageBounds().centre();
     }
-    return {number(a[from], "x"), number(a[from + 1], "y")};
+    return {number(a[from], "x", -kFarthestTouch, kFarthestTouch),
+            number(a[from + 1], "y", -kFarthestTouch, kFarthestTouch)};
   };
   addCommand("wait", [this](const Args& a) {
     need(a, 2, 2, "wait MS");
-    double ms = number(a[1], "milliseconds");
-    if (ms < 0) throw ScriptError("wait takes 0 or more milliseconds");
-    engine().advance(ms);
+    engine().advance(number(a[1], "milliseconds", 0, kLongestWait));
   });
   addCommand("frames", [this](const Args& a) {
     need(a, 2, 2, "frames N");
-    double n = number(a[1], "frame count");
-    if (n < 0 || n != std::floor(n)) throw ScriptError("frames takes a whole number of frames");
+    double n = number(a[1], "frame count", 0, kMostFrames);
+    if (n != std::floor(n)) throw ScriptError("frames takes a whole number of frames");
     engine().frames(static_cast<int>(n));
   });
   // Each touch command comes twice: at a clip's centre (PATH) and at stage
@@ -127,14 +126,20 @@ void ScriptRunner::release(Point p) {
 void ScriptRunner::addCommand(const std::string& name, Command c) { commands_[name] = std::move(c); }
 void ScriptRunner::addExpect(const std::string& kind, Expect e) { expects_[kind] = std::move(e); }
 
-double ScriptRunner::number(const std::string& s, const char* what) {
+double ScriptRunner::number(const std::string& s, const char* what, double min, double max) {
+  double v = 0;
+  bool ok = false;
   try {
     size_t used = 0;
-    double v = std::stod(s, &used);
-    if (used == s.size() && std::isfinite(v)) return v;
+    v = std::stod(s, &used);
+    ok = used == s.size() && std::isfinite(v);
   } catch (const std::exception&) {
   }
-  throw ScriptError(std::string("'") + s + "' is not a number (" + what + ")");
+  if (!ok) throw ScriptError(std::string("'") + s + "' is not a number (" + what + ")");
+  if (v < min || v > max)
+    throw ScriptError(std::string("'") + s + "' is outside " + numberText(min) + " to " + numberText(max) + " (" +
+                      what + ")");
+  return v;
 }
 
 bool ScriptRunner::boolean(const std::string& s) {
@@ -200,7 +205,7 @@ int ScriptRunner::runLine(const Args& a) {
     Args rest(a.begin() + 1, a.end());
     double limit = 30000;
     if (cmd == "until" && rest.size() >= 3 && rest[rest.size() - 2] == "within") {
-      limit = number(rest.back(), "milliseconds");
+      limit = number(rest.back(), "milliseconds", 0, kLongestWait);
       rest.resize(rest.size() - 2);
     }
     auto it = expects_.find(rest[0]);

@@ -10,7 +10,10 @@ std::string numberText(double d) {
   if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
   if (d == 0) return "0";  // also -0
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, d);  // shortest form that reads back exactly
+  // Whole numbers as they are counted ("1000000", not "1e+06"); the rest in
+  // the shortest form that reads back exactly.
+  auto r = d == std::floor(d) && std::fabs(d) < 1e15 ? std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed)
+                                                     : std::to_chars(buf, buf + sizeof buf, d);
   return std::string(buf, r.ptr);
 }
 

@@ -7,7 +7,8 @@
 namespace platform {
 
 // The shortest text that reads back as the same number: "12", "1.5",
-// "0" (also for -0), "inf", "-inf", "nan".
+// "0" (also for -0), "inf", "-inf", "nan"; whole numbers below 1e15 in all
+// their digits ("1000000").
 std::string numberText(double d);
 
 // Text from outside (a settings line, a command-line word) made safe to show
