@@ -15,6 +15,7 @@
 //                                              gate, leaving
 //   adverts         shell/advert_countdown.hpp countdown to the break, banner
 //   rating          shell/rating.hpp           prompt and rating buttons
+//   save notice     shell/save_notice.hpp      a save that cannot be written
 //   items           inventory/strip.hpp        the held list and the strip
 //                   inventory/drag.hpp         dragging an item, using it
 //                   inventory/counters.hpp     the counted collectibles
@@ -33,6 +34,7 @@
 #include "shell/navigation.hpp"
 #include "shell/network_gate.hpp"
 #include "shell/rating.hpp"
+#include "shell/save_notice.hpp"
 #include "shell/screens.hpp"
 #include "shell/sound_panel.hpp"
 #include "state/game_values.hpp"
@@ -136,6 +138,7 @@ class Ads : public platform::Behaviour, public GameValues {
   NetworkGate& gate() { return gate_; }
   AdvertCountdown& countdown() { return countdown_; }
   Rating& rating() { return rating_; }
+  SaveNotice& saveNotice() { return saveNotice_; }
   Strip& strip() { return strip_; }
   Drag& drag() { return drag_; }
   Counters& counters() { return counters_; }
@@ -148,6 +151,7 @@ class Ads : public platform::Behaviour, public GameValues {
   NetworkGate gate_{*this};
   AdvertCountdown countdown_{*this};
   Rating rating_{*this};
+  SaveNotice saveNotice_{*this};
   Strip strip_{*this};
   Drag drag_{*this};
   Counters counters_{*this};

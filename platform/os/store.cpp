@@ -303,7 +303,7 @@ void Store::clear() {
     syncDirectory(parentOf(path_));
     return;
   }
-  if (errno == ENOENT) return;
+  if (errno == ENOENT || errno == ENOTDIR) return;  // nothing there to clear
   const std::string unlinkWhy = errnoText();
   // Cannot remove it: leave an empty store in its place instead, by a new
   // file if the folder takes one, else over the old file itself (a folder
