@@ -124,6 +124,11 @@ std::vector<std::string> Settings::loadFile(const std::string& path) {
     case FileRead::Refused: problems.push_back(printable(path) + ": " + why); return problems;
     case FileRead::Read: break;
   }
+  return loadText(path, text);
+}
+
+std::vector<std::string> Settings::loadText(const std::string& path, const std::string& text) {
+  std::vector<std::string> problems;
   const std::string shownPath = printable(path);
   std::istringstream in(text);
   std::string line;

@@ -27,6 +27,8 @@ class Settings {
   // regular file of at most 16 MB is refused unread. Returns the problems
   // found ("FILE:LINE: key 'K': why"), each of which left the default.
   std::vector<std::string> loadFile(const std::string& path);
+  // The same for the text of a settings file that `path` names.
+  std::vector<std::string> loadText(const std::string& path, const std::string& text);
   // Sets one value (from a command-line flag); false with `why` when bad.
   bool set(const std::string& key, const std::string& value, std::string* why = nullptr);
 

@@ -273,18 +273,9 @@ std::optional<StoreValue> Store::read(const std::string& key) const {
 
 void Store::write(const std::string& key, StoreValue v) { data_[key] = std::move(v); }
 
-std::string Store::fileText() const {
-  json values = json::object();
-  for (const auto& [k, v] : data_) values[k] = toJson(v);
-  json doc = {{"format", kFormat}, {"version", kVersion}, {"values", std::move(values)}};
-  // Strings that are not valid UTF-8 are written with replacement characters
-  // rather than failing the whole save.
-  return doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
-}
-
 bool Store::flush() {
   std::string why;
-  if (replaceFile(path_, fileText(), why)) {
+  if (replaceFile(path_, format(data_), why)) {
     ++flushes_;
     return true;
   }
@@ -310,7 +301,7 @@ void Store::clear() {
   // made read-only may still hold a writable save). Cut short, that leaves
   // a damaged file, which is set aside: no old game either way.
   std::string why;
-  const std::string empty = fileText();
+  const std::string empty = format({});
   if (replaceFile(path_, empty, why) || overwriteFile(path_, empty, why)) {
     ++flushes_;
     return;
@@ -319,6 +310,19 @@ void Store::clear() {
 }
 
 std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::string* error) {
+  if (error) error->clear();
+  std::string text, why;
+  switch (readTextFile(path, text, why)) {
+    case FileRead::Missing: return {};  // never saved: an empty store
+    case FileRead::Refused:
+      if (error) *error = why;
+      return {};
+    case FileRead::Read: break;
+  }
+  return parse(text, error);
+}
+
+std::map<std::string, StoreValue> Store::parse(const std::string& text, std::string* error) {
   std::map<std::string, StoreValue> out;
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
@@ -326,14 +330,6 @@ std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::
     return out;
   };
   if (error) error->clear();
-
-  std::string text, why;
-  switch (readTextFile(path, text, why)) {
-    case FileRead::Missing: return out;  // never saved: an empty store
-    case FileRead::Refused: return fail(why);
-    case FileRead::Read: break;
-  }
-
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) return fail("not valid JSON");
   if (!doc.is_object()) return fail("not a JSON object");
@@ -352,6 +348,15 @@ std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::
     out.emplace(key, std::move(*v));
   }
   return out;
+}
+
+std::string Store::format(const std::map<std::string, StoreValue>& data) {
+  json values = json::object();
+  for (const auto& [k, v] : data) values[k] = toJson(v);
+  json doc = {{"format", kFormat}, {"version", kVersion}, {"values", std::move(values)}};
+  // Strings that are not valid UTF-8 are written with replacement characters
+  // rather than failing the whole save.
+  return doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 std::string defaultDataDir(const std::string& app) {

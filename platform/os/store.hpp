@@ -45,9 +45,12 @@ class Store {
   // at most 16 MB is read; anything else is an error (and set aside by the
   // store that finds it).
   static std::map<std::string, StoreValue> readFile(const std::string& path, std::string* error);
+  // The text of a store file, and back: parse() is empty, with `error`
+  // saying why, for a text that is not one.
+  static std::map<std::string, StoreValue> parse(const std::string& text, std::string* error);
+  static std::string format(const std::map<std::string, StoreValue>& data);
 
  private:
-  std::string fileText() const;
   void failed(const std::string& why);
   std::string path_, folder_;
   std::map<std::string, StoreValue> data_;

@@ -33,6 +33,7 @@ TEST(Printable, EscapesWhatATerminalWouldObey) {
       {"overlong \xc0\xaf \xe0\x80\xaf", "overlong \\xc0\\xaf \\xe0\\x80\\xaf"},
       {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
       {"too high \xf4\x90\x80\x80", "too high \\xf4\\x90\\x80\\x80"},
+      {"no lead \xf5\x88\x96 \xff\x80", "no lead \\xf5\\x88\\x96 \\xff\\x80"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(printable(in), out) << out;
 }
