@@ -48,99 +48,100 @@ bool onOff(const std::string& s, const char* a, const char* b) {
 
 }  // namespace
 
-int runHeadless(const AppOptions& options, const platform::Settings& settings) {
-  std::unique_ptr<GameApp> app;
-  auto boot = [&]() -> bool {
-    app.reset();
-    app = std::make_unique<GameApp>(options, settings);
-    std::string error;
-    if (!app->start(&error)) {
-      std::cerr << "velmoss: " << error << "\n";
-      return false;
-    }
-    return true;
-  };
-  if (!boot()) return 3;
+HeadlessGame::HeadlessGame(const AppOptions& options, const platform::Settings& settings)
+    : options_(options), settings_(settings), runner_([this]() -> platform::Engine& { return app_->engine(); }) {}
 
-  platform::ScriptRunner runner([&]() -> platform::Engine& { return app->engine(); });
-  auto addGameCommands = [&] {
-    if (app->game()) app->game()->addScriptCommands(runner);
-  };
-  addGameCommands();
-  runner.setTouchFilter([&](platform::Point p) { return app->adverts().tap(p); });
+bool HeadlessGame::boot() {
+  const bool first = !app_;
+  app_.reset();
+  app_ = std::make_unique<GameApp>(options_, settings_);
+  std::string error;
+  if (!app_->start(&error)) {
+    std::cerr << "velmoss: " << error << "\n";
+    return false;
+  }
+  if (first) addCommands();
+  if (app_->game()) app_->game()->addScriptCommands(runner_);
+  if (onBoot_) onBoot_(*app_);
+  return true;
+}
 
-  runner.addCommand("restart", [&](const Args& a) {
+void HeadlessGame::addCommands() {
+  platform::ScriptRunner& runner = runner_;
+  runner.setTouchFilter([this](platform::Point p) { return app_->adverts().tap(p); });
+
+  runner.addCommand("restart", [this](const Args& a) {
     need(a, 1, "restart");
     // As a kill: no deactivation, nothing flushed; the next run reads storage.
     if (!boot()) throw ScriptError("the game did not start again");
-    addGameCommands();
   });
-  runner.addCommand("deactivate", [&](const Args& a) {
+  runner.addCommand("deactivate", [this](const Args& a) {
     need(a, 1, "deactivate");
-    app->lifecycle().deactivate();
+    app_->lifecycle().deactivate();
   });
-  runner.addCommand("activate", [&](const Args& a) {
+  runner.addCommand("activate", [this](const Args& a) {
     need(a, 1, "activate");
-    app->lifecycle().activate();
+    app_->lifecycle().activate();
   });
-  runner.addCommand("network", [&](const Args& a) {
+  runner.addCommand("network", [this](const Args& a) {
     need(a, 2, "network on|off");
-    app->fakeNetwork()->setOn(onOff(a[1], "on", "off"));
+    app_->fakeNetwork()->setOn(onOff(a[1], "on", "off"));
   });
-  runner.addCommand("advert", [&](const Args& a) {
+  runner.addCommand("advert", [this](const Args& a) {
     need(a, 2, "advert filled|unfilled|closed");
     using K = platform::VideoAdEvent::Kind;
     K kind = a[1] == "filled" ? K::RequestFilled : a[1] == "unfilled" ? K::RequestNotFilled
            : a[1] == "closed" ? K::Closed : K::Other;
     if (kind == K::Other) throw ScriptError("advert takes filled, unfilled or closed, not '" + a[1] + "'");
-    app->adverts().deliver(kind);
+    app_->adverts().deliver(kind);
   });
-  runner.addCommand("drag", [&](const Args& a) {
+  runner.addCommand("drag", [this, &runner](const Args& a) {
     need(a, 3, "drag FROM_PATH TO_PATH");
     auto from = runner.resolve(a[1])->stageBounds().centre();
     auto to = runner.resolve(a[2])->stageBounds().centre();
     runner.press(from);
-    app->engine().frames(1);
+    app_->engine().frames(1);
     runner.move(to);
-    app->engine().frames(1);
+    app_->engine().frames(1);
     runner.release(to);
   });
-  runner.addCommand("screenshot", [&](const Args& a) {
+  runner.addCommand("screenshot", [this](const Args& a) {
     need(a, 2, "screenshot FILE");
     std::string error;
-    if (!platform::screenshot(app->engine().stage, app->options().assetsDir, app->adverts().overlay(), a[1], &error))
+    if (!platform::screenshot(app_->engine().stage, app_->options().assetsDir, app_->adverts().overlay(), a[1],
+                              &error))
       throw ScriptError("screenshot: " + error);
   });
 
-  auto storeCheck = [&](const Args& a, bool disk) {
+  auto storeCheck = [this](const Args& a, bool disk) {
     need(a, 3, disk ? "disk KEY VALUE|absent" : "store KEY VALUE|absent");
     std::optional<platform::StoreValue> v;
     if (disk) {
       std::string error;
-      auto data = platform::Store::readFile(app->store().path(), &error);
+      auto data = platform::Store::readFile(app_->store().path(), &error);
       auto it = data.find(a[1]);
       if (it != data.end()) v = it->second;
     } else {
-      v = app->store().read(a[1]);
+      v = app_->store().read(a[1]);
     }
     return platform::checkEqual(a[2], v ? scriptText(*v) : "absent");
   };
-  runner.addExpect("store", [&](const Args& a) { return storeCheck(a, false); });
-  runner.addExpect("disk", [&](const Args& a) { return storeCheck(a, true); });
-  runner.addExpect("playing", [&](const Args& a) {
+  runner.addExpect("store", [storeCheck](const Args& a) { return storeCheck(a, false); });
+  runner.addExpect("disk", [storeCheck](const Args& a) { return storeCheck(a, true); });
+  runner.addExpect("playing", [this](const Args& a) {
     need(a, 3, "playing NAME true|false");
     platform::ScriptRunner::boolean(a[2]);
-    return platform::checkEqual(a[2], app->audio().isPlaying(a[1]) ? "true" : "false");
+    return platform::checkEqual(a[2], app_->audio().isPlaying(a[1]) ? "true" : "false");
   });
-  runner.addExpect("browser", [&](const Args& a) {
+  runner.addExpect("browser", [this](const Args& a) {
     need(a, 2, "browser URL");
-    const std::string& last = app->recordingBrowser()->lastOpened();
+    const std::string& last = app_->recordingBrowser()->lastOpened();
     return platform::checkEqual(a[1], last.empty() ? "-" : last);
   });
-  runner.addExpect("advert", [&](const Args& a) {
+  runner.addExpect("advert", [this](const Args& a) {
     need(a, 3, "advert banner|interstitial|video shown|hidden");
     onOff(a[2], "shown", "hidden");  // only shown or hidden may be asked for
-    auto& ads = app->adverts();
+    auto& ads = app_->adverts();
     bool shown;
     if (a[1] == "banner") shown = ads.bannerShown();
     else if (a[1] == "interstitial") shown = ads.interstitialShown();
@@ -148,13 +149,17 @@ int runHeadless(const AppOptions& options, const platform::Settings& settings) {
     else throw ScriptError("advert checks banner, interstitial or video, not '" + a[1] + "'");
     return platform::checkEqual(a[2], shown ? "shown" : "hidden");
   });
-  runner.addExpect("left", [&](const Args& a) {
+  runner.addExpect("left", [this](const Args& a) {
     need(a, 2, "left true|false");
     platform::ScriptRunner::boolean(a[1]);
-    return platform::checkEqual(a[1], app->lifecycle().exitRequested() ? "true" : "false");
+    return platform::checkEqual(a[1], app_->lifecycle().exitRequested() ? "true" : "false");
   });
+}
 
-  int rc = runner.runFile(options.script, std::cout);
+int runHeadless(const AppOptions& options, const platform::Settings& settings) {
+  HeadlessGame game(options, settings);
+  if (!game.boot()) return 3;
+  int rc = game.runner().runFile(options.script, std::cout);
   std::cout.flush();
   return rc;
 }

@@ -276,11 +276,16 @@ void Store::write(const std::string& key, StoreValue v) { data_[key] = std::move
 bool Store::flush() {
   std::string why;
   if (replaceFile(path_, format(data_), why)) {
-    ++flushes_;
+    flushed();
     return true;
   }
   failed(why);
   return false;
+}
+
+void Store::flushed() {
+  ++flushes_;
+  if (onFlushed_) onFlushed_();
 }
 
 void Store::failed(const std::string& why) {
@@ -292,6 +297,7 @@ void Store::clear() {
   data_.clear();
   if (::unlink(path_.c_str()) == 0) {
     syncDirectory(parentOf(path_));
+    flushed();
     return;
   }
   if (errno == ENOENT || errno == ENOTDIR) return;  // nothing there to clear
@@ -303,7 +309,7 @@ void Store::clear() {
   std::string why;
   const std::string empty = format({});
   if (replaceFile(path_, empty, why) || overwriteFile(path_, empty, why)) {
-    ++flushes_;
+    flushed();
     return;
   }
   failed("cannot remove it (" + unlinkWhy + ") or empty it (" + why + ")");

@@ -38,8 +38,10 @@ class Store {
   // Told, with the reason, each time a flush or a clear cannot write the
   // file (after the line on stderr).
   void onWriteFailed(std::function<void(const std::string& why)> fn) { onWriteFailed_ = std::move(fn); }
-  // Flushes (and clears) that reached storage so far.
+  // Flushes (and clears) that reached storage so far; `onFlushed` is told
+  // after each, while storage holds exactly what memory does.
   std::uint64_t flushes() const { return flushes_; }
+  void onFlushed(std::function<void()> fn) { onFlushed_ = std::move(fn); }
 
   // What a new process would read from storage now. Only a regular file of
   // at most 16 MB is read; anything else is an error (and set aside by the
@@ -55,6 +57,8 @@ class Store {
   std::string path_, folder_;
   std::map<std::string, StoreValue> data_;
   std::function<void(const std::string&)> onWriteFailed_;
+  std::function<void()> onFlushed_;
+  void flushed();
   std::uint64_t flushes_ = 0;
 };
 
