@@ -10,6 +10,7 @@
 #include "platform/os/browser.hpp"
 #include "platform/os/network.hpp"
 #include "platform/os/store.hpp"
+#include "platform/core/text.hpp"
 #include "platform/render/pictures.hpp"
 
 namespace velmoss {
@@ -57,7 +58,7 @@ bool GameApp::start(std::string* error) {
   if (!problems.empty()) {
     if (error) {
       *error = "the assets are broken:";
-      for (auto& p : problems) *error += "\n  " + p;
+      for (auto& p : problems) *error += "\n  " + platform::printable(p);
     }
     return false;
   }
@@ -92,7 +93,7 @@ bool GameApp::start(std::string* error) {
   auto refuse = [&](const char* what, const platform::LoadResult& result) {
     if (error) {
       *error = what;
-      for (auto& e : result.errors) *error += "\n  " + e;
+      for (auto& e : result.errors) *error += "\n  " + platform::printable(e);
     }
     return false;
   };
@@ -117,7 +118,7 @@ bool GameApp::start(std::string* error) {
     if (!problems.empty()) {
       if (error) {
         *error = "the scene files do not hold what the game needs:";
-        for (auto& p : problems) *error += "\n  " + p;
+        for (auto& p : problems) *error += "\n  " + platform::printable(p);
       }
       return false;
     }

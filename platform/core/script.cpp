@@ -236,7 +236,7 @@ int ScriptRunner::runText(const std::string& file, const std::string& text, std:
   missingSeen_ = MissingPaths::instance().reported().size();
   int rc = runLines(file, text, out, 0);
   if (rc == 0 && commandsRun_ == 0) {
-    out << file << ":1: the play script holds no command\n";
+    out << printable(file) << ":1: the play script holds no command\n";
     return 2;
   }
   return rc;
@@ -261,7 +261,7 @@ int ScriptRunner::runLines(const std::string& file, const std::string& text, std
         if (std::string why = readScript(path, &included); !why.empty())
           throw ScriptError("cannot read the included script " + path + ": " + why);
         if (int rc = runLines(path, included, out, depth + 1); rc != 0) {
-          out << file << ":" << lineNo << ": in the script included here\n";
+          out << printable(file) << ":" << lineNo << ": in the script included here\n";
           return rc;
         }
         continue;
@@ -272,16 +272,17 @@ int ScriptRunner::runLines(const std::string& file, const std::string& text, std
       const auto& missed = MissingPaths::instance().reported();
       for (; missingSeen_ < missed.size(); ++missingSeen_) {
         if (allowedMissing_.count(missed[missingSeen_])) continue;
-        out << file << ":" << lineNo << ": the game asked for a clip that is not there: \"" << missed[missingSeen_]
-            << "\"\n";
+        out << printable(file) << ":" << lineNo << ": the game asked for a clip that is not there: \""
+            << printable(missed[missingSeen_]) << "\"\n";
         ++missingSeen_;
         return 1;
       }
     } catch (const Check& c) {
-      out << file << ":" << lineNo << ": expected " << c.expected << ", got " << c.got << "\n";
+      out << printable(file) << ":" << lineNo << ": expected " << printable(c.expected) << ", got "
+          << printable(c.got) << "\n";
       return 1;
     } catch (const ScriptError& e) {
-      out << file << ":" << lineNo << ": " << e.what() << "\n";
+      out << printable(file) << ":" << lineNo << ": " << printable(e.what()) << "\n";
       return 2;
     }
   }
@@ -307,7 +308,7 @@ std::string ScriptRunner::readScript(const std::string& path, std::string* text)
 int ScriptRunner::runFile(const std::string& path, std::ostream& out) {
   std::string text;
   if (std::string why = readScript(path, &text); !why.empty()) {
-    out << path << ":0: cannot read the play script: " << why << "\n";
+    out << printable(path) << ":0: cannot read the play script: " << why << "\n";
     return 2;
   }
   return runText(path, text, out);

@@ -38,6 +38,15 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
+// Runs DIR/run.play, which must end in a script error; what it said.
+std::string runScript(const fs::path& dir) {
+  platform::Engine engine;
+  platform::ScriptRunner runner([&]() -> platform::Engine& { return engine; });
+  std::ostringstream out;
+  EXPECT_EQ(runner.runFile((dir / "run.play").string(), out), 2);
+  return out.str();
+}
+
 }  // namespace
 
 TEST(BoundedReads, EveryReaderRefusesFilesThatNeverEnd) {
@@ -64,22 +73,11 @@ TEST(BoundedReads, EveryReaderRefusesFilesThatNeverEnd) {
          platform::Settings settings({{"fps", "30", "frames a second", platform::SettingDef::Type::Number, 1, 240}});
          return joined(settings.loadFile((dir / "settings.ini").string()));
        }},
-      {"play script", "run.play",
-       [](const fs::path& dir) {
-         platform::Engine engine;
-         platform::ScriptRunner runner([&]() -> platform::Engine& { return engine; });
-         std::ostringstream out;
-         EXPECT_EQ(runner.runFile((dir / "run.play").string(), out), 2);
-         return out.str();
-       }},
+      {"play script", "run.play", runScript},
       {"included play script", "steps.inc",
        [](const fs::path& dir) {
          std::ofstream(dir / "run.play") << "include steps.inc\n";
-         platform::Engine engine;
-         platform::ScriptRunner runner([&]() -> platform::Engine& { return engine; });
-         std::ostringstream out;
-         EXPECT_EQ(runner.runFile((dir / "run.play").string(), out), 2);
-         return out.str();
+         return runScript(dir);
        }},
       {"scene folder", "scenes/room.json",
        [](const fs::path& dir) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "inventory/counters.hpp"
@@ -18,15 +19,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A store holding one key: what the field comes back as.
+struct RestoreCase {
+  const char* key;
+  platform::StoreValue stored;
+  const char* field;  // "var:NAME" for the progress record, else a game-wide value
+  std::string expected;
+};
+
 class SaveGameTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(tmp_.ok()); }
   platform::Store openStore() const { return platform::Store(tmp_.path(), "velmoss"); }
 
+  // Each case restored over a record whose every field differs from a new game's.
+  void expectRestores(std::span<const RestoreCase> cases) const;
+
   testing_support::TempDir tmp_{"velmoss-save"};
 };
 
 using testing_support::disturb;
+
+void SaveGameTest::expectRestores(std::span<const RestoreCase> cases) const {
+  for (const auto& c : cases) {
+    platform::Store store = openStore();
+    store.clear();
+    store.write(c.key, c.stored);
+    MyVar var;
+    GameValues values;
+    disturb(var);
+    disturb(values);
+    readSavedGame(var, values, store);
+    const std::string name = c.field;
+    const std::string got = name.starts_with("var:")
+                                ? describeField(var, *MyVar::field(name.substr(4)))
+                                : describeField(values, *GameValues::field(name));
+    EXPECT_EQ(got, c.expected) << c.key << " holding " << platform::describe(c.stored) << ", " << c.field;
+  }
+}
 
 // Brings every saved number that `disturb` took past its range back to the
 // top of it, so that it still differs from a new game's.
@@ -138,13 +168,7 @@ TEST_F(SaveGameTest, MissingClockTextsFollowTheSecondsPlayed) {
 }
 
 TEST_F(SaveGameTest, AValueOfTheWrongTypeCountsAsMissing) {
-  struct Case {
-    const char* key;
-    platform::StoreValue stored;
-    const char* field;  // "var:NAME" for the progress record, else a game-wide value
-    std::string expected;
-  };
-  const Case cases[] = {
+  const RestoreCase cases[] = {
       {"pipe_hit", std::string("yes"), "var:pipe_hit", "false"},
       {"pipe_hit", 1.0, "var:pipe_hit", "false"},
       {"TopCount", true, "var:TopCount", "0"},
@@ -157,31 +181,11 @@ TEST_F(SaveGameTest, AValueOfTheWrongTypeCountsAsMissing) {
       {"array", std::string("9,6"), "array", "-"},
       {"array", 9.0, "array", "-"},
   };
-  for (const auto& c : cases) {
-    platform::Store store = openStore();
-    store.clear();
-    store.write(c.key, c.stored);
-    MyVar var;
-    GameValues values;
-    disturb(var);
-    disturb(values);
-    readSavedGame(var, values, store);
-    const std::string name = c.field;
-    const std::string got = name.starts_with("var:")
-                                ? describeField(var, *MyVar::field(name.substr(4)))
-                                : describeField(values, *GameValues::field(name));
-    EXPECT_EQ(got, c.expected) << c.key << " holding " << platform::describe(c.stored);
-  }
+  expectRestores(cases);
 }
 
 TEST_F(SaveGameTest, ANumberOutsideItsRangeRestoresWhatANewGameHas) {
-  struct Case {
-    const char* key;
-    platform::StoreValue stored;
-    const char* field;  // "var:NAME" for the progress record, else a game-wide value
-    std::string expected;
-  };
-  const Case cases[] = {
+  const RestoreCase cases[] = {
       {"timeCnt", 1e308, "timeCnt", "480"},
       {"timeCnt", -1e308, "timeCnt", "480"},
       {"timeCnt", 480.5, "timeCnt", "480"},
@@ -207,21 +211,7 @@ TEST_F(SaveGameTest, ANumberOutsideItsRangeRestoresWhatANewGameHas) {
       {"sec", std::string(""), "sec", "0"},
       {"sec", std::string("07"), "sec", "07"},
   };
-  for (const auto& c : cases) {
-    platform::Store store = openStore();
-    store.clear();
-    store.write(c.key, c.stored);
-    MyVar var;
-    GameValues values;
-    disturb(var);
-    disturb(values);
-    readSavedGame(var, values, store);
-    const std::string name = c.field;
-    const std::string got = name.starts_with("var:")
-                                ? describeField(var, *MyVar::field(name.substr(4)))
-                                : describeField(values, *GameValues::field(name));
-    EXPECT_EQ(got, c.expected) << c.key << " holding " << platform::describe(c.stored) << ", " << c.field;
-  }
+  expectRestores(cases);
 }
 
 TEST(SavedRanges, EverySavedNumberHasOneAndTheCountsFollowTheirSets) {

@@ -131,3 +131,13 @@ TEST_F(Script, AScriptThatCannotBeReadOrHoldsNoCommandIsAScriptError) {
     EXPECT_EQ(out.str(), c.says + "\n");
   }
 }
+
+TEST_F(Script, WhatAMessageRepeatsOfTheScriptIsEscaped) {
+  EXPECT_EQ(run("\x1b]0;owned\x07 now\n"), 2);
+  EXPECT_EQ(out.str(), "t.play:1: unknown command '\\x1b]0;owned\\x07'\n");
+  out.str("");
+  button->graphics[0].kind = ShapeKind::Text;
+  button->setText("two\nlines");
+  EXPECT_EQ(run("expect text button \"one\"\n"), 1);
+  EXPECT_EQ(out.str(), "t.play:1: expected \"one\", got \"two\\nlines\"\n");
+}
