@@ -143,8 +143,14 @@ Mix_Chunk* SdlAudio::chunk(const std::string& name) {
   if (it != chunks_.end()) return it->second;
   std::string why;
   const std::string path = files_.playable(name, why);
-  Mix_Chunk* c = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
-  if (!c) files_.reportOnce(name, path.empty() ? files_.path(name) : path, path.empty() ? why : Mix_GetError());
+  // The file is opened and closed here: the mixer, left to close it, forgets
+  // to when the file is no sound it knows.
+  SDL_RWops* in = path.empty() ? nullptr : SDL_RWFromFile(path.c_str(), "rb");
+  Mix_Chunk* c = in ? Mix_LoadWAV_RW(in, 0) : nullptr;
+  if (!c && in) why = Mix_GetError();
+  if (in) SDL_RWclose(in);
+  if (!c && !in && !path.empty()) why = SDL_GetError();
+  if (!c) files_.reportOnce(name, path.empty() ? files_.path(name) : path, why);
   chunks_[name] = c;
   return c;
 }
