@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
     } else if (a == "--monkey") {
       monkey = true;
     } else if (a == "--seed") {
-      monkeyOptions.seed = static_cast<std::uint64_t>(whole(value("a number"), 0, 1.8e19));
+      monkeyOptions.seed = static_cast<std::uint64_t>(whole(value("a number"), 0, 999999999999999));
     } else if (a == "--events") {
-      monkeyOptions.events = static_cast<long>(whole(value("a number"), 1, 1e12));
+      monkeyOptions.events = static_cast<long>(whole(value("a number"), 1, 999999999999));
     } else if (a == "--replay") {
       monkeyOptions.replay = value("a file");
     } else if (a == "--shrink-seconds") {

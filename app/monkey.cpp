@@ -102,6 +102,8 @@ struct Monkey::Impl {
       check();
       if (failure_) break;
     }
+    if (const auto& root = game_.app().engine().stage.root())
+      ++screens_[root->currentLabel().empty() ? "start-up" : root->currentLabel()];
     return failure_;
   }
 
@@ -140,6 +142,7 @@ struct Monkey::Impl {
   const std::map<std::string, long>& counts() const { return counts_; }
   double gameSeconds() const { return seconds_; }
   const std::set<int>& unmappedItems() const { return unmapped_; }
+  const std::map<std::string, long>& screens() const { return screens_; }
 
  private:
   // Every run plays on a save folder of its own, removed afterwards.
@@ -362,6 +365,7 @@ struct Monkey::Impl {
   std::map<int, std::string> names_;
   std::set<int> unmapped_;
   std::map<std::string, long> counts_;
+  std::map<std::string, long> screens_;  // events that ended on each screen
 };
 
 Monkey::Monkey(const AppOptions& options, const platform::Settings& settings)
@@ -374,6 +378,7 @@ GameApp& Monkey::app() { return impl_->app(); }
 const std::map<std::string, long>& Monkey::counts() const { return impl_->counts(); }
 double Monkey::gameSeconds() const { return impl_->gameSeconds(); }
 const std::set<int>& Monkey::unmappedItems() const { return impl_->unmappedItems(); }
+const std::map<std::string, long>& Monkey::screens() const { return impl_->screens(); }
 
 namespace {
 
@@ -568,6 +573,10 @@ int runMonkey(const AppOptions& app, const platform::Settings& settings, const M
           std::string line = s.str();
           line.pop_back();
           pipe.say(line + "\n");
+          std::string screens = "S events ended on each screen:";
+          for (const auto& [label, n] : monkey.screens()) screens += " " + label + " " + std::to_string(n) + ",";
+          screens.pop_back();
+          pipe.say(screens + "\n");
           if (!monkey.unmappedItems().empty()) {
             std::string ids;
             for (int id : monkey.unmappedItems()) ids += " " + std::to_string(id);

@@ -67,6 +67,7 @@ class Monkey {
   const std::map<std::string, long>& counts() const;   // events by kind
   double gameSeconds() const;
   const std::set<int>& unmappedItems() const;          // held ids with no taken flag known
+  const std::map<std::string, long>& screens() const;  // events that ended on each screen
 
  private:
   struct Impl;
