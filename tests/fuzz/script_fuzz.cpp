@@ -12,18 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One frame a second keeps a day of waiting quick.
   platform::Engine engine(platform::EngineConfig{960, 640, 1});
   platform::Library& lib = engine.library;
-  {
-    lib.loadText("fuzz.json", R"({"root": "Room", "symbols": [
-      {"name": "Room", "frames": 3, "labels": {"one": 1, "three": 3}, "children": [
-        {"name": "button", "symbol": "Button", "x": 100, "y": 100},
-        {"name": "late", "symbol": "Button", "frames": [2, 3], "x": 300, "y": 100}]},
-      {"name": "Button", "frames": 2, "graphics": [{"rect": [0, 0, 80, 40], "fill": "#e0a030"},
-        {"text": "Go", "box": [0, 0, 80, 40]}]}]})");
-  }
+  lib.loadText("fuzz.json", R"({"root": "Room", "symbols": [
+    {"name": "Room", "frames": 3, "labels": {"one": 1, "three": 3}, "children": [
+      {"name": "button", "symbol": "Button", "x": 100, "y": 100},
+      {"name": "late", "symbol": "Button", "frames": [2, 3], "x": 300, "y": 100}]},
+    {"name": "Button", "frames": 2, "graphics": [{"rect": [0, 0, 80, 40], "fill": "#e0a030"},
+      {"text": "Go", "box": [0, 0, 80, 40]}]}]})");
   engine.stage.setRoot(lib.create("Room"));
-  int taps = 0;
+  // The button plays the room on, so that scripts can reach its later frames.
   engine.stage.root()->at("button").on(platform::EventType::Tap, "t", [&](platform::InputEvent&) {
-    ++taps;
     engine.stage.root()->gotoAndPlay(2);
   });
   platform::ScriptRunner runner([&]() -> platform::Engine& { return engine; });
