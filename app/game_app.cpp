@@ -12,6 +12,7 @@
 #include "platform/os/network.hpp"
 #include "platform/os/picture_loader.hpp"
 #include "platform/os/store.hpp"
+#include "platform/core/text.hpp"
 #include "platform/render/pictures.hpp"
 
 namespace velmoss {
@@ -43,8 +44,7 @@ GameApp::~GameApp() {
 
 bool GameApp::start(std::string* error) {
   platform::EngineConfig cfg;
-  double fps = settings_.number("fps");
-  if (fps > 0) cfg.fps = fps;
+  cfg.fps = settings_.number("fps");  // within the setting's range
   engine_ = std::make_unique<platform::Engine>(cfg);
   lifecycle_ = std::make_unique<platform::Lifecycle>();
 
@@ -60,7 +60,7 @@ bool GameApp::start(std::string* error) {
   if (!problems.empty()) {
     if (error) {
       *error = "the assets are broken:";
-      for (auto& p : problems) *error += "\n  " + p;
+      for (auto& p : problems) *error += "\n  " + platform::printable(p);
     }
     return false;
   }
@@ -103,7 +103,7 @@ bool GameApp::start(std::string* error) {
   auto refuse = [&](const char* what, const platform::LoadResult& result) {
     if (error) {
       *error = what;
-      for (auto& e : result.errors) *error += "\n  " + e;
+      for (auto& e : result.errors) *error += "\n  " + platform::printable(e);
     }
     return false;
   };
@@ -128,7 +128,7 @@ bool GameApp::start(std::string* error) {
     if (!problems.empty()) {
       if (error) {
         *error = "the scene files do not hold what the game needs:";
-        for (auto& p : problems) *error += "\n  " + p;
+        for (auto& p : problems) *error += "\n  " + platform::printable(p);
       }
       return false;
     }

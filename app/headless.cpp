@@ -50,115 +50,115 @@ bool onOff(const std::string& s, const char* a, const char* b) {
 
 }  // namespace
 
-int runHeadless(const AppOptions& options, const platform::Settings& settings) {
-  std::unique_ptr<GameApp> app;
-  auto boot = [&]() -> bool {
-    app.reset();
-    app = std::make_unique<GameApp>(options, settings);
-    std::string error;
-    if (!app->start(&error)) {
-      std::cerr << "velmoss: " << error << "\n";
-      return false;
-    }
-    return true;
-  };
-  if (!boot()) return 3;
+HeadlessGame::HeadlessGame(const AppOptions& options, const platform::Settings& settings)
+    : options_(options), settings_(settings), runner_([this]() -> platform::Engine& { return app_->engine(); }) {}
 
-  platform::ScriptRunner runner([&]() -> platform::Engine& { return app->engine(); });
-  auto addGameCommands = [&] {
-    if (app->game()) app->game()->addScriptCommands(runner);
-  };
-  addGameCommands();
-  runner.setTouchFilter([&](platform::Point p) { return app->adverts().tap(p); });
+bool HeadlessGame::boot() {
+  const bool first = !app_;
+  app_.reset();
+  app_ = std::make_unique<GameApp>(options_, settings_);
+  std::string error;
+  if (!app_->start(&error)) {
+    std::cerr << "velmoss: " << error << "\n";
+    return false;
+  }
+  if (first) addCommands();
+  if (app_->game()) app_->game()->addScriptCommands(runner_);
+  if (onBoot_) onBoot_(*app_);
+  return true;
+}
 
-  runner.addCommand("restart", [&](const Args& a) {
+void HeadlessGame::addCommands() {
+  platform::ScriptRunner& runner = runner_;
+  runner.setTouchFilter([this](platform::Point p) { return app_->adverts().tap(p); });
+
+  runner.addCommand("restart", [this](const Args& a) {
     need(a, 1, "restart");
     // As a kill: no deactivation, nothing flushed; the next run reads storage.
     if (!boot()) throw ScriptError("the game did not start again");
-    addGameCommands();
   });
-  runner.addCommand("deactivate", [&](const Args& a) {
+  runner.addCommand("deactivate", [this](const Args& a) {
     need(a, 1, "deactivate");
-    app->lifecycle().deactivate();
+    app_->lifecycle().deactivate();
   });
-  runner.addCommand("activate", [&](const Args& a) {
+  runner.addCommand("activate", [this](const Args& a) {
     need(a, 1, "activate");
-    app->lifecycle().activate();
+    app_->lifecycle().activate();
   });
-  runner.addCommand("network", [&](const Args& a) {
+  runner.addCommand("network", [this](const Args& a) {
     need(a, 2, "network on|off");
-    app->fakeNetwork()->setOn(onOff(a[1], "on", "off"));
+    app_->fakeNetwork()->setOn(onOff(a[1], "on", "off"));
   });
-  runner.addCommand("advert", [&](const Args& a) {
+  runner.addCommand("advert", [this](const Args& a) {
     need(a, 2, "advert filled|unfilled|closed");
     using K = platform::VideoAdEvent::Kind;
     K kind = a[1] == "filled" ? K::RequestFilled : a[1] == "unfilled" ? K::RequestNotFilled
            : a[1] == "closed" ? K::Closed : K::Other;
     if (kind == K::Other) throw ScriptError("advert takes filled, unfilled or closed, not '" + a[1] + "'");
-    app->adverts().deliver(kind);
+    app_->adverts().deliver(kind);
   });
-  runner.addCommand("key", [&](const Args& a) {
+  runner.addCommand("key", [this](const Args& a) {
     need(a, 2, "key LETTER");
     const std::string& k = a[1];
     if (k.size() != 1 || !std::isalpha(static_cast<unsigned char>(k[0])))
       throw ScriptError("key takes one letter, not '" + k + "'");
     // Letter keys reach the game as their lower-case character, as from the window.
-    app->lifecycle().key(std::tolower(static_cast<unsigned char>(k[0])));
+    app_->lifecycle().key(std::tolower(static_cast<unsigned char>(k[0])));
   });
-  runner.addCommand("goto", [&](const Args& a) {
+  runner.addCommand("goto", [this](const Args& a) {
     need(a, 2, "goto LABEL");
-    auto& root = app->engine().stage.root();
+    auto& root = app_->engine().stage.root();
     if (!root || root->frameOfLabel(a[1]) == 0) throw ScriptError("the main timeline has no label '" + a[1] + "'");
     root->gotoAndStop(a[1]);
   });
-  runner.addCommand("drag", [&](const Args& a) {
+  runner.addCommand("drag", [this, &runner](const Args& a) {
     need(a, 3, "drag FROM_PATH TO_PATH");
     auto from = runner.resolve(a[1])->stageBounds().centre();
     auto to = runner.resolve(a[2])->stageBounds().centre();
     runner.press(from);
-    app->engine().frames(1);
+    app_->engine().frames(1);
     runner.move(to);
-    app->engine().frames(1);
+    app_->engine().frames(1);
     runner.release(to);
   });
-  std::unique_ptr<platform::StageCanvas> canvas;  // kept from one screenshot to the next
-  runner.addCommand("screenshot", [&](const Args& a) {
+  runner.addCommand("screenshot", [this](const Args& a) {
     need(a, 2, "screenshot FILE");
     std::string error;
-    if (!canvas) canvas = std::make_unique<platform::StageCanvas>(app->options().assetsDir);
-    if (!canvas->screenshot(app->engine().stage, app->adverts().overlay(), a[1], &error))
+    // One canvas from one screenshot to the next: fonts and texts stay cached.
+    if (!canvas_) canvas_ = std::make_unique<platform::StageCanvas>(app_->options().assetsDir);
+    if (!canvas_->screenshot(app_->engine().stage, app_->adverts().overlay(), a[1], &error))
       throw ScriptError("screenshot: " + error);
   });
 
-  auto storeCheck = [&](const Args& a, bool disk) {
+  auto storeCheck = [this](const Args& a, bool disk) {
     need(a, 3, disk ? "disk KEY VALUE|absent" : "store KEY VALUE|absent");
     std::optional<platform::StoreValue> v;
     if (disk) {
       std::string error;
-      auto data = platform::Store::readFile(app->store().path(), &error);
+      auto data = platform::Store::readFile(app_->store().path(), &error);
       auto it = data.find(a[1]);
       if (it != data.end()) v = it->second;
     } else {
-      v = app->store().read(a[1]);
+      v = app_->store().read(a[1]);
     }
     return platform::checkEqual(a[2], v ? scriptText(*v) : "absent");
   };
-  runner.addExpect("store", [&](const Args& a) { return storeCheck(a, false); });
-  runner.addExpect("disk", [&](const Args& a) { return storeCheck(a, true); });
-  runner.addExpect("playing", [&](const Args& a) {
+  runner.addExpect("store", [storeCheck](const Args& a) { return storeCheck(a, false); });
+  runner.addExpect("disk", [storeCheck](const Args& a) { return storeCheck(a, true); });
+  runner.addExpect("playing", [this](const Args& a) {
     need(a, 3, "playing NAME true|false");
     platform::ScriptRunner::boolean(a[2]);
-    return platform::checkEqual(a[2], app->audio().isPlaying(a[1]) ? "true" : "false");
+    return platform::checkEqual(a[2], app_->audio().isPlaying(a[1]) ? "true" : "false");
   });
-  runner.addExpect("browser", [&](const Args& a) {
+  runner.addExpect("browser", [this](const Args& a) {
     need(a, 2, "browser URL");
-    const std::string& last = app->recordingBrowser()->lastOpened();
+    const std::string& last = app_->recordingBrowser()->lastOpened();
     return platform::checkEqual(a[1], last.empty() ? "-" : last);
   });
-  runner.addExpect("advert", [&](const Args& a) {
+  runner.addExpect("advert", [this](const Args& a) {
     need(a, 3, "advert banner|interstitial|video shown|hidden");
     onOff(a[2], "shown", "hidden");  // only shown or hidden may be asked for
-    auto& ads = app->adverts();
+    auto& ads = app_->adverts();
     bool shown;
     if (a[1] == "banner") shown = ads.bannerShown();
     else if (a[1] == "interstitial") shown = ads.interstitialShown();
@@ -166,15 +166,15 @@ int runHeadless(const AppOptions& options, const platform::Settings& settings) {
     else throw ScriptError("advert checks banner, interstitial or video, not '" + a[1] + "'");
     return platform::checkEqual(a[2], shown ? "shown" : "hidden");
   });
-  runner.addExpect("pages", [&](const Args& a) {
+  runner.addExpect("pages", [this](const Args& a) {
     need(a, 2, "pages N");
     const double n = platform::ScriptRunner::number(a[1], "page count");
     return platform::checkEqual(platform::numberText(n),
-                                platform::numberText(double(app->recordingBrowser()->opened().size())));
+                                platform::numberText(double(app_->recordingBrowser()->opened().size())));
   });
-  runner.addExpect("advertcount", [&](const Args& a) {
+  runner.addExpect("advertcount", [this](const Args& a) {
     need(a, 3, "advertcount NAME N");
-    const auto& c = app->adverts().counts();
+    const auto& c = app_->adverts().counts();
     const std::pair<const char*, int> counts[] = {
         {"bannerShows", c.bannerShows},           {"bannerDestroys", c.bannerDestroys},
         {"interstitialLoads", c.interstitialLoads}, {"interstitialRefused", c.interstitialRefused},
@@ -186,7 +186,7 @@ int runHeadless(const AppOptions& options, const platform::Settings& settings) {
                                     platform::numberText(value));
     throw ScriptError("advertcount knows no count '" + a[1] + "'");
   });
-  runner.addExpect("scale", [&](const Args& a) {
+  runner.addExpect("scale", [this, &runner](const Args& a) {
     need(a, 3, "scale PATH N");
     auto c = runner.resolve(a[1]);
     const std::string want = platform::numberText(platform::ScriptRunner::number(a[2], "scale"));
@@ -196,13 +196,17 @@ int runHeadless(const AppOptions& options, const platform::Settings& settings) {
                                                                     : round3(c->scaleX) + " x " + round3(c->scaleY);
     return platform::checkEqual(want, got);
   });
-  runner.addExpect("left", [&](const Args& a) {
+  runner.addExpect("left", [this](const Args& a) {
     need(a, 2, "left true|false");
     platform::ScriptRunner::boolean(a[1]);
-    return platform::checkEqual(a[1], app->lifecycle().exitRequested() ? "true" : "false");
+    return platform::checkEqual(a[1], app_->lifecycle().exitRequested() ? "true" : "false");
   });
+}
 
-  int rc = runner.runFile(options.script, std::cout);
+int runHeadless(const AppOptions& options, const platform::Settings& settings) {
+  HeadlessGame game(options, settings);
+  if (!game.boot()) return 3;
+  int rc = game.runner().runFile(options.script, std::cout);
   std::cout.flush();
   return rc;
 }

@@ -2,18 +2,28 @@
 
 namespace velmoss {
 
+namespace {
+// A window's side in pixels, and the largest condition count of the rating
+// prompt (a count of launches or events).
+constexpr double kSmallestWindow = 100, kLargestWindow = 16384;
+constexpr double kMostRatingCount = 100000;
+// No file the game reads is larger: pictures fetched from an address neither.
+constexpr double kMostPictureBytes = 16 * 1024 * 1024;
+}  // namespace
+
 std::vector<platform::SettingDef> gameSettings() {
   using T = platform::SettingDef::Type;
   return {
       // The window and the program.
-      {"fps", "30", "frames a second of the stage", T::Number},
-      {"window.width", "960", "width of the window in pixels; the 960x640 stage is stretched to fill it", T::Number},
-      {"window.height", "640", "height of the window in pixels", T::Number},
+      {"fps", "30", "frames a second of the stage", T::Number, 1, 240},
+      {"window.width", "960", "width of the window in pixels; the 960x640 stage is stretched to fill it", T::Number,
+       kSmallestWindow, kLargestWindow},
+      {"window.height", "640", "height of the window in pixels", T::Number, kSmallestWindow, kLargestWindow},
       {"fullscreen", "false", "fill the whole screen", T::Flag},
       {"window.renderer", "auto",
        "how the window draws: software, accelerated (OpenGL and the like), or auto: accelerated only with a "
        "graphics processor that is not itself drawn in software",
-       T::Text, {"auto", "software", "accelerated"}},
+       T::Text, 0, 0, {"auto", "software", "accelerated"}},
       {"data.dir", "", "folder of the save store (empty: the per-user data folder)", T::Text},
       {"trace.screens", "false", "print \"screen LABEL\" on stdout each time the game shows a screen (for scripts that drive the window)", T::Flag},
       {"trace.frames", "false", "print \"first-frame T\" when the window first shows a frame (T: nanoseconds since 1970) and \"presented N\" once a second (frames shown so far), for scripts that measure the window", T::Flag},
@@ -40,9 +50,10 @@ std::vector<platform::SettingDef> gameSettings() {
       {"adverts.videoZone", "vzfedcba987654321001", "video-advert zone id of the hint", T::Text},
 
       // Pictures loaded from an address (the title's slideshow).
-      {"pictures.maxBytes", "16777216", "largest picture file fetched or read, in bytes", T::Number},
-      {"pictures.timeout", "20", "seconds a picture's whole transfer may take", T::Number},
-      {"pictures.maxSide", "4096", "largest width or height of a loaded picture, in pixels", T::Number},
+      {"pictures.maxBytes", "16777216", "largest picture file fetched or read, in bytes", T::Number, 1024,
+       kMostPictureBytes},
+      {"pictures.timeout", "20", "seconds a picture's whole transfer may take", T::Number, 1, 600},
+      {"pictures.maxSide", "4096", "largest width or height of a loaded picture, in pixels", T::Number, 16, 16384},
 
       // Switches of the simulated advert services.
       {"adverts.banner", "true", "banner adverts are available", T::Flag},
@@ -58,9 +69,9 @@ std::vector<platform::SettingDef> gameSettings() {
       {"rating.accept", "Rate Now", "the prompt's accept button", T::Text},
       {"rating.later", "Ask Me Later", "the prompt's later button", T::Text},
       {"rating.refuse", "Don't ask again", "the prompt's refuse button", T::Text},
-      {"rating.count1", "0", "first condition count of the rating prompt", T::Number},
-      {"rating.count2", "3", "second condition count of the rating prompt", T::Number},
-      {"rating.count3", "0", "third condition count of the rating prompt", T::Number},
+      {"rating.count1", "0", "first condition count of the rating prompt", T::Number, 0, kMostRatingCount},
+      {"rating.count2", "3", "second condition count of the rating prompt", T::Number, 0, kMostRatingCount},
+      {"rating.count3", "0", "third condition count of the rating prompt", T::Number, 0, kMostRatingCount},
   };
 }
 

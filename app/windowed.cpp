@@ -10,8 +10,9 @@ namespace velmoss {
 
 int runWindowed(const AppOptions& options, const platform::Settings& settings) {
   platform::WindowOptions wo;
-  wo.width = settings.number("window.width") > 0 ? static_cast<int>(settings.number("window.width")) : 960;
-  wo.height = settings.number("window.height") > 0 ? static_cast<int>(settings.number("window.height")) : 640;
+  // Both within the settings' range.
+  wo.width = static_cast<int>(settings.number("window.width"));
+  wo.height = static_cast<int>(settings.number("window.height"));
   wo.fullscreen = settings.flag("fullscreen");
   wo.assetDir = options.assetsDir;
   wo.traceFrames = settings.flag("trace.frames");

@@ -19,6 +19,7 @@
 //                                              walkthrough pages
 //   interstitial    services/interstitial.hpp  the advert break's interstitial
 //   spots           services/spots.hpp         showing what can be tapped
+//   save notice     shell/save_notice.hpp      a save that cannot be written
 //   items           inventory/catalogue.hpp    what each item id is
 //                   inventory/strip.hpp        the held list and the strip
 //                   inventory/drag.hpp         dragging an item, using it
@@ -43,6 +44,7 @@
 #include "shell/navigation.hpp"
 #include "shell/network_gate.hpp"
 #include "shell/rating.hpp"
+#include "shell/save_notice.hpp"
 #include "shell/screens.hpp"
 #include "shell/sound_panel.hpp"
 #include "state/game_values.hpp"
@@ -197,6 +199,7 @@ class Ads : public platform::Behaviour, public GameValues {
   NetworkGate& gate() { return gate_; }
   AdvertCountdown& countdown() { return countdown_; }
   Rating& rating() { return rating_; }
+  SaveNotice& saveNotice() { return saveNotice_; }
   Strip& strip() { return strip_; }
   Drag& drag() { return drag_; }
   Counters& counters() { return counters_; }
@@ -212,6 +215,7 @@ class Ads : public platform::Behaviour, public GameValues {
   NetworkGate gate_{*this};
   AdvertCountdown countdown_{*this};
   Rating rating_{*this};
+  SaveNotice saveNotice_{*this};
   Strip strip_{*this};
   Drag drag_{*this};
   Counters counters_{*this};

@@ -2,6 +2,7 @@
 // run, the behaviours registered by class name, and the play-script checks
 // of the record and of the game-wide values.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "inventory/item_clips.hpp"
@@ -45,7 +46,7 @@ std::string expectedValue(FieldKind kind, const std::string& text) {
         const std::size_t comma = text.find(',', start);
         const std::string part =
             text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        const double n = ScriptRunner::number(part, "item id");
+        const double n = ScriptRunner::number(part, "item id", INT_MIN, INT_MAX);
         if (n != std::floor(n)) throw ScriptError("not an item id: " + part);
         ids.push_back(static_cast<int>(n));
         if (comma == std::string::npos) break;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "shell/ads.hpp"
+#include "state/save_game.hpp"
 
 namespace velmoss {
 
@@ -24,6 +25,9 @@ bool GameClock::running() const {
 }
 
 void GameClock::gametimer() {
+  // Nearly ten years of play: the clock and the score stop there, short of
+  // what they can count (and of what a saved game may hold).
+  if (ads_.timerunss >= kMostSecondsPlayed) return;
   ++ads_.timerunss;
   ads_.min = clockPart(ads_.timerunss / 60);
   ads_.sec = clockPart(ads_.timerunss % 60);

@@ -112,17 +112,29 @@ void saveFields(const R& r, std::span<const Field<R>> table, platform::Store& st
 // A stored number as a whole number, when it is one that fits.
 std::optional<int> wholeNumber(double v);
 
-// Reads every saved field back. A key the store lacks, or one holding a value
-// of another type, leaves the field at its start value; the names of those
-// fields are returned so that the caller can fill in what a new game has.
+// The range a saved number may take, both ends included.
+struct SavedRange {
+  std::string_view name;
+  double min, max;
+};
+
+// Reads every saved field back. A key the store lacks, one holding a value of
+// another type, or a number outside the field's range in `ranges` leaves the
+// field at its start value; the names of those fields are returned so that
+// the caller can fill in what a new game has.
 template <class R>
 std::set<std::string, std::less<>> restoreFields(R& r, std::span<const Field<R>> table,
-                                                 const platform::Store& store) {
+                                                 const platform::Store& store,
+                                                 std::span<const SavedRange> ranges = {}) {
   static const R start{};
   std::set<std::string, std::less<>> missing;
   for (const auto& f : table) {
     if (!f.saved) continue;
     auto stored = store.read(std::string(f.name));
+    const SavedRange* range = nullptr;
+    for (const auto& g : ranges)
+      if (g.name == f.name) range = &g;
+    auto inRange = [&](double v) { return !range || (v >= range->min && v <= range->max); };
     bool ok = false;
     std::visit(
         [&](auto m) {
@@ -140,10 +152,10 @@ std::set<std::string, std::less<>> restoreFields(R& r, std::span<const Field<R>>
             }
           } else if constexpr (std::is_same_v<T, int>) {
             if (auto* v = std::get_if<double>(&*stored))
-              if (auto n = wholeNumber(*v)) { out = *n; ok = true; }
+              if (auto n = wholeNumber(*v); n && inRange(*n)) { out = *n; ok = true; }
           } else {
             if (auto* v = std::get_if<double>(&*stored))
-              if (std::isfinite(*v)) { out = *v; ok = true; }
+              if (std::isfinite(*v) && inRange(*v)) { out = *v; ok = true; }
           }
         },
         f.member);

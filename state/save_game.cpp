@@ -6,6 +6,44 @@
 
 namespace velmoss {
 
+namespace {
+
+// A close-up of a wall view is m1 to m8; 0 when none is open.
+constexpr int kMostCloseUps = 8;
+// A frame of the main timeline, as any clip's frames go.
+constexpr double kLastFrameOfAClip = (1 << 24) - 1;
+
+constexpr SavedRange kRanges[] = {
+    {"lastFrame", 0, kLastFrameOfAClip},
+    {"TopCount", 0, kMostCloseUps},
+    // A piece is 1 once picked up; a kind's count is at most its pieces.
+    {"stick1", 0, 1}, {"stick2", 0, 1}, {"stick3", 0, 1},
+    {"blue1", 0, 1}, {"blue2", 0, 1},
+    {"yellow1", 0, 1}, {"yellow2", 0, 1},
+    {"green1", 0, 1}, {"green2", 0, 1},
+    {"battery1", 0, 1}, {"battery2", 0, 1}, {"battery3", 0, 1}, {"battery4", 0, 1},
+    {"StickCount", 0, 3}, {"BlueCount", 0, 2}, {"YellowCount", 0, 2}, {"GreenCount", 0, 2},
+    {"BatteryCount", 0, 4},
+    {"timerunss", 0, kMostSecondsPlayed},
+    {"score", 0, double(kMostSecondsPlayed) * kScorePerSecond},
+    {"timeCnt", 0, kAdvertBreakSeconds},
+};
+
+// A clock part as the clock writes it: decimal digits, at most eight.
+bool clockText(const std::string& s) {
+  return !s.empty() && s.size() <= 8 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+std::span<const SavedRange> savedRanges() { return kRanges; }
+
+const SavedRange* savedRange(std::string_view name) {
+  for (const auto& r : kRanges)
+    if (r.name == name) return &r;
+  return nullptr;
+}
+
 void writeSavedGame(const MyVar& var, const GameValues& values, platform::Store& store) {
   saveFields<MyVar>(var, MyVar::fields(), store);
   saveFields<GameValues>(values, GameValues::fields(), store);
@@ -13,13 +51,13 @@ void writeSavedGame(const MyVar& var, const GameValues& values, platform::Store&
 }
 
 void readSavedGame(MyVar& var, GameValues& values, const platform::Store& store) {
-  restoreFields<MyVar>(var, MyVar::fields(), store);
-  auto missing = restoreFields<GameValues>(values, GameValues::fields(), store);
+  restoreFields<MyVar>(var, MyVar::fields(), store, kRanges);
+  auto missing = restoreFields<GameValues>(values, GameValues::fields(), store, kRanges);
 
   if (missing.count("timeCnt")) values.timeCnt = kAdvertBreakSeconds;
-  const int played = std::max(values.timerunss, 0);
-  if (missing.count("min")) values.min = played > 0 ? clockPart(played / 60) : "0";
-  if (missing.count("sec")) values.sec = played > 0 ? clockPart(played % 60) : "0";
+  const int played = values.timerunss;
+  if (missing.count("min") || !clockText(values.min)) values.min = played > 0 ? clockPart(played / 60) : "0";
+  if (missing.count("sec") || !clockText(values.sec)) values.sec = played > 0 ? clockPart(played % 60) : "0";
 
   std::vector<int> held;
   for (int id : values.array)

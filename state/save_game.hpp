@@ -4,6 +4,8 @@
 // Flags are stored as flags, whole numbers and numbers as numbers, texts as
 // texts and the held items as a list of numbers.
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "state/game_values.hpp"
 #include "state/my_var.hpp"
@@ -17,12 +19,22 @@ namespace velmoss {
 // Writes every key of a full save (whatever changed) and flushes the store.
 void writeSavedGame(const MyVar& var, const GameValues& values, platform::Store& store);
 
-// Reads every key of a full save back into its field. A key that is missing
-// or holds a value of the wrong type restores what a new game has: false, 0,
-// an empty held list, a countdown of 480 seconds, and the clock texts of the
-// restored seconds played ("0" each when there are none). Held items outside
-// 1..46 and repeated ones are dropped.
+// Reads every key of a full save back into its field. A key that is missing,
+// holds a value of the wrong type or a number outside its range
+// (savedRanges()) restores what a new game has: false, 0, an empty held list,
+// a countdown of 480 seconds, and the clock texts of the restored seconds
+// played ("0" each when there are none); so does a clock text that is not
+// one to eight digits. Held items outside 1..46 and repeated ones are dropped.
 void readSavedGame(MyVar& var, GameValues& values, const platform::Store& store);
+
+// The range of every saved number, of the progress record and of the
+// game-wide values alike.
+std::span<const SavedRange> savedRanges();
+const SavedRange* savedRange(std::string_view name);
+
+// The seconds of play a saved game may hold (nearly ten years), so that the
+// clock and the score, 7 points a second, never run past what they can count.
+inline constexpr int kMostSecondsPlayed = 300'000'000;
 
 // The store's `lastFrame` as a whole number, when it holds one.
 std::optional<int> storedLastFrame(const platform::Store& store);

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/file_text.hpp"
 #include "platform/core/scene_text.hpp"
+#include "platform/core/text.hpp"
 
 namespace platform {
 
@@ -34,6 +35,25 @@ Rect Graphic::bounds() const {
 
 namespace {
 
+// The range of every number of a scene file, both ends included. The stage
+// is 960 x 640: these are far beyond anything drawn on it, and near enough
+// that drawing stays quick and no size or cast overflows.
+struct Span {
+  double min, max;
+};
+constexpr Span kPlace{-1e5, 1e5};       // x and y of a placement, a key, a point or a box
+constexpr Span kSize{0, 1e5};           // width and height of a box, a corner radius
+constexpr Span kStroke{0, 1000};        // a line's width
+constexpr Span kFont{0, 500};           // a text's size (more than 0)
+constexpr Span kScale{-1000, 1000};     // scale, scaleX, scaleY
+constexpr Span kTurn{-36000, 36000};    // rotation in degrees
+constexpr Span kAlpha{0, 1};
+constexpr Span kBlur{0, 255};           // a blur or a glow's spread, in stage pixels
+constexpr Span kStrength{0, 255};       // a glow's strength
+constexpr Span kParam{-1e9, 1e9};       // a number given as a component parameter
+
+std::string spanText(Span s) { return "from " + numberText(s.min) + " to " + numberText(s.max); }
+
 // Collects problems with the place they were found at.
 class Reader {
  public:
@@ -51,27 +71,35 @@ class Reader {
   const std::string& where() const { return where_; }
 
   void onlyFields(const json& obj, std::initializer_list<const char*> allowed) {
-    for (auto& [k, v] : obj.items()) {
-      (void)v;
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      const std::string& k = it.key();
       if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
         fail(k, "unknown field");
     }
   }
 
-  bool number(const json& obj, const char* key, double& out) {
+  // A number within `span`; false (and a problem) when it is not one.
+  bool number(const json& obj, const char* key, double& out, Span span) {
     if (!obj.contains(key)) return false;
-    const json& v = obj[key];
+    return inSpan(obj[key], key, out, span);
+  }
+  bool inSpan(const json& v, const std::string& key, double& out, Span span) {
     if (!v.is_number()) {
       fail(key, "must be a number, not " + v.dump());
       return false;
     }
-    out = v.get<double>();
+    const double d = v.get<double>();
+    if (!(d >= span.min && d <= span.max)) {
+      fail(key, "must be a number " + spanText(span) + ", not " + v.dump());
+      return false;
+    }
+    out = d;
     return true;
   }
   bool integer(const json& obj, const char* key, int& out, int min = 1) {
     if (!obj.contains(key)) return false;
     const json& v = obj[key];
-    if (!v.is_number_integer() || v.get<long long>() < min || v.get<long long>() > (1 << 24)) {
+    if (!v.is_number_integer() || v.get<long long>() < min || v.get<long long>() >= (1 << 24)) {
       fail(key, "must be a whole number of at least " + std::to_string(min) + ", not " + v.dump());
       return false;
     }
@@ -125,11 +153,14 @@ class Reader {
   bool box(const json& obj, const char* key, double& x, double& y, double& w, double& h) {
     if (!obj.contains(key)) return false;
     const json& v = obj[key];
-    bool ok = v.is_array() && v.size() == 4 &&
-              std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); });
-    if (ok && (v[2].get<double>() < 0 || v[3].get<double>() < 0)) ok = false;
+    auto within = [&](size_t i, Span s) {
+      return v[i].is_number() && v[i].get<double>() >= s.min && v[i].get<double>() <= s.max;
+    };
+    bool ok = v.is_array() && v.size() == 4 && within(0, kPlace) && within(1, kPlace) && within(2, kSize) &&
+              within(3, kSize);
     if (!ok) {
-      fail(key, "must be [x, y, width, height] with a width and height of 0 or more, not " + v.dump());
+      fail(key, "must be [x, y, width, height] with x and y " + spanText(kPlace) + " and a width and height " +
+                    spanText(kSize) + ", not " + v.dump());
       return false;
     }
     x = v[0].get<double>(); y = v[1].get<double>(); w = v[2].get<double>(); h = v[3].get<double>();
@@ -137,11 +168,15 @@ class Reader {
   }
   bool points(const json& obj, const char* key, std::vector<Point>& out, size_t min) {
     const json& v = obj[key];
+    auto place = [](const json& e) {
+      return e.is_number() && e.get<double>() >= kPlace.min && e.get<double>() <= kPlace.max;
+    };
     bool ok = v.is_array() && v.size() >= min;
     for (size_t i = 0; ok && i < v.size(); ++i)
-      ok = v[i].is_array() && v[i].size() == 2 && v[i][0].is_number() && v[i][1].is_number();
+      ok = v[i].is_array() && v[i].size() == 2 && place(v[i][0]) && place(v[i][1]);
     if (!ok) {
-      fail(key, "must be a list of at least " + std::to_string(min) + " points [x, y], not " + v.dump());
+      fail(key, "must be a list of at least " + std::to_string(min) + " points [x, y], each " + spanText(kPlace) +
+                    ", not " + v.dump());
       return false;
     }
     for (auto& p : v) out.push_back({p[0].get<double>(), p[1].get<double>()});
@@ -217,25 +252,15 @@ void readGraphic(Reader& r, const json& g, Graphic& out, int frames) {
   } else if (out.kind == ShapeKind::Image) {
     r.fail("box", "an image needs its box [x, y, width, height]");
   }
-  double v;
-  if (r.number(g, "radius", v)) {
-    if (v < 0) r.fail("radius", "must be 0 or more");
-    out.radius = v;
-  }
+  r.number(g, "radius", out.radius, kSize);
   r.color(g, "fill", out.fill);
   r.color(g, "stroke", out.stroke);
-  if (r.number(g, "strokeWidth", v)) {
-    if (v < 0) r.fail("strokeWidth", "must be 0 or more");
-    out.strokeWidth = v;
-  }
+  r.number(g, "strokeWidth", out.strokeWidth, kStroke);
   if (r.range(g, "frames", out.firstFrame, out.lastFrame) && out.lastFrame > frames)
     r.fail("frames", "past the last frame " + std::to_string(frames));
   bool hit = false;
   if (r.flag(g, "hitArea", hit)) out.drawn = !hit;
-  if (r.number(g, "size", v)) {
-    if (v <= 0) r.fail("size", "must be more than 0");
-    out.fontSize = v;
-  }
+  if (r.number(g, "size", out.fontSize, kFont) && out.fontSize <= 0) r.fail("size", "must be more than 0");
   r.color(g, "color", out.textColor);
   if (r.text(g, "align", out.align) && out.align != "left" && out.align != "center" && out.align != "right")
     r.fail("align", "must be \"left\", \"center\" or \"right\", not \"" + out.align + "\"");
@@ -280,19 +305,18 @@ void readFilters(Reader& r, const json& obj, std::vector<Filter>& out) {
       r.onlyFields(f, {"glow", "blur", "strength", "inner"});
       flt.kind = Filter::Kind::Glow;
       r.color(f, "glow", flt.color);
-      double b;
-      if (r.number(f, "blur", b)) flt.blurX = flt.blurY = b;
-      r.number(f, "strength", flt.strength);
+      if (f.contains("blur") && r.inSpan(f["blur"], field + ".blur", flt.blurX, kBlur)) flt.blurY = flt.blurX;
+      if (f.contains("strength")) r.inSpan(f["strength"], field + ".strength", flt.strength, kStrength);
       r.flag(f, "inner", flt.inner);
     } else if (f.contains("blur")) {
       r.onlyFields(f, {"blur"});
       flt.kind = Filter::Kind::Blur;
       const json& b = f["blur"];
-      if (b.is_array() && b.size() == 2 && b[0].is_number() && b[1].is_number()) {
-        flt.blurX = b[0].get<double>();
-        flt.blurY = b[1].get<double>();
+      if (b.is_array() && b.size() == 2) {
+        r.inSpan(b[0], field + ".blur[0]", flt.blurX, kBlur);
+        r.inSpan(b[1], field + ".blur[1]", flt.blurY, kBlur);
       } else if (b.is_number()) {
-        flt.blurX = flt.blurY = b.get<double>();
+        if (r.inSpan(b, field + ".blur", flt.blurX, kBlur)) flt.blurY = flt.blurX;
       } else {
         r.fail(field + ".blur", "must be a number or [x, y]");
       }
@@ -300,7 +324,6 @@ void readFilters(Reader& r, const json& obj, std::vector<Filter>& out) {
       r.fail(field, "must be a glow or a blur");
       continue;
     }
-    if (flt.blurX < 0 || flt.blurY < 0) r.fail(field, "a blur must be 0 or more");
     out.push_back(flt);
   }
 }
@@ -314,16 +337,18 @@ void readParams(Reader& r, const json& obj, Params& out) {
     return;
   }
   for (auto& [key, v] : ps.items()) {
-    if (key.empty())
+    double d;
+    if (key.empty()) {
       r.fail("params", "a param needs a name");
-    else if (v.is_string())
+    } else if (v.is_string()) {
       out[key] = v.get<std::string>();
-    else if (v.is_boolean())
+    } else if (v.is_boolean()) {
       out[key] = v.get<bool>();
-    else if (v.is_number())
-      out[key] = v.get<double>();
-    else
+    } else if (v.is_number()) {
+      if (r.inSpan(v, "params." + key, d, kParam)) out[key] = d;
+    } else {
       r.fail("params." + key, "must be a text, a number or a flag, not " + v.dump());
+    }
   }
 }
 
@@ -344,14 +369,14 @@ void readPlacement(Reader& r, const json& c, Placement& p, int parentFrames) {
   if (r.range(c, "frames", p.firstFrame, p.lastFrame) && p.lastFrame > parentFrames)
     r.fail("frames", "[" + std::to_string(p.firstFrame) + ", " + std::to_string(p.lastFrame) +
                          "] is past the last frame " + std::to_string(parentFrames) + " of its parent");
-  r.number(c, "x", p.x);
-  r.number(c, "y", p.y);
+  r.number(c, "x", p.x, kPlace);
+  r.number(c, "y", p.y, kPlace);
   double s;
-  if (r.number(c, "scale", s)) p.scaleX = p.scaleY = s;
-  r.number(c, "scaleX", p.scaleX);
-  r.number(c, "scaleY", p.scaleY);
-  r.number(c, "rotation", p.rotation);
-  if (r.number(c, "alpha", p.alpha) && (p.alpha < 0 || p.alpha > 1)) r.fail("alpha", "must be from 0 to 1");
+  if (r.number(c, "scale", s, kScale)) p.scaleX = p.scaleY = s;
+  r.number(c, "scaleX", p.scaleX, kScale);
+  r.number(c, "scaleY", p.scaleY, kScale);
+  r.number(c, "rotation", p.rotation, kTurn);
+  r.number(c, "alpha", p.alpha, kAlpha);
   r.flag(c, "visible", p.visible);
   readFilters(r, c, p.filters);
   if (c.contains("graphics")) {
@@ -378,13 +403,16 @@ void readPlacement(Reader& r, const json& c, Placement& p, int parentFrames) {
           r.fail(field + ".frame", std::to_string(kp.frame) + " is outside the child's frames");
         if (kp.frame <= lastFrame) r.fail(field + ".frame", "key frames must rise");
         lastFrame = kp.frame;
+        const std::string outer = r.where();
+        r.setWhere(outer + ": " + field);
         double v;
-        if (r.number(k, "x", v)) kp.x = v;
-        if (r.number(k, "y", v)) kp.y = v;
-        if (r.number(k, "scaleX", v)) kp.scaleX = v;
-        if (r.number(k, "scaleY", v)) kp.scaleY = v;
-        if (r.number(k, "rotation", v)) kp.rotation = v;
-        if (r.number(k, "alpha", v)) kp.alpha = v;
+        if (r.number(k, "x", v, kPlace)) kp.x = v;
+        if (r.number(k, "y", v, kPlace)) kp.y = v;
+        if (r.number(k, "scaleX", v, kScale)) kp.scaleX = v;
+        if (r.number(k, "scaleY", v, kScale)) kp.scaleY = v;
+        if (r.number(k, "rotation", v, kTurn)) kp.rotation = v;
+        if (r.number(k, "alpha", v, kAlpha)) kp.alpha = v;
+        r.setWhere(outer);
         p.keys.push_back(kp);
       }
     }
@@ -599,14 +627,12 @@ LoadResult Library::loadDirectory(const std::string& dir) {
   }
   std::sort(files.begin(), files.end());
   for (auto& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!in && !in.eof()) {
-      res.errors.push_back(f.string() + ": cannot be read");
+    std::string text, why;
+    if (readTextFile(f.string(), text, why) != FileRead::Read) {
+      res.errors.push_back(f.string() + ": " + (why.empty() ? "is gone" : why));
       continue;
     }
-    auto r = loadText(f.string(), ss.str());
+    auto r = loadText(f.string(), text);
     res.errors.insert(res.errors.end(), r.errors.begin(), r.errors.end());
   }
   auto v = validate();

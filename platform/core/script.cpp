@@ -1,10 +1,9 @@
 #include "platform/core/script.hpp"
 
+#include "platform/core/file_text.hpp"
 #include "platform/core/text.hpp"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -33,25 +32,26 @@ ScriptRunner::ScriptRunner(std::function<Engine&()> engineOf) : engine_(std::mov
       ClipPtr c = resolve(a[from]);
       return c->stageBounds().centre();
     }
-    return {number(a[from], "x"), number(a[from + 1], "y")};
+    return {number(a[from], "x", -kFarthestTouch, kFarthestTouch),
+            number(a[from + 1], "y", -kFarthestTouch, kFarthestTouch)};
   };
   addCommand("wait", [this](const Args& a) {
     need(a, 2, 2, "wait MS");
-    double ms = number(a[1], "milliseconds");
-    if (ms < 0) throw ScriptError("wait takes 0 or more milliseconds");
-    engine().advance(ms);
+    engine().advance(number(a[1], "milliseconds", 0, kLongestWait));
   });
   addCommand("frames", [this](const Args& a) {
     need(a, 2, 2, "frames N");
-    double n = number(a[1], "frame count");
-    if (n < 0 || n != std::floor(n)) throw ScriptError("frames takes a whole number of frames");
+    double n = number(a[1], "frame count", 0, kMostFrames);
+    if (n != std::floor(n)) throw ScriptError("frames takes a whole number of frames");
     engine().frames(static_cast<int>(n));
   });
   // Each touch command comes twice: at a clip's centre (PATH) and at stage
   // coordinates (NAMEat X Y). A bare `release` lets go where the pointer is.
   enum Part { Tap, Press, Move, Release };
   const std::pair<const char*, Part> touches[] = {{"tap", Tap}, {"press", Press}, {"move", Move}, {"release", Release}};
-  for (auto [name, part] : touches) {
+  for (const auto& touch : touches) {
+    const char* name = touch.first;
+    const Part part = touch.second;
     for (bool atPoint : {false, true}) {
       std::string cmd = std::string(name) + (atPoint ? "at" : "");
       std::string usage = cmd + (atPoint ? " X Y" : part == Release ? " [PATH]" : " PATH");
@@ -126,14 +126,20 @@ void ScriptRunner::release(Point p) {
 void ScriptRunner::addCommand(const std::string& name, Command c) { commands_[name] = std::move(c); }
 void ScriptRunner::addExpect(const std::string& kind, Expect e) { expects_[kind] = std::move(e); }
 
-double ScriptRunner::number(const std::string& s, const char* what) {
+double ScriptRunner::number(const std::string& s, const char* what, double min, double max) {
+  double v = 0;
+  bool ok = false;
   try {
     size_t used = 0;
-    double v = std::stod(s, &used);
-    if (used == s.size() && std::isfinite(v)) return v;
+    v = std::stod(s, &used);
+    ok = used == s.size() && std::isfinite(v);
   } catch (const std::exception&) {
   }
-  throw ScriptError(std::string("'") + s + "' is not a number (" + what + ")");
+  if (!ok) throw ScriptError(std::string("'") + s + "' is not a number (" + what + ")");
+  if (v < min || v > max)
+    throw ScriptError(std::string("'") + s + "' is outside " + numberText(min) + " to " + numberText(max) + " (" +
+                      what + ")");
+  return v;
 }
 
 bool ScriptRunner::boolean(const std::string& s) {
@@ -199,7 +205,7 @@ int ScriptRunner::runLine(const Args& a) {
     Args rest(a.begin() + 1, a.end());
     double limit = 30000;
     if (cmd == "until" && rest.size() >= 3 && rest[rest.size() - 2] == "within") {
-      limit = number(rest.back(), "milliseconds");
+      limit = number(rest.back(), "milliseconds", 0, kLongestWait);
       rest.resize(rest.size() - 2);
     }
     auto it = expects_.find(rest[0]);
@@ -230,7 +236,7 @@ int ScriptRunner::runText(const std::string& file, const std::string& text, std:
   missingSeen_ = MissingPaths::instance().reported().size();
   int rc = runLines(file, text, out, 0);
   if (rc == 0 && commandsRun_ == 0) {
-    out << file << ":1: the play script holds no command\n";
+    out << printable(file) << ":1: the play script holds no command\n";
     return 2;
   }
   return rc;
@@ -252,9 +258,10 @@ int ScriptRunner::runLines(const std::string& file, const std::string& text, std
         if (depth >= 8) throw ScriptError("include nested more than 8 deep");
         const std::string path = besideFile(file, a[1]);
         std::string included;
-        if (!readScript(path, &included)) throw ScriptError("cannot read the included script " + path);
+        if (std::string why = readScript(path, &included); !why.empty())
+          throw ScriptError("cannot read the included script " + path + ": " + why);
         if (int rc = runLines(path, included, out, depth + 1); rc != 0) {
-          out << file << ":" << lineNo << ": in the script included here\n";
+          out << printable(file) << ":" << lineNo << ": in the script included here\n";
           return rc;
         }
         continue;
@@ -265,16 +272,17 @@ int ScriptRunner::runLines(const std::string& file, const std::string& text, std
       const auto& missed = MissingPaths::instance().reported();
       for (; missingSeen_ < missed.size(); ++missingSeen_) {
         if (allowedMissing_.count(missed[missingSeen_])) continue;
-        out << file << ":" << lineNo << ": the game asked for a clip that is not there: \"" << missed[missingSeen_]
-            << "\"\n";
+        out << printable(file) << ":" << lineNo << ": the game asked for a clip that is not there: \""
+            << printable(missed[missingSeen_]) << "\"\n";
         ++missingSeen_;
         return 1;
       }
     } catch (const Check& c) {
-      out << file << ":" << lineNo << ": expected " << c.expected << ", got " << c.got << "\n";
+      out << printable(file) << ":" << lineNo << ": expected " << printable(c.expected) << ", got "
+          << printable(c.got) << "\n";
       return 1;
     } catch (const ScriptError& e) {
-      out << file << ":" << lineNo << ": " << e.what() << "\n";
+      out << printable(file) << ":" << lineNo << ": " << printable(e.what()) << "\n";
       return 2;
     }
   }
@@ -287,21 +295,20 @@ std::string ScriptRunner::besideFile(const std::string& file, const std::string&
   return slash == std::string::npos ? name : file.substr(0, slash + 1) + name;
 }
 
-bool ScriptRunner::readScript(const std::string& path, std::string* text) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  *text = ss.str();
-  return true;
+std::string ScriptRunner::readScript(const std::string& path, std::string* text) {
+  std::string why;
+  switch (readTextFile(path, *text, why)) {
+    case FileRead::Read: return "";
+    case FileRead::Missing: return "no such file";
+    case FileRead::Refused: break;
+  }
+  return why;
 }
 
 int ScriptRunner::runFile(const std::string& path, std::ostream& out) {
   std::string text;
-  if (!readScript(path, &text)) {
-    out << path << ":0: cannot read the play script (not a readable file)\n";
+  if (std::string why = readScript(path, &text); !why.empty()) {
+    out << printable(path) << ":0: cannot read the play script: " << why << "\n";
     return 2;
   }
   return runText(path, text, out);

@@ -30,6 +30,15 @@ inline Check checkEqual(const std::string& expected, const std::string& got) {
   return {expected == got, expected, got};
 }
 
+// The ranges of the numbers a script gives: a wait (also an `until`'s
+// `within`) of at most a day of game time, at most a million frames at
+// once, touches at most this far from the stage's corner.
+inline constexpr double kLongestWait = 24.0 * 60 * 60 * 1000;
+inline constexpr double kMostFrames = 1e6;
+inline constexpr double kFarthestTouch = 1e5;
+// Any other number of a script (a value to compare): finite, and no larger.
+inline constexpr double kLargestNumber = 1e15;
+
 class ScriptRunner {
  public:
   using Args = std::vector<std::string>;
@@ -62,15 +71,18 @@ class ScriptRunner {
   void move(Point p);
   void release(Point p);
 
-  // Parsing helpers for commands.
-  static double number(const std::string& s, const char* what);
+  // Parsing helpers for commands. A number is finite and within [min, max]
+  // (a script error names both ends otherwise).
+  static double number(const std::string& s, const char* what, double min = -kLargestNumber,
+                       double max = kLargestNumber);
   static bool boolean(const std::string& s);
 
  private:
   int runLine(const Args& a);
   int runLines(const std::string& file, const std::string& text, std::ostream& out, int depth);
   static std::string besideFile(const std::string& file, const std::string& name);
-  static bool readScript(const std::string& path, std::string* text);
+  // The whole script; "" when read, else why it cannot be.
+  static std::string readScript(const std::string& path, std::string* text);
   int commandsRun_ = 0;
   std::size_t missingSeen_ = 0;
   std::set<std::string> allowedMissing_;

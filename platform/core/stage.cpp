@@ -89,10 +89,11 @@ void Stage::release(Point p) {
 
   // Heard whatever the input lock says (a drag ends here).
   auto listeners = releaseListeners_;
-  for (auto& [key, fn] : listeners) {
+  for (auto& listener : listeners) {
+    const std::string& key = listener.first;
     bool still = std::any_of(releaseListeners_.begin(), releaseListeners_.end(),
                              [&](const auto& l) { return l.first == key; });
-    if (still && fn) fn(p);
+    if (still && listener.second) listener.second(p);
   }
 
   // A tap goes to the innermost clip that both the press and the release
@@ -174,10 +175,11 @@ void Stage::frame() {
       if (c->isPlaying() && c->onStage()) c->advance();
   }
   auto listeners = frameListeners_;
-  for (auto& [key, fn] : listeners) {
+  for (auto& listener : listeners) {
+    const std::string& key = listener.first;
     bool still = std::any_of(frameListeners_.begin(), frameListeners_.end(),
                              [&](const auto& l) { return l.first == key; });
-    if (still && fn) fn();
+    if (still && listener.second) listener.second();
   }
 }
 

@@ -10,8 +10,71 @@ std::string numberText(double d) {
   if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
   if (d == 0) return "0";  // also -0
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, d);  // shortest form that reads back exactly
+  // Whole numbers as they are counted ("1000000", not "1e+06"); the rest in
+  // the shortest form that reads back exactly.
+  auto r = d == std::floor(d) && std::fabs(d) < 1e15 ? std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed)
+                                                     : std::to_chars(buf, buf + sizeof buf, d);
   return std::string(buf, r.ptr);
+}
+
+namespace {
+
+// Length of the UTF-8 sequence at s[i] (2 to 4), or 0 when it is not one.
+std::size_t utf8Length(const std::string& s, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = at(i);
+  const std::size_t n = c > 0xF4 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((at(i + k) & 0xC0) != 0x80) return 0;
+  // No overlong forms, surrogates or code points past U+10FFFF.
+  if (n == 3 && c == 0xE0 && at(i + 1) < 0xA0) return 0;
+  if (n == 3 && c == 0xED && at(i + 1) >= 0xA0) return 0;
+  if (n == 4 && c == 0xF0 && at(i + 1) < 0x90) return 0;
+  if (n == 4 && c == 0xF4 && at(i + 1) >= 0x90) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string printable(const std::string& s) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(s.size());
+  auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c < 0x20 || c == 0x7f) {
+      escape(c);
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (const std::size_t n = utf8Length(s, i); n == 0) {
+      escape(c);
+    } else {
+      // U+0080 to U+009F are controls too (C1): escaped byte by byte.
+      const bool control = c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;
+      for (std::size_t k = 0; k < n; ++k) {
+        if (control) escape(static_cast<unsigned char>(s[i + k]));
+        else out += s[i + k];
+      }
+      i += n;
+      continue;
+    }
+    ++i;
+  }
+  return out;
 }
 
 }  // namespace platform

@@ -1,12 +1,20 @@
 #pragma once
 // How numbers are written wherever the game shows or compares them as text
-// (the save store's messages, play scripts, the record's fields).
+// (the save store's messages, play scripts, the record's fields), and how
+// text from outside is shown in a message.
 #include <string>
 
 namespace platform {
 
 // The shortest text that reads back as the same number: "12", "1.5",
-// "0" (also for -0), "inf", "-inf", "nan".
+// "0" (also for -0), "inf", "-inf", "nan"; whole numbers below 1e15 in all
+// their digits ("1000000").
 std::string numberText(double d);
+
+// Text from outside (a settings line, a command-line word) made safe to show
+// on a terminal: control characters, the C1 controls, bytes that are not
+// UTF-8 and the backslash itself are written as escapes (\x1b, \xc2\x9b,
+// \\, and \t, \n, \r); printable text, also beyond ASCII, stays as it is.
+std::string printable(const std::string& s);
 
 }  // namespace platform

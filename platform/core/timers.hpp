@@ -5,6 +5,7 @@
 //
 // Delays are given in milliseconds (Millis: write 200ms with
 // std::chrono_literals); tweens take seconds (see tween.hpp).
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,12 @@ class Clip;
 using Micros = std::int64_t;
 // A delay or an interval.
 using Millis = std::chrono::duration<double, std::milli>;
-inline Micros fromMs(double ms) { return static_cast<Micros>(ms * 1000.0 + 0.5); }
+// Saturates at about 126,000 years either way (NaN is 0) instead of overflowing.
+inline Micros fromMs(double ms) {
+  constexpr double kMostMs = 4e15;
+  if (!(ms == ms)) return 0;
+  return static_cast<Micros>(std::clamp(ms, -kMostMs, kMostMs) * 1000.0 + 0.5);
+}
 inline Micros toMicros(Millis d) { return fromMs(d.count()); }
 
 using TimerId = std::uint64_t;  // 0 is "no timer"

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/file_text.hpp"
 #include "platform/core/scene_text.hpp"
+#include "platform/core/text.hpp"
 
 namespace platform {
 
@@ -25,30 +25,28 @@ bool plainName(const std::string& name) {
 }
 
 constexpr int kFirstChannels = 16;
+// The largest sound file loaded: minutes of music, never a runaway file.
+constexpr std::uintmax_t kSoundCap = 64u << 20;
 
 }  // namespace
 
 // ---- SoundFiles ----
 
 SoundFiles SoundFiles::read(const std::string& assetDir, std::vector<std::string>* errors) {
-  namespace fs = std::filesystem;
   SoundFiles s;
   s.dir_ = assetDir + "/sounds";
   const std::string mapFile = s.dir_ + "/sounds.json";
   auto fail = [&](const std::string& why) {
     if (errors) errors->push_back(mapFile + ": " + why);
   };
-  std::error_code ec;
-  if (!fs::exists(mapFile, ec)) return s;
-  std::ifstream in(mapFile, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) {
-    fail("cannot be read");
-    return s;
+  std::string text, why;
+  switch (readTextFile(mapFile, text, why)) {
+    case FileRead::Missing: return s;
+    case FileRead::Refused: fail(why); return s;
+    case FileRead::Read: break;
   }
   std::string error;
-  std::optional<nlohmann::json> parsed = parseJson(mapFile, text.str(), &error);
+  std::optional<nlohmann::json> parsed = parseJson(mapFile, text, &error);
   if (!parsed) {
     if (errors) errors->push_back(error);
     return s;
@@ -90,6 +88,31 @@ std::string SoundFiles::path(const std::string& name) const {
   return f.empty() ? "" : dir_ + "/" + f;
 }
 
+std::string SoundFiles::playable(const std::string& name, std::string& why) const {
+  const std::string p = path(name);
+  if (p.empty()) {
+    why = "\"" + printable(name) + "\" cannot name a file of the sounds folder";
+    return "";
+  }
+  std::error_code ec;
+  const auto st = std::filesystem::status(p, ec);
+  if (st.type() == std::filesystem::file_type::not_found) why = "no such file";
+  else if (st.type() != std::filesystem::file_type::regular) why = "not a regular file";
+  else if (std::filesystem::file_size(p, ec) > kSoundCap) why = "larger than 64 MB";
+  else return p;
+  return "";
+}
+
+void SoundFiles::reportOnce(const std::string& name, const std::string& file, const std::string& why) const {
+  const std::string key = file.empty() ? name : file;
+  if (!reportedFiles_.insert(key).second) return;
+  std::string line = "sound \"" + printable(name) + "\": ";
+  if (!file.empty()) line += printable(file) + ": ";
+  line += why + "; it stays silent";
+  reported_.push_back(line);
+  std::cerr << "velmoss: " << line << "\n";
+}
+
 // ---- SdlAudio ----
 
 SdlAudio::SdlAudio(std::string assetDir) : files_(SoundFiles::read(assetDir)) {
@@ -118,8 +141,16 @@ SdlAudio::~SdlAudio() {
 Mix_Chunk* SdlAudio::chunk(const std::string& name) {
   auto it = chunks_.find(name);
   if (it != chunks_.end()) return it->second;
-  std::string path = files_.path(name);
-  Mix_Chunk* c = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
+  std::string why;
+  const std::string path = files_.playable(name, why);
+  // The file is opened and closed here: the mixer, left to close it, forgets
+  // to when the file is no sound it knows.
+  SDL_RWops* in = path.empty() ? nullptr : SDL_RWFromFile(path.c_str(), "rb");
+  Mix_Chunk* c = in ? Mix_LoadWAV_RW(in, 0) : nullptr;
+  if (!c && in) why = Mix_GetError();
+  if (in) SDL_RWclose(in);
+  if (!c && !in && !path.empty()) why = SDL_GetError();
+  if (!c) files_.reportOnce(name, path.empty() ? files_.path(name) : path, why);
   chunks_[name] = c;
   return c;
 }
@@ -180,13 +211,18 @@ std::optional<Micros> RecordingAudio::length(const std::string& name) const {
   SDL_AudioSpec format;
   Uint8* buf = nullptr;
   Uint32 bytes = 0;
-  std::string path = files_.path(name);
+  std::string why;
+  const std::string path = files_.playable(name, why);
   if (!path.empty() && SDL_LoadWAV(path.c_str(), &format, &buf, &bytes)) {
     double frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8.0 * format.channels;
     if (format.freq > 0 && frameBytes > 0)
       len = static_cast<Micros>(bytes / frameBytes * 1e6 / format.freq + 0.5);
     SDL_FreeWAV(buf);
+    if (!len) why = "holds no sound it can tell the length of";
+  } else if (!path.empty()) {
+    why = SDL_GetError();
   }
+  if (!len) files_.reportOnce(name, path.empty() ? files_.path(name) : path, why);
   lengths_[name] = len;
   return len;
 }

@@ -7,6 +7,7 @@
 // never reports a later sound as its own.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,19 @@ class SoundFiles {
   // The same as a path: <assetDir>/sounds/FILE, or "".
   std::string path(const std::string& name) const;
 
+  // The file of a sound about to be loaded, or "" with `why` when it cannot
+  // be one: no such file, not a regular file, larger than 64 MB.
+  std::string playable(const std::string& name, std::string& why) const;
+  // Says on stderr, once per file, that a sound cannot be played and why;
+  // the sound stays silent and the game plays on. The lines said so far.
+  void reportOnce(const std::string& name, const std::string& file, const std::string& why) const;
+  const std::vector<std::string>& reported() const { return reported_; }
+
  private:
   std::string dir_;  // the sounds folder
   std::map<std::string, std::string> files_;
+  mutable std::set<std::string> reportedFiles_;
+  mutable std::vector<std::string> reported_;
 };
 
 using ChannelId = int;  // 0: nothing was played
@@ -69,6 +80,7 @@ class SdlAudio : public Audio {
   bool channelPlaying(ChannelId ch) const override;
 
   bool silent() const { return !open_; }
+  const SoundFiles& files() const { return files_; }
 
  private:
   Mix_Chunk* chunk(const std::string& name);
@@ -112,6 +124,7 @@ class RecordingAudio : public Audio {
   // Length of one pass of a sound, or nullopt when there is no such sound.
   std::optional<Micros> length(const std::string& name) const;
   void clearLog() { log_.clear(); stops_ = 0; }
+  const SoundFiles& files() const { return files_; }
 
  private:
   bool playing(const AudioPlay& p) const;

@@ -5,19 +5,14 @@
 #include "platform/os/settings.hpp"
 #include "platform/os/paths.hpp"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "platform/core/file_text.hpp"
+#include "platform/core/text.hpp"
 #include "platform/os/browser.hpp"
 
 namespace platform {
@@ -66,6 +61,9 @@ const char* typeName(SettingDef::Type t) {
 }
 
 
+// "1 to 240": the range a number setting takes.
+std::string rangeText(const SettingDef& d) { return numberText(d.min) + " to " + numberText(d.max); }
+
 const SettingDef* find(const std::vector<SettingDef>& defs, const std::string& key) {
   auto it = std::find_if(defs.begin(), defs.end(), [&](const SettingDef& d) { return d.key == key; });
   return it == defs.end() ? nullptr : &*it;
@@ -85,8 +83,9 @@ bool Settings::valid(const SettingDef& d, const std::string& v, std::string* why
     if (why) *why = std::move(w);
     return false;
   };
+  const std::string shown = "'" + printable(v) + "'";
   for (char c : v)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return say("holds a control character");
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return say(shown + " holds a control character");
   double n;
   switch (d.type) {
     case SettingDef::Type::Text:
@@ -97,14 +96,15 @@ bool Settings::valid(const SettingDef& d, const std::string& v, std::string* why
       }
       return true;
     case SettingDef::Type::Number:
-      if (!parseNumber(v, n)) return say("'" + v + "' is not a number");
+      if (!parseNumber(v, n)) return say(shown + " is not a number");
+      if (n < d.min || n > d.max) return say(shown + " is outside " + rangeText(d));
       return true;
     case SettingDef::Type::Flag:
-      if (flagWord(v).empty()) return say("'" + v + "' is not a flag (true or false)");
+      if (flagWord(v).empty()) return say(shown + " is not a flag (true or false)");
       return true;
     case SettingDef::Type::Url:
       if (!isSafeWebAddress(v))
-        return say("'" + v + "' is not a plain http or https address");
+        return say(shown + " is not a plain http or https address");
       return true;
   }
   return true;
@@ -123,27 +123,30 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
 
 std::vector<std::string> Settings::loadFile(const std::string& path) {
   std::vector<std::string> problems;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    problems.push_back(path + ": is a folder, not a settings file");
-    return problems;
+  std::string text, why;
+  switch (readTextFile(path, text, why)) {
+    case FileRead::Missing: return problems;
+    case FileRead::Refused: problems.push_back(printable(path) + ": " + why); return problems;
+    case FileRead::Read: break;
   }
-  std::ifstream in(path);
-  if (!in) {
-    if (std::filesystem::exists(path, ec)) problems.push_back(path + ": cannot read: " + std::strerror(errno));
-    return problems;
-  }
+  return loadText(path, text);
+}
+
+std::vector<std::string> Settings::loadText(const std::string& path, const std::string& text) {
+  std::vector<std::string> problems;
+  const std::string shownPath = printable(path);
+  std::istringstream in(text);
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
     ++lineNo;
-    std::string where = path + ":" + std::to_string(lineNo) + ": ";
+    std::string where = shownPath + ":" + std::to_string(lineNo) + ": ";
     std::string t = trim(line);
     if (lineNo == 1 && t.rfind("\xEF\xBB\xBF", 0) == 0) t = trim(t.substr(3));  // byte-order mark
     if (t.empty() || t[0] == '#') continue;
     std::size_t eq = t.find('=');
     if (eq == std::string::npos) {
-      problems.push_back(where + "expected 'key = value', found '" + t + "'");
+      problems.push_back(where + "expected 'key = value', found '" + printable(t) + "'");
       continue;
     }
     std::string key = trim(t.substr(0, eq));
@@ -155,9 +158,8 @@ std::vector<std::string> Settings::loadFile(const std::string& path) {
       continue;
     }
     std::string why;
-    if (!set(key, value, &why)) problems.push_back(where + "key '" + key + "': " + why);
+    if (!set(key, value, &why)) problems.push_back(where + "key '" + printable(key) + "': " + why);
   }
-  if (in.bad()) problems.push_back(path + ": cannot read past line " + std::to_string(lineNo));
   return problems;
 }
 
@@ -185,6 +187,7 @@ std::string Settings::helpText() const {
       for (std::size_t i = 0; i < d.choices.size(); ++i) kind += (i ? ", " : "") + d.choices[i];
       kind += ";";
     } else {
+      if (d.type == SettingDef::Type::Number) kind += " from " + rangeText(d);
       kind += ",";
     }
     out << "  " << d.key << std::string(width - d.key.size() + 2, ' ') << d.help << " (" << kind

@@ -8,6 +8,7 @@
 // {"number": "inf" | "-inf" | "nan"}, alone or inside a list.
 #include "platform/os/store.hpp"
 #include "platform/os/paths.hpp"
+#include "platform/core/file_text.hpp"
 #include "platform/core/text.hpp"
 
 #include <fcntl.h>
@@ -109,6 +110,23 @@ std::string parentOf(const std::string& path) {
   return p.empty() ? "." : p;
 }
 
+// Writes all of `text` to the open file `fd` (named `name` in the message).
+bool writeAll(int fd, const std::string& text, const std::string& name, std::string& why) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = "cannot write " + name + ": " + (n < 0 ? errnoText() : "nothing written");
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // Writes all of `text` to a new file beside `path`, syncs it and renames it
 // over `path`. Leaves `path` untouched on any failure.
 bool replaceFile(const std::string& path, const std::string& text, std::string& why) {
@@ -125,20 +143,7 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
     why = "cannot create a file in " + dir + ": " + errnoText();
     return false;
   }
-  const char* p = text.data();
-  std::size_t left = text.size();
-  bool ok = true;
-  while (ok && left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      why = "cannot write " + tmp + ": " + errnoText();
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  bool ok = writeAll(fd, text, tmp, why);
   if (ok && ::fchmod(fd, 0600) != 0) {
     why = "cannot set the mode of " + tmp + ": " + errnoText();
     ok = false;
@@ -165,6 +170,26 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
     return false;
   }
   return true;
+}
+
+// Writes `text` over the file at `path` where it stands (no new file in the
+// folder) and syncs it.
+bool overwriteFile(const std::string& path, const std::string& text, std::string& why) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = "cannot write " + path + ": " + errnoText();
+    return false;
+  }
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!ok) why = path + " is not a regular file";
+  ok = ok && writeAll(fd, text, path, why);
+  if (ok && ::fsync(fd) != 0) {
+    why = "cannot sync " + path + ": " + errnoText();
+    ok = false;
+  }
+  ::close(fd);
+  return ok;
 }
 
 // Moves a damaged file out of the way: PATH.damaged-YYYYmmdd-HHMMSS, with a
@@ -218,6 +243,7 @@ std::string describe(const StoreValue& v) {
 
 Store::Store(std::string dir, std::string name) {
   if (dir.empty()) dir = ".";
+  folder_ = dir;
   path_ = (fs::path(dir) / (name + ".json")).string();
   // A flush cut short (the process killed mid-write) leaves its temporary
   // file behind; the save itself was never touched, so the leftover can go.
@@ -248,30 +274,61 @@ std::optional<StoreValue> Store::read(const std::string& key) const {
 void Store::write(const std::string& key, StoreValue v) { data_[key] = std::move(v); }
 
 bool Store::flush() {
-  json values = json::object();
-  for (const auto& [k, v] : data_) values[k] = toJson(v);
-  json doc = {{"format", kFormat}, {"version", kVersion}, {"values", std::move(values)}};
   std::string why;
-  // Strings that are not valid UTF-8 are written with replacement characters
-  // rather than failing the whole save.
-  std::string text = doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
-  if (replaceFile(path_, text, why)) return true;
-  std::cerr << "velmoss: could not save " << path_ << ": " << why << "\n";
+  if (replaceFile(path_, format(data_), why)) {
+    flushed();
+    return true;
+  }
+  failed(why);
   return false;
+}
+
+void Store::flushed() {
+  ++flushes_;
+  if (onFlushed_) onFlushed_();
+}
+
+void Store::failed(const std::string& why) {
+  std::cerr << "velmoss: could not save " << path_ << ": " << why << "\n";
+  if (onWriteFailed_) onWriteFailed_(why);
 }
 
 void Store::clear() {
   data_.clear();
   if (::unlink(path_.c_str()) == 0) {
     syncDirectory(parentOf(path_));
+    flushed();
     return;
   }
-  if (errno == ENOENT) return;
-  // Cannot remove it: leave an empty store in its place instead.
-  flush();
+  if (errno == ENOENT || errno == ENOTDIR) return;  // nothing there to clear
+  const std::string unlinkWhy = errnoText();
+  // Cannot remove it: leave an empty store in its place instead, by a new
+  // file if the folder takes one, else over the old file itself (a folder
+  // made read-only may still hold a writable save). Cut short, that leaves
+  // a damaged file, which is set aside: no old game either way.
+  std::string why;
+  const std::string empty = format({});
+  if (replaceFile(path_, empty, why) || overwriteFile(path_, empty, why)) {
+    flushed();
+    return;
+  }
+  failed("cannot remove it (" + unlinkWhy + ") or empty it (" + why + ")");
 }
 
 std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::string* error) {
+  if (error) error->clear();
+  std::string text, why;
+  switch (readTextFile(path, text, why)) {
+    case FileRead::Missing: return {};  // never saved: an empty store
+    case FileRead::Refused:
+      if (error) *error = why;
+      return {};
+    case FileRead::Read: break;
+  }
+  return parse(text, error);
+}
+
+std::map<std::string, StoreValue> Store::parse(const std::string& text, std::string* error) {
   std::map<std::string, StoreValue> out;
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
@@ -279,27 +336,6 @@ std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::
     return out;
   };
   if (error) error->clear();
-
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return out;  // never saved: an empty store
-    return fail("cannot open: " + errnoText());
-  }
-  std::string text;
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      std::string why = "cannot read: " + errnoText();
-      ::close(fd);
-      return fail(why);
-    }
-    if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) return fail("not valid JSON");
   if (!doc.is_object()) return fail("not a JSON object");
@@ -318,6 +354,15 @@ std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::
     out.emplace(key, std::move(*v));
   }
   return out;
+}
+
+std::string Store::format(const std::map<std::string, StoreValue>& data) {
+  json values = json::object();
+  for (const auto& [k, v] : data) values[k] = toJson(v);
+  json doc = {{"format", kFormat}, {"version", kVersion}, {"values", std::move(values)}};
+  // Strings that are not valid UTF-8 are written with replacement characters
+  // rather than failing the whole save.
+  return doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 std::string defaultDataDir(const std::string& app) {

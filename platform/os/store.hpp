@@ -2,7 +2,10 @@
 // The local key/value save store. Values live in memory; flush() writes all
 // of them to one file atomically (temporary file, sync, rename), so a crash
 // mid-flush leaves the previous save intact. A damaged file is set aside
-// (renamed, never deleted) and the store starts empty.
+// (renamed, never deleted) and the store starts empty; so is anything at its
+// path that is not a regular file of at most 16 MB.
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,17 +27,39 @@ class Store {
   std::optional<StoreValue> read(const std::string& key) const;
   void write(const std::string& key, StoreValue v);
   bool flush();             // false when the file could not be written
-  void clear();             // memory and storage
+  // Memory and storage. When the file cannot be removed it is emptied,
+  // where it stands if need be, so that no later run finds the old keys.
+  void clear();
   bool holdsData() const { return !data_.empty(); }
   const std::map<std::string, StoreValue>& data() const { return data_; }
 
   const std::string& path() const { return path_; }
-  // What a new process would read from storage now.
+  const std::string& folder() const { return folder_; }
+  // Told, with the reason, each time a flush or a clear cannot write the
+  // file (after the line on stderr).
+  void onWriteFailed(std::function<void(const std::string& why)> fn) { onWriteFailed_ = std::move(fn); }
+  // Flushes (and clears) that reached storage so far; `onFlushed` is told
+  // after each, while storage holds exactly what memory does.
+  std::uint64_t flushes() const { return flushes_; }
+  void onFlushed(std::function<void()> fn) { onFlushed_ = std::move(fn); }
+
+  // What a new process would read from storage now. Only a regular file of
+  // at most 16 MB is read; anything else is an error (and set aside by the
+  // store that finds it).
   static std::map<std::string, StoreValue> readFile(const std::string& path, std::string* error);
+  // The text of a store file, and back: parse() is empty, with `error`
+  // saying why, for a text that is not one.
+  static std::map<std::string, StoreValue> parse(const std::string& text, std::string* error);
+  static std::string format(const std::map<std::string, StoreValue>& data);
 
  private:
-  std::string path_;
+  void failed(const std::string& why);
+  std::string path_, folder_;
   std::map<std::string, StoreValue> data_;
+  std::function<void(const std::string&)> onWriteFailed_;
+  std::function<void()> onFlushed_;
+  void flushed();
+  std::uint64_t flushes_ = 0;
 };
 
 // The per-user data directory: $XDG_DATA_HOME/velmoss, else ~/.local/share/velmoss.

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/game_app.hpp"
@@ -13,6 +14,7 @@
 #include "platform/core/script.hpp"
 #include "platform/os/store.hpp"
 #include "shell/ads.hpp"
+#include "state/save_game.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace velmoss {
@@ -32,7 +34,7 @@ class ShellTest : public ::testing::Test {
     app_.reset();
     AppOptions o;
     o.headless = true;
-    o.dataDir = tmp_.path();
+    o.dataDir = dataDir_.empty() ? tmp_.path() : dataDir_;
     o.assetsDir = std::string(VELMOSS_SOURCE_DIR) + "/assets";
     app_ = std::make_unique<GameApp>(o, settings_);
     std::string error;
@@ -60,6 +62,11 @@ class ShellTest : public ::testing::Test {
         "until label . main within 1000\n");
   }
   Ads& ads() { return *app_->engine().stage.root()->behaviourAs<Ads>(); }
+  // The application goes to the background (which saves) and comes back.
+  void leaveAndComeBack() {
+    app_->lifecycle().deactivate();
+    app_->lifecycle().activate();
+  }
   platform::RecordingAudio& audio() { return *app_->recordingAudio(); }
   // The plays of a sound so far.
   int playsOf(const std::string& name) {
@@ -72,6 +79,7 @@ class ShellTest : public ::testing::Test {
   testing_support::TempDir tmp_{"velmoss-shell"};
   std::unique_ptr<GameApp> app_;
   std::unique_ptr<platform::ScriptRunner> runner_;
+  std::string dataDir_;  // empty: the test's own folder
 };
 
 TEST_F(ShellTest, TheRatingPromptIsMadeFromItsSettings) {
@@ -249,6 +257,64 @@ TEST_F(ShellTest, ContinueIntoAViewThatIsNoWallViewOpensMain) {
   boot();
   play("until label . playpage within 20000\ntap loadbtn\nexpect label . main\n");
   EXPECT_EQ(app_->store().read("lastFrame"), platform::StoreValue(4.0));
+}
+
+TEST_F(ShellTest, ASaveThatCannotBeWrittenIsToldOnceNamingTheFolder) {
+  // A data folder that cannot be made: every write of the save fails.
+  std::ofstream(tmp_ / "blocker") << "x";
+  dataDir_ = tmp_ / "blocker/velmoss";
+  boot();
+  startGame();
+  play("expect visible saveNote false\n");
+  ::testing::internal::CaptureStderr();
+  leaveAndComeBack();
+  play("expect visible saveNote true\n"
+       "expect text saveNote/folder_txt \"" + folderLines(dataDir_, kFolderLineLength, kFolderLines) + "\"\n");
+  EXPECT_NE(ads().root().at("saveNote/folder_txt").text().find("blocker"), std::string::npos);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("velmoss: could not save " + dataDir_ + "/velmoss.json: cannot create " + dataDir_),
+            std::string::npos) << said;
+  // Out of the banner strip at the bottom centre, and play goes on beside it.
+  const platform::Rect card = app_->engine().stage.root()->at("saveNote").stageBounds();
+  EXPECT_LE(card.y + card.h, 580);
+  play("tap Right_btn\nuntil label . f1 within 1000\nuntil input on within 1000\n"
+       "tap saveNote/okBtn\nexpect visible saveNote false\n");
+  // Once a run: later failures go to stderr only.
+  ::testing::internal::CaptureStderr();
+  leaveAndComeBack();
+  play("expect visible saveNote false\n");
+  said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("could not save"), std::string::npos) << said;
+  EXPECT_TRUE(ads().saveNotice().shown());
+  // A new run tells it again.
+  boot();
+  startGame();
+  ::testing::internal::CaptureStderr();
+  leaveAndComeBack();
+  play("expect visible saveNote true\n");
+  ::testing::internal::GetCapturedStderr();
+}
+
+TEST(SaveNoticeFolder, BreaksAfterASlashAndKeepsBothEndsOfALongOne) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/tmp/save", "/tmp/save"},
+      {"/home/velmoss", "/home/\nvelmoss"},
+      {"/aaaaaaaaaaaaaaaaaaaaaaaa", "/aaaaaaaaaaa\naaaaaaaaaaaa\na"},
+      {"/home/player/.local/share/velmoss", "/home/\nplayer/\n.../velmoss"},
+      {"/" + std::string(40, 'a'), "/aaaaaaaaaaa\naaaaaaaaaaaa\n...aaaaaaaaa"},
+  };
+  for (const auto& [folder, shown] : cases) EXPECT_EQ(folderLines(folder, 12, 3), shown) << folder;
+}
+
+TEST_F(ShellTest, TheClockStopsShortOfWhatItCanCount) {
+  startGame();
+  Ads& a = ads();
+  a.timerunss = kMostSecondsPlayed - 1;
+  a.score = (kMostSecondsPlayed - 1) * kScorePerSecond;
+  a.gametimer();
+  a.gametimer();
+  EXPECT_EQ(a.timerunss, kMostSecondsPlayed);
+  EXPECT_EQ(a.score, kMostSecondsPlayed * kScorePerSecond);
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
+#include <span>
 #include <string>
 
+#include "inventory/counters.hpp"
 #include "platform/os/store.hpp"
 #include "tests/support/records.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -15,15 +19,61 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A store holding one key: what the field comes back as.
+struct RestoreCase {
+  const char* key;
+  platform::StoreValue stored;
+  const char* field;  // "var:NAME" for the progress record, else a game-wide value
+  std::string expected;
+};
+
 class SaveGameTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(tmp_.ok()); }
   platform::Store openStore() const { return platform::Store(tmp_.path(), "velmoss"); }
 
+  // Each case restored over a record whose every field differs from a new game's.
+  void expectRestores(std::span<const RestoreCase> cases) const;
+
   testing_support::TempDir tmp_{"velmoss-save"};
 };
 
 using testing_support::disturb;
+
+void SaveGameTest::expectRestores(std::span<const RestoreCase> cases) const {
+  for (const auto& c : cases) {
+    platform::Store store = openStore();
+    store.clear();
+    store.write(c.key, c.stored);
+    MyVar var;
+    GameValues values;
+    disturb(var);
+    disturb(values);
+    readSavedGame(var, values, store);
+    const std::string name = c.field;
+    const std::string got = name.starts_with("var:")
+                                ? describeField(var, *MyVar::field(name.substr(4)))
+                                : describeField(values, *GameValues::field(name));
+    EXPECT_EQ(got, c.expected) << c.key << " holding " << platform::describe(c.stored) << ", " << c.field;
+  }
+}
+
+// Brings every saved number that `disturb` took past its range back to the
+// top of it, so that it still differs from a new game's.
+template <class R>
+void keepInRange(R& r) {
+  for (const auto& f : R::fields()) {
+    const SavedRange* range = savedRange(f.name);
+    if (!range) continue;
+    std::visit(
+        [&](auto m) {
+          using T = std::remove_cvref_t<decltype(r.*m)>;
+          if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+            r.*m = static_cast<T>(std::min<double>(r.*m, range->max));
+        },
+        f.member);
+  }
+}
 
 template <class R>
 void expectSavedFieldsEqual(const R& got, const R& want) {
@@ -39,6 +89,8 @@ TEST_F(SaveGameTest, EverySavedFieldComesBackFromStorage) {
   GameValues values;
   disturb(var);
   disturb(values);
+  keepInRange(var);
+  keepInRange(values);
   {
     platform::Store store = openStore();
     writeSavedGame(var, values, store);
@@ -116,13 +168,7 @@ TEST_F(SaveGameTest, MissingClockTextsFollowTheSecondsPlayed) {
 }
 
 TEST_F(SaveGameTest, AValueOfTheWrongTypeCountsAsMissing) {
-  struct Case {
-    const char* key;
-    platform::StoreValue stored;
-    const char* field;  // "var:NAME" for the progress record, else a game-wide value
-    std::string expected;
-  };
-  const Case cases[] = {
+  const RestoreCase cases[] = {
       {"pipe_hit", std::string("yes"), "var:pipe_hit", "false"},
       {"pipe_hit", 1.0, "var:pipe_hit", "false"},
       {"TopCount", true, "var:TopCount", "0"},
@@ -135,21 +181,70 @@ TEST_F(SaveGameTest, AValueOfTheWrongTypeCountsAsMissing) {
       {"array", std::string("9,6"), "array", "-"},
       {"array", 9.0, "array", "-"},
   };
-  for (const auto& c : cases) {
-    platform::Store store = openStore();
-    store.clear();
-    store.write(c.key, c.stored);
-    MyVar var;
-    GameValues values;
-    disturb(var);
-    disturb(values);
-    readSavedGame(var, values, store);
-    const std::string name = c.field;
-    const std::string got = name.starts_with("var:")
-                                ? describeField(var, *MyVar::field(name.substr(4)))
-                                : describeField(values, *GameValues::field(name));
-    EXPECT_EQ(got, c.expected) << c.key << " holding " << platform::describe(c.stored);
+  expectRestores(cases);
+}
+
+TEST_F(SaveGameTest, ANumberOutsideItsRangeRestoresWhatANewGameHas) {
+  const RestoreCase cases[] = {
+      {"timeCnt", 1e308, "timeCnt", "480"},
+      {"timeCnt", -1e308, "timeCnt", "480"},
+      {"timeCnt", 480.5, "timeCnt", "480"},
+      {"timeCnt", 0.25, "timeCnt", "0.25"},
+      {"timerunss", 300000001.0, "timerunss", "0"},
+      {"timerunss", 300000001.0, "min", "0"},
+      {"timerunss", -1.0, "timerunss", "0"},
+      {"timerunss", 1e300, "timerunss", "0"},
+      {"timerunss", 300000000.0, "min", "5000000"},
+      {"score", -7.0, "score", "0"},
+      {"score", 2100000007.0, "score", "0"},
+      {"score", 2100000000.0, "score", "2100000000"},
+      {"TopCount", 9.0, "var:TopCount", "0"},
+      {"TopCount", 8.0, "var:TopCount", "8"},
+      {"lastFrame", -1.0, "var:lastFrame", "0"},
+      {"StickCount", 4.0, "var:StickCount", "0"},
+      {"StickCount", 3.0, "var:StickCount", "3"},
+      {"BatteryCount", 5.0, "var:BatteryCount", "0"},
+      {"blue1", 2.0, "var:blue1", "0"},
+      {"battery4", -1.0, "var:battery4", "0"},
+      {"min", std::string("\x1b[2J"), "min", "0"},
+      {"sec", std::string("123456789"), "sec", "0"},
+      {"sec", std::string(""), "sec", "0"},
+      {"sec", std::string("07"), "sec", "07"},
+  };
+  expectRestores(cases);
+}
+
+TEST(SavedRanges, EverySavedNumberHasOneAndTheCountsFollowTheirSets) {
+  auto check = [](const auto& fields) {
+    for (const auto& f : fields) {
+      const bool number = f.kind == FieldKind::Integer || f.kind == FieldKind::Number;
+      EXPECT_EQ(savedRange(f.name) != nullptr, f.saved && number) << f.name;
+    }
+  };
+  check(MyVar::fields());
+  check(GameValues::fields());
+  for (const auto& r : savedRanges())
+    EXPECT_TRUE(MyVar::field(r.name) || GameValues::field(r.name)) << r.name << " is no field";
+  // A kind's count goes up to the pieces of its set; each piece is 0 or 1.
+  auto nameOf = [](int MyVar::*member) {
+    for (const auto& f : MyVar::fields())
+      if (auto* m = std::get_if<int MyVar::*>(&f.member); m && *m == member) return f.name;
+    return std::string_view();
+  };
+  for (const auto& kind : countedKinds()) {
+    const SavedRange* count = savedRange(nameOf(kind.count));
+    ASSERT_TRUE(count) << kind.name;
+    EXPECT_EQ(count->min, 0) << kind.name;
+    EXPECT_EQ(count->max, kind.pieces) << kind.name;
+    for (int i = 0; i < kind.pieces; ++i) {
+      const SavedRange* piece = savedRange(nameOf(kind.piece[i]));
+      ASSERT_TRUE(piece) << kind.name << " " << i;
+      EXPECT_EQ(piece->max, 1) << piece->name;
+    }
   }
+  // The score of the longest game still counts.
+  EXPECT_LE(savedRange("score")->max, double(INT_MAX));
+  EXPECT_EQ(savedRange("score")->max, double(kMostSecondsPlayed) * kScorePerSecond);
 }
 
 TEST_F(SaveGameTest, HeldItemsKeepOnlyItemsThatCanBeHeld) {

@@ -74,7 +74,7 @@ TEST(SceneFiles, MistakesNameTheFileTheSymbolAndTheField) {
        "rooms.json: symbol 'A': labels.end: must be a frame from 1 to 1, not 5"},
       {R"({"symbols": [{"name": "A", "colour": 1}]})", "rooms.json: symbol 'A': colour: unknown field"},
       {R"({"symbols": [{"name": "A", "children": [{"name": "k", "alpha": 2}]}]})",
-       "rooms.json: symbol 'A': children[0] 'k': alpha: must be from 0 to 1"},
+       "rooms.json: symbol 'A': children[0] 'k': alpha: must be a number from 0 to 1, not 2"},
       {R"({"symbols": [{"name": "A", "children": [{"symbol": "A"}]}]})",
        "rooms.json: symbol 'A': children: contains itself (A > A)"},
       {R"({"symbols": [{"name": "A", "graphics": [{"image": "../secret.png", "box": [0, 0, 1, 1]}]}]})",
@@ -85,6 +85,63 @@ TEST(SceneFiles, MistakesNameTheFileTheSymbolAndTheField) {
     std::string got = load(c.text);
     EXPECT_EQ(got.substr(0, std::string(c.message).size()), c.message) << c.text;
   }
+}
+
+TEST(SceneFiles, NumbersOutsideTheirRangeAreRefused) {
+  // Each case is a child of symbol 'A' (text `c`) or a graphic of it (`g`).
+  struct Case {
+    const char* child;
+    const char* graphic;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"name": "k", "filters": [{"blur": 1e300}]})", nullptr,
+       "children[0] 'k': filters[0].blur: must be a number from 0 to 255, not 1e+300"},
+      {R"({"name": "k", "filters": [{"blur": 1e6}]})", nullptr,
+       "children[0] 'k': filters[0].blur: must be a number from 0 to 255, not 1000000.0"},
+      {R"({"name": "k", "filters": [{"blur": [3, -1]}]})", nullptr,
+       "children[0] 'k': filters[0].blur[1]: must be a number from 0 to 255, not -1"},
+      {R"({"name": "k", "filters": [{"glow": "#ffffff", "blur": 300}]})", nullptr,
+       "children[0] 'k': filters[0].blur: must be a number from 0 to 255, not 300"},
+      {R"({"name": "k", "filters": [{"glow": "#ffffff", "strength": 1e9}]})", nullptr,
+       "children[0] 'k': filters[0].strength: must be a number from 0 to 255, not 1000000000.0"},
+      {nullptr, R"({"text": "hi", "size": 100000})", "graphics[0]: size: must be a number from 0 to 500, not 100000"},
+      {nullptr, R"({"text": "hi", "size": 0})", "graphics[0]: size: must be more than 0"},
+      {nullptr, R"({"rect": [0, 0, 1e300, 1]})",
+       "graphics[0]: rect: must be [x, y, width, height] with x and y from -100000 to 100000 and a width and height "
+       "from 0 to 100000, not [0,0,1e+300,1]"},
+      {nullptr, R"({"rect": [-1e6, 0, 1, 1]})", "graphics[0]: rect: must be [x, y, width, height]"},
+      {nullptr, R"({"polygon": [[0, 0], [1e9, 0], [0, 1]]})",
+       "graphics[0]: polygon: must be a list of at least 3 points [x, y], each from -100000 to 100000"},
+      {nullptr, R"({"rect": [0, 0, 1, 1], "radius": 1e7})", "graphics[0]: radius: must be a number from 0 to 100000"},
+      {nullptr, R"({"line": [[0, 0], [1, 1]], "strokeWidth": 5000})",
+       "graphics[0]: strokeWidth: must be a number from 0 to 1000, not 5000"},
+      {R"({"name": "k", "x": 1e300})", nullptr, "children[0] 'k': x: must be a number from -100000 to 100000"},
+      {R"({"name": "k", "scale": 1e6})", nullptr, "children[0] 'k': scale: must be a number from -1000 to 1000"},
+      {R"({"name": "k", "scaleY": -2000})", nullptr, "children[0] 'k': scaleY: must be a number from -1000 to 1000"},
+      {R"({"name": "k", "rotation": 1e20})", nullptr,
+       "children[0] 'k': rotation: must be a number from -36000 to 36000"},
+      {R"({"name": "k", "keys": [{"frame": 1, "alpha": 3}]})", nullptr,
+       "children[0] 'k': keys[0]: alpha: must be a number from 0 to 1, not 3"},
+      {R"({"name": "k", "keys": [{"frame": 1, "y": -1e300}]})", nullptr,
+       "children[0] 'k': keys[0]: y: must be a number from -100000 to 100000"},
+      {R"({"name": "k", "params": {"speed": 1e300}})", nullptr,
+       "children[0] 'k': params.speed: must be a number from -1000000000 to 1000000000"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string(R"({"symbols": [{"name": "A", )") +
+                             (c.child ? std::string(R"("children": [)") + c.child + "]"
+                                      : std::string(R"("graphics": [)") + c.graphic + "]") +
+                             "}]}";
+    const std::string want = std::string("rooms.json: symbol 'A': ") + c.message;
+    std::string got = load(text);
+    EXPECT_EQ(got.substr(0, want.size()), want) << text;
+  }
+  // The ends themselves are fine.
+  EXPECT_EQ(load(R"({"symbols": [{"name": "A", "graphics": [{"text": "hi", "size": 500, "box": [-1e5, 1e5, 1e5, 0]}],
+                     "children": [{"name": "k", "scale": -1000, "rotation": 36000,
+                                   "filters": [{"blur": [0, 255]}, {"glow": "#000000", "blur": 255, "strength": 255}]}]}]})"),
+            "");
 }
 
 TEST(SceneFiles, TheWholeFolderLoadsAndAMissingFolderIsReported) {

@@ -1,9 +1,12 @@
 // Play-script touches land as a player's would, and checks report where they failed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/core/script.hpp"
+#include "tests/support/temp_dir.hpp"
 
 using namespace platform;
 
@@ -71,4 +74,70 @@ TEST_F(Script, ExtraCommandsAndChecksPlugIn) {
   EXPECT_EQ(out.str(), "t.play:5: expected 3, got 2\n");
   EXPECT_EQ(ScriptRunner::split(R"(text a/b "say \"hi\" # not a comment")"),
             (ScriptRunner::Args{"text", "a/b", "say \"hi\" # not a comment"}));
+}
+
+TEST_F(Script, NumbersOutsideTheirRangeAreScriptErrors) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"wait 1e19", "'1e19' is outside 0 to 86400000 (milliseconds)"},
+      {"wait 86400001", "'86400001' is outside 0 to 86400000 (milliseconds)"},
+      {"wait -1", "'-1' is outside 0 to 86400000 (milliseconds)"},
+      {"wait nan", "'nan' is not a number (milliseconds)"},
+      {"wait 1e400", "'1e400' is not a number (milliseconds)"},
+      {"frames 2147483648", "'2147483648' is outside 0 to 1000000 (frame count)"},
+      {"frames -1", "'-1' is outside 0 to 1000000 (frame count)"},
+      {"frames 1.5", "frames takes a whole number of frames"},
+      {"until visible cover true within 1e19", "'1e19' is outside 0 to 86400000 (milliseconds)"},
+      {"tapat 1e300 5", "'1e300' is outside -100000 to 100000 (x)"},
+      {"pressat 5 -1e6", "'-1e6' is outside -100000 to 100000 (y)"},
+  };
+  for (const auto& c : cases) {
+    out.str("");
+    const double before = engine.nowMs();
+    EXPECT_EQ(run(std::string(c.line) + "\n"), 2) << c.line;
+    EXPECT_EQ(out.str(), std::string("t.play:1: ") + c.says + "\n") << c.line;
+    EXPECT_EQ(engine.nowMs(), before) << c.line << " moved the clock";
+  }
+  out.str("");
+  EXPECT_EQ(run("wait 0\nframes 0\nwait 2.5\nframes 3\ntapat -100000 100000\n"), 0) << out.str();
+  EXPECT_EQ(engine.nowMs(), 100);  // 2.5 ms, then three frames at 30 a second
+}
+
+TEST_F(Script, AScriptThatCannotBeReadOrHoldsNoCommandIsAScriptError) {
+  testing_support::TempDir tmp("velmoss-script");
+  ASSERT_TRUE(tmp.ok());
+  std::ofstream(tmp / "empty.play").close();
+  std::ofstream(tmp / "comments.play") << "# nothing but words\n\n   # and more\n";
+  std::ofstream(tmp / "bad-include.play") << "include folder\n";
+  std::filesystem::create_directory(tmp / "folder");
+  struct Case {
+    std::string file;
+    std::string says;
+  };
+  const Case cases[] = {
+      {tmp / "folder", tmp / "folder" + ":0: cannot read the play script: is a folder, not a file"},
+      {tmp / "none.play", tmp / "none.play" + ":0: cannot read the play script: no such file"},
+      {tmp / "empty.play", tmp / "empty.play" + ":1: the play script holds no command"},
+      {tmp / "comments.play", tmp / "comments.play" + ":1: the play script holds no command"},
+      {tmp / "bad-include.play", tmp / "bad-include.play" + ":1: cannot read the included script " +
+                                     tmp / "folder" + ": is a folder, not a file"},
+  };
+  for (const auto& c : cases) {
+    out.str("");
+    EXPECT_EQ(runner.runFile(c.file, out), 2) << c.file;
+    EXPECT_EQ(out.str(), c.says + "\n");
+  }
+}
+
+TEST_F(Script, WhatAMessageRepeatsOfTheScriptIsEscaped) {
+  EXPECT_EQ(run("\x1b]0;owned\x07 now\n"), 2);
+  EXPECT_EQ(out.str(), "t.play:1: unknown command '\\x1b]0;owned\\x07'\n");
+  out.str("");
+  button->graphics[0].kind = ShapeKind::Text;
+  button->setText("two\nlines");
+  EXPECT_EQ(run("expect text button \"one\"\n"), 1);
+  EXPECT_EQ(out.str(), "t.play:1: expected \"one\", got \"two\\nlines\"\n");
 }

@@ -1,11 +1,14 @@
 #include "platform/os/audio.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -232,6 +235,43 @@ TEST_F(SdlAudioTest, FallsBackToSilenceWithoutADevice) {
   if (old) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else ::unsetenv("SDL_AUDIODRIVER");
   EXPECT_NE(said.find("no sound"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST_F(AudioDir, AMissingOrDamagedSoundIsNamedOnceAndStaysSilent) {
+  const fs::path sounds = fs::path(dir) / "sounds";
+  std::ofstream(sounds / "damaged.wav") << "not a wave";
+  ASSERT_EQ(::mkfifo((sounds / "pipe.wav").c_str(), 0600), 0);
+  std::ofstream(sounds / "sounds.json")
+      << R"({"Knock": "damaged.wav", "Rap": "damaged.wav", "Pipe": "pipe.wav", "Half": "half.wav"})";
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  struct Kind {
+    const char* name;
+    std::function<std::unique_ptr<platform::Audio>()> make;
+  };
+  Micros now = 0;
+  const Kind kinds[] = {
+      {"recording", [&] { return std::make_unique<platform::RecordingAudio>(now, dir); }},
+      {"mixer", [&] { return std::make_unique<platform::SdlAudio>(dir); }},
+  };
+  for (const auto& kind : kinds) {
+    ::testing::internal::CaptureStderr();
+    auto audio = kind.make();
+    for (int round = 0; round < 2; ++round)
+      for (const char* name : {"Knock", "Rap", "Pipe", "gone", "a/b"})
+        EXPECT_EQ(audio->play(name), 0) << kind.name << " " << name;
+    EXPECT_NE(audio->play("Half"), 0) << kind.name;  // the rest plays on
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    auto* rec = dynamic_cast<platform::RecordingAudio*>(audio.get());
+    const auto& files = rec ? rec->files() : dynamic_cast<platform::SdlAudio&>(*audio).files();
+    const auto& lines = files.reported();
+    ASSERT_EQ(lines.size(), 4u) << kind.name << ": " << said;  // damaged.wav once for both its sounds
+    EXPECT_EQ(lines[0].rfind("sound \"Knock\": " + sounds.string() + "/damaged.wav: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "sound \"Pipe\": " + sounds.string() + "/pipe.wav: not a regular file; it stays silent");
+    EXPECT_EQ(lines[2], "sound \"gone\": " + sounds.string() + "/gone.wav: no such file; it stays silent");
+    EXPECT_EQ(lines[3], "sound \"a/b\": \"a/b\" cannot name a file of the sounds folder; it stays silent");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
+    for (const auto& line : lines) EXPECT_NE(said.find("velmoss: " + line + "\n"), std::string::npos) << said;
+  }
 }
 
 }  // namespace

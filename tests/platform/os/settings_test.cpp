@@ -22,10 +22,10 @@ namespace {
 
 std::vector<SettingDef> defs() {
   return {{"name", "velmoss", "a text", T::Text},
-          {"fps", "30", "a number", T::Number},
+          {"fps", "30", "a number", T::Number, -1000, 240},
           {"fullscreen", "false", "a flag", T::Flag},
           {"url.home", "https://example.com/", "an address", T::Url},
-          {"look", "plain", "one of some words", T::Text, {"plain", "fancy"}}};
+          {"look", "plain", "one of some words", T::Text, 0, 0, {"plain", "fancy"}}};
 }
 
 class SettingsFile : public ::testing::Test {
@@ -67,6 +67,12 @@ TEST(Settings, SetChecksTheValueAgainstItsType) {
       {"fps", "12abc", false, "30", "not a number"},
       {"fps", "", false, "30", "not a number"},
       {"fps", "inf", false, "30", "not a number"},
+      {"fps", "240", true, "240", ""},
+      {"fps", "-1000", true, "-1000", ""},
+      {"fps", "240.5", false, "30", "'240.5' is outside -1000 to 240"},
+      {"fps", "1e9", false, "30", "'1e9' is outside -1000 to 240"},
+      {"fps", "-1e300", false, "30", "outside -1000 to 240"},
+      {"fps", "1e400", false, "30", "not a number"},
       {"fullscreen", "true", true, "true", ""},
       {"fullscreen", "YES", true, "true", ""},
       {"fullscreen", "on", true, "true", ""},
@@ -123,6 +129,32 @@ TEST_F(SettingsFile, ReadsKeyValueLinesAndReportsBadOnes) {
   EXPECT_EQ(s.get("name"), "  spaced  ");
 }
 
+TEST_F(SettingsFile, WhatAMessageRepeatsOfALineIsEscaped) {
+  // A terminal would obey these: colour, a window title, the bell, NUL, a C1 CSI.
+  static const char text[] =
+      "\x1b[31mred = 1\n"
+      "fps = \x1b]0;owned\x07\n"
+      "name\0x = 3\n"
+      "just \xc2\x9b""2J words\n"
+      "fps = caf\xc3\xa9 \\ \xff\n";
+  put(std::string(text, sizeof text - 1));
+  Settings s(defs());
+  auto problems = s.loadFile(path);
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          path + ":1: key '\\x1b[31mred': no such setting",
+                          path + ":2: key 'fps': '\\x1b]0;owned\\x07' holds a control character",
+                          path + ":3: key 'name\\x00x': no such setting",
+                          path + ":4: expected 'key = value', found 'just \\xc2\\x9b2J words'",
+                          path + ":5: key 'fps': 'caf\xc3\xa9 \\\\ \\xff' is not a number",
+                      }));
+  for (const auto& p : problems)
+    for (unsigned char c : p) EXPECT_TRUE(c >= 0x20 && c != 0x7f) << p;
+  std::string why;
+  EXPECT_FALSE(s.set("\x1b[2Jfps", "1", &why));
+  EXPECT_FALSE(s.set("fps", "\x9b""31m", &why));
+  EXPECT_EQ(why, "'\\x9b31m' is not a number");
+}
+
 TEST_F(SettingsFile, AMissingFileIsNoError) {
   Settings s(defs());
   EXPECT_TRUE(s.loadFile(dir + "/none.ini").empty());
@@ -141,7 +173,7 @@ TEST(Settings, HelpTextHasALineForEachSettingWithItsDefault) {
   std::string help = s.helpText();
   EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), static_cast<long>(defs().size()));
   EXPECT_NE(help.find("fps"), std::string::npos);
-  EXPECT_NE(help.find("a number (number, default: 30)"), std::string::npos) << help;
+  EXPECT_NE(help.find("a number (number from -1000 to 240, default: 30)"), std::string::npos) << help;
   EXPECT_NE(help.find("url.home"), std::string::npos);
   EXPECT_NE(help.find("one of some words (one of plain, fancy; default: plain)"), std::string::npos) << help;
 }
@@ -168,6 +200,9 @@ TEST(GameSettings, EveryDefaultIsValidAndEveryKeyUnique) {
     std::string why;
     EXPECT_TRUE(s.set(d.key, d.defaultValue, &why)) << d.key << ": " << why;
     EXPECT_FALSE(d.help.empty()) << d.key;
+    if (d.type == T::Number) {
+      EXPECT_LT(d.min, d.max) << d.key << " states no range";
+    }
     if (d.type != T::Url) continue;
     EXPECT_TRUE(platform::isSafeWebAddress(d.defaultValue)) << d.key;
   }

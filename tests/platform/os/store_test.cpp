@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -284,6 +285,81 @@ TEST_F(StoreTest, KilledWhileFlushingLeavesOneCompleteVersion) {
     EXPECT_EQ(data, expected.data()) << "round " << round << ", version " << n;
   }
   EXPECT_TRUE(damaged().empty());
+}
+
+TEST_F(StoreTest, AWriteThatFailsIsToldWithItsReason) {
+  // A folder that cannot be made: every write fails.
+  std::ofstream(fs::path(dir) / "blocker") << "x";
+  Store s(dir + "/blocker/velmoss", "velmoss");
+  EXPECT_EQ(s.folder(), dir + "/blocker/velmoss");
+  std::vector<std::string> told;
+  s.onWriteFailed([&](const std::string& why) { told.push_back(why); });
+  s.write("v", 1.0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(s.flush());
+  EXPECT_FALSE(s.flush());
+  s.clear();  // nothing there to clear: no failure
+  std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[0].find("cannot create " + dir + "/blocker/velmoss"), std::string::npos) << told[0];
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_EQ(s.flushes(), 0u);
+  Store fine(dir, "velmoss");
+  fine.write("v", 1.0);
+  EXPECT_TRUE(fine.flush());
+  EXPECT_EQ(fine.flushes(), 1u);
+}
+
+// Runs `body` in a child process without root's right to write anywhere
+// (as user nobody when the test runs as root); its exit status is the result.
+int withoutRoot(const std::function<int()>& body) {
+  pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(StoreTest, ClearInAReadOnlyFolderLeavesNoOldGameBehind) {
+  // The folder may not be written; the save in it may (case 0) or may not
+  // (case 1). Either way the run that clears holds nothing any more; only
+  // a save that can be neither removed nor emptied comes back in a later run.
+  for (int writableFile = 1; writableFile >= 0; --writableFile) {
+    SCOPED_TRACE(writableFile ? "the save can be written" : "the save cannot be written");
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all);
+    {
+      Store s(dir, "velmoss");
+      s.write("lastFrame", 4.0);
+      ASSERT_TRUE(s.flush());
+    }
+    fs::permissions(file(), writableFile ? fs::perms(0666) : fs::perms(0644));
+    fs::permissions(dir, fs::perms(0555));
+    const int rc = withoutRoot([&] {
+      Store s(dir, "velmoss");
+      if (!s.holdsData()) return 10;
+      int failures = 0;
+      s.onWriteFailed([&](const std::string&) { ++failures; });
+      ::testing::internal::CaptureStderr();
+      s.clear();
+      if (s.holdsData()) return 11;
+      if (failures != (writableFile ? 0 : 1)) return 12;
+      s.write("lastFrame", 5.0);
+      if (s.flush() || failures != (writableFile ? 1 : 2)) return 13;  // the folder takes no new file
+      ::testing::internal::GetCapturedStderr();
+      return Store(dir, "velmoss").holdsData() == !writableFile ? 0 : 14;
+    });
+    fs::permissions(dir, fs::perms::owner_all);
+    ASSERT_NE(rc, 99) << "could not leave root";
+    EXPECT_EQ(rc, 0);
+    if (writableFile) {
+      EXPECT_TRUE(Store::readFile(file(), nullptr).empty());
+      EXPECT_FALSE(Store(dir, "velmoss").holdsData());
+    }
+  }
 }
 
 TEST(DefaultDataDir, FollowsXdgDataHome) {

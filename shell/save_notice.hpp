@@ -1,0 +1,36 @@
+#pragma once
+// The notice `saveNote` that tells the player, once a run, that the save
+// store cannot be written: the progress of this game cannot be kept, and in
+// which folder. Play goes on behind it; its OK puts it away.
+#include <cstddef>
+#include <string>
+
+namespace velmoss {
+
+class Ads;
+
+// The folder as the notice shows it: broken after a '/' into lines of at
+// most `perLine` characters, and no more than `lines` of them (the middle
+// left out, as "...", when it is longer).
+std::string folderLines(const std::string& folder, std::size_t perLine, std::size_t lines);
+// What the notice's folder line holds.
+inline constexpr std::size_t kFolderLineLength = 52, kFolderLines = 2;
+
+class SaveNotice {
+ public:
+  explicit SaveNotice(Ads& ads);
+  ~SaveNotice();
+  SaveNotice(const SaveNotice&) = delete;
+  SaveNotice& operator=(const SaveNotice&) = delete;
+
+  // Shows the notice, naming the store's folder, unless it has been shown
+  // in this run already. The store calls it when a write fails.
+  void show();
+  bool shown() const { return shown_; }
+
+ private:
+  Ads& ads_;
+  bool shown_ = false;
+};
+
+}  // namespace velmoss
