@@ -153,7 +153,7 @@ void PhonePuzzle::callfun() {
 
 void PhonePuzzle::phoneFrame() {
   if (ClipPtr phone = clip->find("phone"))
-    offerItem(*phone, 41, "phoneFun");
+    offerItem(*phone, "phoneFun");
   else
     clip->at("phone");
   if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();

@@ -38,7 +38,7 @@ constexpr SwapRow kRows[] = {
      .off = 4,
      .on = 8,
      .rest = 9,
-     .pieces = {{{"battery_1", 30, 1}, {"battery_2", 30, 2}, {"battery_4", 30, 4}, {"battery_3", 30, 3}}}},
+     .pieces = {{{"battery_1"}, {"battery_2"}, {"battery_4"}, {"battery_3"}}}},
     // The bookcase of "f1": six tiles in pairs, and it stays shut until the
     // gum has sealed the socket of "f4" (sclo_hit).
     {.name = "BookSwap",
@@ -51,7 +51,7 @@ constexpr SwapRow kRows[] = {
      .off = 3,
      .on = 4,
      .rest = 5,
-     .item = {"book", 11}},
+     .item = {"book"}},
 };
 
 constexpr SwapMirrorRow kMirrors[] = {
@@ -260,14 +260,14 @@ void SwapPuzzle::rest() {
   clip->stop();
   if (!row_.item.child.empty()) {
     if (ClipPtr item = clip->find(row_.item.child))
-      offerItem(*item, row_.item.id, "take");
+      offerItem(*item, "take");
     else
       clip->at(row_.item.child);
   }
   for (const PropPiece& piece : row_.pieces) {
     if (piece.child.empty()) continue;
     ClipPtr child = clip->find(piece.child);
-    if (!child || !offerPiece(*child, piece.slot, piece.n)) clip->at(piece.child);
+    if (!child || !offerPiece(*child)) clip->at(piece.child);
   }
 }
 

@@ -63,7 +63,7 @@ TapSequence::TapSequence(Clip& c) {
   c.setFrameAction(kRest, [this] {
     clip->stop();
     if (ClipPtr hammer = clip->find("hammer"))
-      offerItem(*hammer, 20, "hammerFun");
+      offerItem(*hammer, "hammerFun");
     else
       clip->at("hammer");
   });

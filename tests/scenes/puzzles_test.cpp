@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inventory/catalogue.hpp"
 #include "scenes/dial_puzzle.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/phone_puzzle.hpp"
@@ -675,7 +676,18 @@ TEST(SwapRows, PartnersGoBothWaysAndTheRowsNeedSevenAndThreeSwaps) {
     for (int a = 1; a <= r.tiles; ++a)
       for (int b = 1; b <= r.tiles; ++b) EXPECT_EQ(r.isPartner(a, b), r.isPartner(b, a)) << a << " " << b;
     EXPECT_FALSE(r.isPartner(1, 1));
+    // What it offers at rest is named as the catalogue names it.
+    if (!r.item.child.empty()) {
+      EXPECT_NE(takenFlag(r.item.child), nullptr) << r.item.child;
+    }
+    for (const PropPiece& p : r.pieces) {
+      if (!p.child.empty()) {
+        EXPECT_GE(pickUp(p.child).piece, 1) << p.child;
+      }
+    }
   }
+  EXPECT_EQ(pickUp(swapRow("BookSwap")->item.child).item->id, 11);
+  EXPECT_EQ(pickUp(swapRow("CoinBox")->pieces[0].child).item->id, 30);
   EXPECT_EQ(fewestSwaps(*swapRow("CoinBox")), 7);
   EXPECT_EQ(fewestSwaps(*swapRow("BookSwap")), 3);
 }
