@@ -54,14 +54,6 @@ constexpr SwapRow kRows[] = {
      .item = {"book"}},
 };
 
-constexpr SwapMirrorRow kMirrors[] = {
-    {"CoinBoxMirror",
-     &V::swap1,
-     {{{"battery_1", &V::battery1}, {"battery_2", &V::battery2}, {"battery_3", &V::battery3},
-       {"battery_4", &V::battery4}}}},
-    {"BookMirror", &V::swap, {{{"book", &V::book_taken}}}},
-};
-
 // A swap slides the two tiles across in this time.
 constexpr auto kSlide = 0.4s;
 // A cancelled selection keeps its outline this long.
@@ -97,8 +89,6 @@ const SwapRow* swapRow(std::string_view name) {
     if (r.name == name) return &r;
   return nullptr;
 }
-
-std::span<const SwapMirrorRow> swapMirrorRows() { return kMirrors; }
 
 // ---- the puzzle ----
 
@@ -271,30 +261,11 @@ void SwapPuzzle::rest() {
   }
 }
 
-// ---- the mirrors ----
-
-SwapMirror::SwapMirror(Clip& c, const SwapMirrorRow& row) : row_(row) {
-  clip = &c;
-  // It only shows: touches go to the close-up beneath.
-  c.inputEnabled = false;
-  c.childrenInput = false;
-  c.setFrameAction(1, [this] {
-    clip->stop();
-    Ads* ads = Ads::of(*clip);
-    if (!ads || !(ads->myVar.*row_.shown)) return;
-    clip->gotoAndStop(2);
-    for (const MirrorHide& h : row_.hides)
-      if (!h.child.empty()) clip->at(h.child).visible = !h.fact.holds(ads->myVar);
-  });
-}
-
 // ---- registration and checks ----
 
 void installSwapPuzzles(platform::Library& library) {
   for (const SwapRow& r : kRows)
     library.registerBehaviour(std::string(r.name), [&r](Clip& c) { return std::make_unique<SwapPuzzle>(c, r); });
-  for (const SwapMirrorRow& r : kMirrors)
-    library.registerBehaviour(std::string(r.name), [&r](Clip& c) { return std::make_unique<SwapMirror>(c, r); });
 }
 
 std::vector<std::string> checkSwapPuzzles(const platform::Library& library) {
@@ -320,12 +291,6 @@ std::vector<std::string> checkSwapPuzzles(const platform::Library& library) {
       if (!r.item.child.empty()) c.child(r.item.child, r.rest, "the reward");
       for (const auto& p : r.pieces)
         if (!p.child.empty()) c.child(p.child, r.rest, "a piece of the reward");
-    });
-  for (const SwapMirrorRow& m : kMirrors)
-    checkClass(library, m.name, problems, [&](SymbolCheck& c) {
-      c.frames(2, "a mirror needs its closed frame 1 and its open frame 2");
-      for (const MirrorHide& h : m.hides)
-        if (!h.child.empty()) c.child(h.child, 2, "shown in the open look");
     });
   return problems;
 }
