@@ -6,7 +6,7 @@
 
 #include "scenes/offer.hpp"
 #include "scenes/puzzles.hpp"
-#include "scenes/scenes.hpp"
+#include "scenes/symbol_check.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {
@@ -271,26 +271,26 @@ void installSwapPuzzles(platform::Library& library) {
 std::vector<std::string> checkSwapPuzzles(const platform::Library& library) {
   std::vector<std::string> problems;
   for (const SwapRow& r : kRows)
-    checkClass(library, r.name, problems, [&](SymbolCheck& c) {
+    checkClass(library, r.name, "the swap puzzle " + std::string(r.name), problems, [&](const SymbolCheck& c) {
       // Every tile and coin slot shows each picture of the row.
-      auto pictures = [&](const std::string& name, int frame, const std::string& why) {
-        const platform::Symbol* s = c.child(name, frame, why);
-        if (s && s->frames < r.tiles)
-          SymbolCheck(library, *s, problems)
+      auto pictures = [&](const std::string& name, int frame, const char* why) {
+        if (!c.child(name, frame, why)) return;
+        if (const platform::Symbol* s = c.childSymbol(name, frame); s && s->frames < r.tiles)
+          SymbolCheck(library, *s, c.who(), problems)
               .frames(r.tiles, name + " of '" + c.symbol().name + "' shows pictures 1 to " + std::to_string(r.tiles));
       };
-      c.frames(r.rest, "the swap puzzle rests open on frame " + std::to_string(r.rest));
-      c.label("a3", r.rest, "where it rests open");
-      c.child("cc", 1, "the tap that opens it");
-      for (int k = 1; k <= r.tiles; ++k) pictures(tileName(k), r.tileFrame, "a tile");
+      c.frames(r.rest);
+      c.label("a3", r.rest, "rests open");
+      c.child("cc", 1, "waits for the tap that opens it");
+      for (int k = 1; k <= r.tiles; ++k) pictures(tileName(k), r.tileFrame, "shows a tile");
       if (r.slotFrame) {
-        c.child("hit", r.slotFrame, "where the coins are dropped");
+        c.child("hit", r.slotFrame, "takes the coins");
         for (int k = 1; k <= static_cast<int>(r.slotFlags.size()); ++k)
-          if (r.slotFlags[k - 1]) pictures(slotName(k), r.slotFrame, "a coin slot");
+          if (r.slotFlags[k - 1]) pictures(slotName(k), r.slotFrame, "shows a coin slot");
       }
-      if (!r.item.child.empty()) c.child(r.item.child, r.rest, "the reward");
+      if (!r.item.child.empty()) c.child(r.item.child, r.rest, "offers its reward");
       for (const auto& p : r.pieces)
-        if (!p.child.empty()) c.child(p.child, r.rest, "a piece of the reward");
+        if (!p.child.empty()) c.child(p.child, r.rest, "offers its reward");
     });
   return problems;
 }
