@@ -139,4 +139,24 @@ bool holdable(int id) {
   return i && i->kind != ItemKind::Unused;
 }
 
+PickUp pickUp(std::string_view child) {
+  if (child.empty()) return {};
+  for (const auto& i : kItems) {
+    if (i.kind == ItemKind::Unused) continue;
+    if (i.kind != ItemKind::Counted) {
+      if (child == i.name) return {&i, 0};
+      continue;
+    }
+    // "stick_2": the stem, an underscore and a number from 1.
+    if (child.size() < i.name.size() + 2 || !child.starts_with(i.name) || child[i.name.size()] != '_') continue;
+    int n = 0;
+    for (char c : child.substr(i.name.size() + 1)) {
+      if (c < '0' || c > '9' || n > 100) return {};
+      n = n * 10 + (c - '0');
+    }
+    return n >= 1 ? PickUp{&i, n} : PickUp{};
+  }
+  return {};
+}
+
 }  // namespace velmoss

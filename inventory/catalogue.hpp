@@ -61,4 +61,15 @@ const Item* itemConsumedBy(std::string_view op);
 // An id that a player can hold (1 to 46).
 bool holdable(int id);
 
+// What tapping (or pressing) a pick-up child hands over, read from its
+// instance name: the item named so ("pencil": item 1), or for a counted
+// kind one of its pieces, named after the kind and the piece's number
+// ("stick_2": the second stick of item 9). No item for a name that hands
+// over nothing.
+struct PickUp {
+  const Item* item = nullptr;
+  int piece = 0;  // which piece of a counted kind (from 1); 0 for any other item
+};
+PickUp pickUp(std::string_view child);
+
 }  // namespace velmoss

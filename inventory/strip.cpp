@@ -138,6 +138,13 @@ void Strip::inventrys() {
     btn->buttonMode = true;
     btn->on(EventType::Press, "btncloserfuns", [this](InputEvent&) { ads_.btncloserfuns(); });
   }
+  // The flying copy is only a picture: touches pass through it to what lies
+  // beneath. A tool spent by its target's call-back leaves it invisible
+  // where it was dropped, often right over the reward it uncovered.
+  if (auto copy = ads_.root().find("called")) {
+    copy->inputEnabled = false;
+    copy->childrenInput = false;
+  }
 }
 
 void Strip::takeOut(int id) {

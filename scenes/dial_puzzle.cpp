@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/core/stage.hpp"
-#include "scenes/scenes.hpp"
+#include "scenes/symbol_check.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {
@@ -204,11 +204,11 @@ void installDialPuzzle(platform::Library& library) {
 
 std::vector<std::string> checkDialPuzzle(const platform::Library& library) {
   std::vector<std::string> problems;
-  checkClass(library, "DialPuzzle", problems, [](SymbolCheck& c) {
+  checkClass(library, "DialPuzzle", "the dial", problems, [](const SymbolCheck& c) {
     c.frames(2, "the dial needs its puzzle frame 1 and its transit frame 2");
-    for (const char* name : kDialChildren) c.child(name, 1);
+    for (const char* name : kDialChildren) c.child(name, 1, "is turned and set");
   });
-  checkClass(library, "DialWheel", problems, [](SymbolCheck& c) {
+  checkClass(library, "DialWheel", "a wheel of the dial", problems, [](const SymbolCheck& c) {
     int before = 0;
     for (std::string_view l : kRestLabels) {
       const int f = labelFrame(c.symbol(), l);
@@ -218,14 +218,14 @@ std::vector<std::string> checkDialPuzzle(const platform::Library& library) {
         c.problem("labels", "\"" + std::string(l) + "\" must follow the rest before it");
       before = f ? f : before;
     }
-    if (labelFrame(c.symbol(), "a1") > 1) c.label("a1", 1, "where a wheel starts");
+    if (labelFrame(c.symbol(), "a1") > 1) c.label("a1", 1, "starts");
     c.frames(before + 1, "a wheel needs a wrap frame after \"a6\" (frame " + std::to_string(before) + ")");
   });
-  checkClass(library, "DialSteps", problems, [](SymbolCheck& c) {
+  checkClass(library, "DialSteps", "the dial's indicator", problems, [](const SymbolCheck& c) {
     c.frames(kSolvedStep, "the indicator has six steps and its solved frame 7");
-    for (int k = 1; k < kSolvedStep; ++k) c.child("aa", k, "the step's mark");
+    for (int k = 1; k < kSolvedStep; ++k) c.child("aa", k, "marks the step");
   });
-  checkClass(library, "DialStepMark", problems, [](SymbolCheck& c) {
+  checkClass(library, "DialStepMark", "a step mark", problems, [](const SymbolCheck& c) {
     c.frames(kMarkEnd, "a step mark ends on frame " + std::to_string(kMarkEnd));
   });
   return problems;

@@ -13,8 +13,6 @@ namespace {
 
 using V = MyVar;
 
-constexpr const char* kCopy = "mm";
-
 constexpr MirrorRow kMirrors[] = {
     // ---- "main" ----
     {"StickMirror", &V::pipe_hit, {{{"mm/stick_1", &V::pipe_hit, &V::stick1}}}},  // m1
@@ -22,8 +20,11 @@ constexpr MirrorRow kMirrors[] = {
     {"PipeMirror", &V::crowbar_hit, {{{"mm/pipe", &V::crowbar_hit, &V::pipe_taken}}}},  // m5
     {"KeyBottleMirror", {}, {{{"bottle", {}, &V::bottle_taken}, {"key", {}, &V::key_taken}}}},  // m7
     {"PencilMirror", &V::open_hit, {{{"mm/pencil", &V::open_hit, &V::pencil_taken}}}},  // m8
-    // ---- "f1": the cellar hatch, pushed open from below ----
+    // ---- "f1" ----
+    // The cellar hatch, pushed open from below.
     {"Click15Mirror", &V::click15},
+    // m4: the bookcase open, the book in it until it is taken.
+    {"BookMirror", &V::swap, {{{"book", &V::swap, &V::book_taken}}}, {}, ""},
     // ---- "f2" ----
     {"PencilRevealMirror", &V::pencil_hit},  // m2
     // ---- "f4" ----
@@ -35,6 +36,15 @@ constexpr MirrorRow kMirrors[] = {
     {"SimMirror", {}, {{{"sim", &V::click4, &V::sim_taken}}}},                     // m7
     // ---- "f5" ----
     {"Coin4Mirror", &V::knife_hit, {{{"mm/coin4", &V::knife_hit, &V::coin4_taken}}}},  // m1
+    // m2: the coin box open on the batteries still in it.
+    {"CoinBoxMirror",
+     &V::swap1,
+     {{{"battery_1", &V::swap1, &V::battery1},
+       {"battery_2", &V::swap1, &V::battery2},
+       {"battery_3", &V::swap1, &V::battery3},
+       {"battery_4", &V::swap1, &V::battery4}}},
+     {},
+     ""},
     {"OpenerLockMirror", &V::deer, {{{"mm/opener", &V::deer, &V::opener_taken}}}},      // m4
     {"MusicStandMirror", &V::mouseclick},                                               // m5
     {"BoxMirror",
@@ -64,7 +74,12 @@ void Mirror::look() {
   if (!ads) return;
   const MyVar& v = ads->myVar;
   const bool open = !row_.open.empty() && row_.open.holds(v);
-  if (!row_.open.empty()) m.at(kCopy).gotoAndStop(open ? 2 : 1);
+  if (!row_.open.empty()) {
+    if (!row_.copy.empty())
+      m.at(row_.copy).gotoAndStop(open ? 2 : 1);
+    else if (open)
+      m.gotoAndStop(2);  // it is the copy, and stands on its closed look now
+  }
   for (const MirrorPart& p : row_.parts) {
     if (p.child.empty()) continue;
     if (p.when.empty() || p.when.holds(v)) {
@@ -84,33 +99,52 @@ std::vector<std::string> checkMirrors(const platform::Library& library) {
   std::vector<std::string> problems;
   for (const MirrorRow& r : kMirrors)
     for (const platform::Symbol* sym : symbolsOfClass(library, r.name)) {
-      const SymbolCheck check(library, *sym, "the mirror " + std::string(r.name), problems);
+      const std::string who = "the mirror " + std::string(r.name);
+      const SymbolCheck check(library, *sym, who, problems);
+      // The symbol that shows the two looks.
       const platform::Symbol* copy = nullptr;
-      if (!r.open.empty() && check.child(kCopy, 1, "shows its two looks")) {
-        copy = check.childSymbol(kCopy, 1);
+      if (!r.open.empty() && r.copy.empty()) {
+        copy = sym;
+        if (sym->frames < 2) {
+          check.problem("frames", who + " is its own copy: its closed look on frame 1 and its open look on 2");
+          copy = nullptr;
+        } else if (sym->autoplay) {
+          check.problem("frames", who + " is its own copy and must not play by itself");
+        }
+      } else if (!r.open.empty() && check.child(r.copy, 1, "shows its two looks")) {
+        copy = check.childSymbol(r.copy, 1);
+        const std::string name(r.copy);
         if (!copy || copy->frames < 2) {
-          check.problem("children", std::string(kCopy) + " needs its closed look on frame 1 and its open look on 2");
+          check.problem("children", name + " needs its closed look on frame 1 and its open look on 2");
           copy = nullptr;
         } else if (copy->autoplay) {
-          check.problem("children", std::string(kCopy) + ": its symbol '" + copy->name + "' must not play by itself");
+          check.problem("children", name + ": its symbol '" + copy->name + "' must not play by itself");
         }
       }
-      // A picture or marker inside `mm` belongs to one of its looks.
-      auto inCopy = [&](std::string_view path, int look, const char* why) {
-        const std::string_view name = path.substr(path.find('/') + 1);
+      // A picture or marker of the copy belongs to one of its looks.
+      auto inCopy = [&](std::string_view name, int look, const char* why) {
         if (!copy) return;
-        const SymbolCheck inner(library, *copy, "the mirror " + std::string(r.name), problems);
+        const SymbolCheck inner(library, *copy, who, problems);
         inner.child(name, look, why);
+      };
+      const std::string below = r.copy.empty() ? std::string() : std::string(r.copy) + "/";
+      auto ofCopy = [&](std::string_view path) {
+        return !r.open.empty() && (below.empty() || path.starts_with(below));
       };
       for (const MirrorPart& p : r.parts) {
         if (p.child.empty()) continue;
-        if (p.child.starts_with("mm/"))
-          inCopy(p.child, 2, "shows it open");
+        if (ofCopy(p.child))
+          inCopy(p.child.substr(below.size()), 2, "shows it open");
         else
           check.child(p.child, 1, "shows it");
       }
-      for (const MirrorMark& mark : r.marks)
-        if (!mark.child.empty()) inCopy(mark.child, 1, "marks what is placed");
+      for (const MirrorMark& mark : r.marks) {
+        if (mark.child.empty()) continue;
+        if (ofCopy(mark.child))
+          inCopy(mark.child.substr(below.size()), 1, "marks what is placed");
+        else
+          check.child(mark.child, 1, "marks what is placed");
+      }
     }
   return problems;
 }

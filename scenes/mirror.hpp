@@ -2,9 +2,11 @@
 // Mirrors: small copies, in the wall picture, of what has happened inside a
 // close-up (or elsewhere): a lid shown open, an item shown or gone. A mirror
 // sits on the closed frame of its close-up, so it is built again whenever the
-// close-up closes or the view is shown, and it only reads flags. Its child
-// `mm` has the closed look on frame 1 and the open look on frame 2. Every
-// mirror is a row of one table; the class name of its symbol names its row.
+// close-up closes or the view is shown, and it only reads flags. Its copy has
+// the closed look on frame 1 and the open look on frame 2: the mirror's child
+// `mm`, or the mirror itself where it is placed in the close-up as that copy.
+// Every mirror is a row of one table; the class name of its symbol names its
+// row.
 #include <array>
 #include <span>
 #include <string>
@@ -33,9 +35,12 @@ struct MirrorMark {
 
 struct MirrorRow {
   std::string_view name;             // the class name of its symbol
-  Fact open{};                       // `mm` shows the open look once it holds; none: no `mm`
-  std::array<MirrorPart, 3> parts{};
+  Fact open{};                       // the copy shows the open look once it holds; none: no copy
+  std::array<MirrorPart, 4> parts{};
   std::array<MirrorMark, 3> marks{};
+  // The child that is the copy; "" where the mirror itself is the copy (its
+  // pictures are then its own children, on its open look).
+  std::string_view copy = "mm";
 };
 
 std::span<const MirrorRow> mirrorRows();

@@ -1,5 +1,6 @@
 #include "scenes/offer.hpp"
 
+#include "inventory/catalogue.hpp"
 #include "inventory/counters.hpp"
 #include "shell/ads.hpp"
 
@@ -10,20 +11,20 @@ using platform::EventType;
 using platform::InputEvent;
 
 bool MyVar::*takenFlag(std::string_view child) {
-  const Field<MyVar>* f = MyVar::field(std::string(child) + "_taken");
-  if (!f) return nullptr;
-  auto* m = std::get_if<bool MyVar::*>(&f->member);
-  return m ? *m : nullptr;
+  const Item* it = pickUp(child).item;
+  return it ? it->taken : nullptr;
 }
 
-void offerItem(Clip& child, int id, const std::string& key, TakeSteps steps) {
-  bool MyVar::*taken = takenFlag(child.name());
+bool offerItem(Clip& child, const std::string& key, TakeSteps steps) {
+  const Item* it = pickUp(child.name()).item;
   Ads* ads = Ads::of(child);
-  if (!taken || !ads) return;
+  if (!it || !it->taken || !ads) return false;
+  bool MyVar::*taken = it->taken;
+  const int id = it->id;
   if (ads->myVar.*taken) {
     child.visible = false;
     child.buttonMode = false;
-    return;
+    return true;
   }
   child.visible = true;
   child.buttonMode = true;
@@ -38,11 +39,14 @@ void offerItem(Clip& child, int id, const std::string& key, TakeSteps steps) {
     a->subtakeInv(id);
     if (steps.handedOver) steps.handedOver(*a);
   });
+  return true;
 }
 
-bool offerPiece(Clip& child, int slot, int n) {
-  const CountedKind* kind = countedKind(slot);
+bool offerPiece(Clip& child) {
+  const PickUp p = pickUp(child.name());
+  const CountedKind* kind = p.item ? countedKind(p.item->id) : nullptr;
   Ads* ads = Ads::of(child);
+  const int n = p.piece;
   if (!kind || !ads || n < 1 || n > kind->pieces) return false;
   if (ads->myVar.*kind->piece[n - 1] == 1) {
     child.visible = false;

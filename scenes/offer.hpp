@@ -13,9 +13,9 @@ namespace velmoss {
 
 class Ads;
 
-// The flag written when the item whose pick-up child is `child` is taken:
-// the child's name with "_taken" ("pencil" gives pencil_taken). Null when
-// the record has no such flag.
+// The flag written when the item whose pick-up child is `child` is taken
+// (pencil_taken for "pencil", as the catalogue has it). Null for a name
+// that hands over no such item (a counted piece has none).
 bool MyVar::*takenFlag(std::string_view child);
 
 // What a take does besides the common steps.
@@ -27,16 +27,19 @@ struct TakeSteps {
   std::function<void(Ads&)> handedOver;
 };
 
-// Offers `child` as item `id` under the tap handler `key`: hidden while the
+// Offers `child` as the item its name hands over (the catalogue's pick-up
+// child: "pencil" is item 1) under the tap handler `key`: hidden while the
 // item's taken flag is set; otherwise it shows the hand pointer, and its
 // first tap sets the flag, hides it, removes the handler and hands the item
-// over (subtakeInv). A child whose name has no taken flag is left alone.
-void offerItem(platform::Clip& child, int id, const std::string& key, TakeSteps steps = {});
+// over (subtakeInv). False, and the child left alone, when its name hands
+// over no item that is taken once.
+bool offerItem(platform::Clip& child, const std::string& key, TakeSteps steps = {});
 
-// Offers `child` as piece `n` (from 1) of the counted kind whose slot is
-// `slot`: hidden once that piece is picked up, otherwise a press takes it
-// (Counters::takePiece). False when `slot` is no counted kind.
-bool offerPiece(platform::Clip& child, int slot, int n);
+// Offers `child` as the counted piece its name hands over ("stick_2": the
+// second stick): hidden once that piece is picked up, otherwise a press
+// takes it (Counters::takePiece). False when its name is no piece of a
+// counted kind.
+bool offerPiece(platform::Clip& child);
 
 // Whether `child`, offered under `key`, can be taken now.
 bool offered(const platform::Clip& child, const std::string& key);

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "scenes/offer.hpp"
-#include "scenes/scenes.hpp"
+#include "scenes/symbol_check.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {
@@ -153,7 +153,7 @@ void PhonePuzzle::callfun() {
 
 void PhonePuzzle::phoneFrame() {
   if (ClipPtr phone = clip->find("phone"))
-    offerItem(*phone, 41, "phoneFun");
+    offerItem(*phone, "phoneFun");
   else
     clip->at("phone");
   if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
@@ -166,15 +166,17 @@ void installPhonePuzzle(platform::Library& library) {
 
 std::vector<std::string> checkPhonePuzzle(const platform::Library& library) {
   std::vector<std::string> problems;
-  checkClass(library, "PhonePuzzle", problems, [&](SymbolCheck& c) {
+  checkClass(library, "PhonePuzzle", "the phone puzzle", problems, [&](const SymbolCheck& c) {
     c.frames(2, "the puzzle needs frame 1 and the phone's frame 2");
-    for (const char* name : {"b1", "tt", "objex"}) c.child(name, 1);
+    for (const char* name : {"b1", "tt", "objex"}) c.child(name, 1, "moves its pieces");
     for (int k = 1; k <= kSpots; ++k) {
-      c.child(spot(k), 1);
-      if (const platform::Symbol* s = c.child(symbol(k), 1))
-        SymbolCheck(library, *s, problems).frames(2, "the symbol " + symbol(k) + " needs its unlit frame 1 and its lit frame 2");
+      c.child(spot(k), 1, "offers a spot");
+      if (!c.child(symbol(k), 1, "lights a symbol")) continue;
+      if (const platform::Symbol* s = c.childSymbol(symbol(k), 1))
+        SymbolCheck(library, *s, c.who(), problems)
+            .frames(2, "the symbol " + symbol(k) + " needs its unlit frame 1 and its lit frame 2");
     }
-    c.child("phone", 2);
+    c.child("phone", 2, "offers the phone");
   });
   return problems;
 }

@@ -116,7 +116,7 @@ void RevealProp::begin(int s) {
     case Opens::Tap: offerCc(s); break;
     case Opens::Take:
       if (ClipPtr first = clip->find(st.take.child))
-        offerItem(*first, st.take.id, kTakeKey,
+        offerItem(*first, kTakeKey,
                   {.hidden = {}, .handedOver = [this, s](Ads&) { clip->gotoAndStop(m_.stages[s].rest); }});
       else
         clip->at(st.take.child);
@@ -167,12 +167,12 @@ void RevealProp::rest() {
       if (!alsoHides.empty()) clip->at(alsoHides).visible = false;
       if (!consumes.empty()) a.consume(consumes);
     };
-    offerItem(*child, item.id, kTakeKey, std::move(steps));
+    offerItem(*child, kTakeKey, std::move(steps));
   }
   for (const PropPiece& piece : m_.pieces) {
     if (piece.child.empty()) continue;
     ClipPtr child = clip->find(piece.child);
-    if (!child || !offerPiece(*child, piece.slot, piece.n)) clip->at(piece.child);
+    if (!child || !offerPiece(*child)) clip->at(piece.child);
   }
   if (m_.parentFlag && !(v.*m_.parentFlag) && allHold(m_.parentWhen, v) && clip->parent()) {
     v.*m_.parentFlag = true;

@@ -27,9 +27,10 @@ enum class Opens {
   Take,  // taking the stage's item sets its taken flag and moves it to rest
 };
 
+// An item offered by its pick-up child, named as the catalogue names the
+// item ("pencil"); the catalogue gives its id and taken flag.
 struct PropItem {
-  std::string_view child{};  // named as the item; its taken flag is child + "_taken"
-  int id = 0;
+  std::string_view child{};
 };
 
 struct RevealStage {
@@ -45,12 +46,10 @@ struct RevealStage {
   std::string_view tapTarget() const { return tap.empty() ? std::string_view("cc") : tap; }
 };
 
-// A counted piece offered at rest: piece n (from 1) of the kind whose slot
-// is `slot`.
+// A counted piece offered at rest, named after its kind and its number
+// ("stick_2"), as the catalogue reads it.
 struct PropPiece {
   std::string_view child{};
-  int slot = 0;
-  int n = 0;
 };
 
 // A child shown on the last stage's begin frame exactly while its fact holds.

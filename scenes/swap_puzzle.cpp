@@ -6,7 +6,7 @@
 
 #include "scenes/offer.hpp"
 #include "scenes/puzzles.hpp"
-#include "scenes/scenes.hpp"
+#include "scenes/symbol_check.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {
@@ -38,7 +38,7 @@ constexpr SwapRow kRows[] = {
      .off = 4,
      .on = 8,
      .rest = 9,
-     .pieces = {{{"battery_1", 30, 1}, {"battery_2", 30, 2}, {"battery_4", 30, 4}, {"battery_3", 30, 3}}}},
+     .pieces = {{{"battery_1"}, {"battery_2"}, {"battery_4"}, {"battery_3"}}}},
     // The bookcase of "f1": six tiles in pairs, and it stays shut until the
     // gum has sealed the socket of "f4" (sclo_hit).
     {.name = "BookSwap",
@@ -51,15 +51,7 @@ constexpr SwapRow kRows[] = {
      .off = 3,
      .on = 4,
      .rest = 5,
-     .item = {"book", 11}},
-};
-
-constexpr SwapMirrorRow kMirrors[] = {
-    {"CoinBoxMirror",
-     &V::swap1,
-     {{{"battery_1", &V::battery1}, {"battery_2", &V::battery2}, {"battery_3", &V::battery3},
-       {"battery_4", &V::battery4}}}},
-    {"BookMirror", &V::swap, {{{"book", &V::book_taken}}}},
+     .item = {"book"}},
 };
 
 // A swap slides the two tiles across in this time.
@@ -97,8 +89,6 @@ const SwapRow* swapRow(std::string_view name) {
     if (r.name == name) return &r;
   return nullptr;
 }
-
-std::span<const SwapMirrorRow> swapMirrorRows() { return kMirrors; }
 
 // ---- the puzzle ----
 
@@ -260,32 +250,15 @@ void SwapPuzzle::rest() {
   clip->stop();
   if (!row_.item.child.empty()) {
     if (ClipPtr item = clip->find(row_.item.child))
-      offerItem(*item, row_.item.id, "take");
+      offerItem(*item, "take");
     else
       clip->at(row_.item.child);
   }
   for (const PropPiece& piece : row_.pieces) {
     if (piece.child.empty()) continue;
     ClipPtr child = clip->find(piece.child);
-    if (!child || !offerPiece(*child, piece.slot, piece.n)) clip->at(piece.child);
+    if (!child || !offerPiece(*child)) clip->at(piece.child);
   }
-}
-
-// ---- the mirrors ----
-
-SwapMirror::SwapMirror(Clip& c, const SwapMirrorRow& row) : row_(row) {
-  clip = &c;
-  // It only shows: touches go to the close-up beneath.
-  c.inputEnabled = false;
-  c.childrenInput = false;
-  c.setFrameAction(1, [this] {
-    clip->stop();
-    Ads* ads = Ads::of(*clip);
-    if (!ads || !(ads->myVar.*row_.shown)) return;
-    clip->gotoAndStop(2);
-    for (const MirrorHide& h : row_.hides)
-      if (!h.child.empty()) clip->at(h.child).visible = !h.fact.holds(ads->myVar);
-  });
 }
 
 // ---- registration and checks ----
@@ -293,39 +266,31 @@ SwapMirror::SwapMirror(Clip& c, const SwapMirrorRow& row) : row_(row) {
 void installSwapPuzzles(platform::Library& library) {
   for (const SwapRow& r : kRows)
     library.registerBehaviour(std::string(r.name), [&r](Clip& c) { return std::make_unique<SwapPuzzle>(c, r); });
-  for (const SwapMirrorRow& r : kMirrors)
-    library.registerBehaviour(std::string(r.name), [&r](Clip& c) { return std::make_unique<SwapMirror>(c, r); });
 }
 
 std::vector<std::string> checkSwapPuzzles(const platform::Library& library) {
   std::vector<std::string> problems;
   for (const SwapRow& r : kRows)
-    checkClass(library, r.name, problems, [&](SymbolCheck& c) {
+    checkClass(library, r.name, "the swap puzzle " + std::string(r.name), problems, [&](const SymbolCheck& c) {
       // Every tile and coin slot shows each picture of the row.
-      auto pictures = [&](const std::string& name, int frame, const std::string& why) {
-        const platform::Symbol* s = c.child(name, frame, why);
-        if (s && s->frames < r.tiles)
-          SymbolCheck(library, *s, problems)
+      auto pictures = [&](const std::string& name, int frame, const char* why) {
+        if (!c.child(name, frame, why)) return;
+        if (const platform::Symbol* s = c.childSymbol(name, frame); s && s->frames < r.tiles)
+          SymbolCheck(library, *s, c.who(), problems)
               .frames(r.tiles, name + " of '" + c.symbol().name + "' shows pictures 1 to " + std::to_string(r.tiles));
       };
-      c.frames(r.rest, "the swap puzzle rests open on frame " + std::to_string(r.rest));
-      c.label("a3", r.rest, "where it rests open");
-      c.child("cc", 1, "the tap that opens it");
-      for (int k = 1; k <= r.tiles; ++k) pictures(tileName(k), r.tileFrame, "a tile");
+      c.frames(r.rest);
+      c.label("a3", r.rest, "rests open");
+      c.child("cc", 1, "waits for the tap that opens it");
+      for (int k = 1; k <= r.tiles; ++k) pictures(tileName(k), r.tileFrame, "shows a tile");
       if (r.slotFrame) {
-        c.child("hit", r.slotFrame, "where the coins are dropped");
+        c.child("hit", r.slotFrame, "takes the coins");
         for (int k = 1; k <= static_cast<int>(r.slotFlags.size()); ++k)
-          if (r.slotFlags[k - 1]) pictures(slotName(k), r.slotFrame, "a coin slot");
+          if (r.slotFlags[k - 1]) pictures(slotName(k), r.slotFrame, "shows a coin slot");
       }
-      if (!r.item.child.empty()) c.child(r.item.child, r.rest, "the reward");
+      if (!r.item.child.empty()) c.child(r.item.child, r.rest, "offers its reward");
       for (const auto& p : r.pieces)
-        if (!p.child.empty()) c.child(p.child, r.rest, "a piece of the reward");
-    });
-  for (const SwapMirrorRow& m : kMirrors)
-    checkClass(library, m.name, problems, [&](SymbolCheck& c) {
-      c.frames(2, "a mirror needs its closed frame 1 and its open frame 2");
-      for (const MirrorHide& h : m.hides)
-        if (!h.child.empty()) c.child(h.child, 2, "shown in the open look");
+        if (!p.child.empty()) c.child(p.child, r.rest, "offers its reward");
     });
   return problems;
 }

@@ -86,28 +86,6 @@ class SwapPuzzle : public platform::Behaviour {
   int GlowCount_ = 0;
 };
 
-// The little copy `mm` in the closed frame of a swap puzzle's close-up: its
-// open look once the puzzle is solved, without what has been taken since.
-struct MirrorHide {
-  std::string_view child{};
-  Fact fact{};  // hidden while it holds
-};
-struct SwapMirrorRow {
-  std::string_view name{};  // the class name of the `mm` symbol
-  bool MyVar::*shown = nullptr;
-  std::array<MirrorHide, 4> hides{};
-};
-
-std::span<const SwapMirrorRow> swapMirrorRows();
-
-class SwapMirror : public platform::Behaviour {
- public:
-  SwapMirror(platform::Clip& c, const SwapMirrorRow& row);
-
- private:
-  const SwapMirrorRow& row_;
-};
-
 void installSwapPuzzles(platform::Library& library);
 std::vector<std::string> checkSwapPuzzles(const platform::Library& library);
 

@@ -4,7 +4,7 @@
 
 #include "scenes/offer.hpp"
 #include "scenes/puzzles.hpp"
-#include "scenes/scenes.hpp"
+#include "scenes/symbol_check.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {
@@ -63,7 +63,7 @@ TapSequence::TapSequence(Clip& c) {
   c.setFrameAction(kRest, [this] {
     clip->stop();
     if (ClipPtr hammer = clip->find("hammer"))
-      offerItem(*hammer, 20, "hammerFun");
+      offerItem(*hammer, "hammerFun");
     else
       clip->at("hammer");
   });
@@ -108,12 +108,12 @@ void installTapSequence(platform::Library& library) {
 
 std::vector<std::string> checkTapSequence(const platform::Library& library) {
   std::vector<std::string> problems;
-  checkClass(library, "TapSequence", problems, [](SymbolCheck& c) {
-    c.frames(kRest, "the puzzle rests open on frame " + std::to_string(kRest));
-    c.label("a3", kRest, "where it rests open");
-    c.child("cc", 1);
-    for (int k = 1; k <= kButtons; ++k) c.child(button(k), 2);
-    c.child("hammer", kRest);
+  checkClass(library, "TapSequence", "the chest", problems, [](const SymbolCheck& c) {
+    c.frames(kRest);
+    c.label("a3", kRest, "rests open");
+    c.child("cc", 1, "waits for a tap");
+    for (int k = 1; k <= kButtons; ++k) c.child(button(k), 2, "offers its buttons");
+    c.child("hammer", kRest, "offers the hammer");
   });
   return problems;
 }

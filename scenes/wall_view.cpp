@@ -74,7 +74,7 @@ void WallViewClip::setUp() {
   clipFun1();
   for (const auto& item : row_->looseItems) {
     if (ClipPtr c = wall.find(item.name))
-      offerItem(*c, item.id, std::string(item.name) + "Fun");
+      offerItem(*c, std::string(item.name) + "Fun");
     else
       wall.at(item.name);  // reported: the scene lacks it
   }

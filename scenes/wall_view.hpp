@@ -28,11 +28,10 @@ struct CloseUpRow {
   std::array<Fact, 4> retiredBy;
 };
 
-// An item lying in the wall picture: the child named as the item, taken by a
-// tap (its handler is the name with "Fun": crowbarFun).
+// An item lying in the wall picture: the child named as the catalogue names
+// the item, taken by a tap (its handler is the name with "Fun": crowbarFun).
 struct LooseItemRow {
   std::string_view name;
-  int id;
 };
 
 // A spot that sends the root straight to another view, with no cover.

@@ -48,11 +48,11 @@ constexpr CloseUpRow kF6[] = {
     {{&V::key1_taken}},
 };
 
-constexpr LooseItemRow kMainLoose[] = {{"crowbar", 2}};
-constexpr LooseItemRow kF1Loose[] = {{"eliphant", 12}, {"wood", 8}};
-constexpr LooseItemRow kF2Loose[] = {{"brush", 17}};
-constexpr LooseItemRow kF4Loose[] = {{"spanner", 27}};
-constexpr LooseItemRow kF6Loose[] = {{"knife", 44}};
+constexpr LooseItemRow kMainLoose[] = {{"crowbar"}};
+constexpr LooseItemRow kF1Loose[] = {{"eliphant"}, {"wood"}};
+constexpr LooseItemRow kF2Loose[] = {{"brush"}};
+constexpr LooseItemRow kF4Loose[] = {{"spanner"}};
+constexpr LooseItemRow kF6Loose[] = {{"knife"}};
 
 // The low hatch of "f1" leads down to "f6", the only way there.
 constexpr PassageRow kF1Passages[] = {{"ss", "f6"}};

@@ -23,11 +23,11 @@ using V = MyVar;
 constexpr LockRow kLocks[] = {
     // The drawer chest of the workshop; the pencil rubbing of the playroom
     // wall shows its code.
-    {"OpenerLock", {9, 4, 4, 6}, &V::pencil_hit, &V::deer, false, 9, "opener", 32, "openerFun"},
+    {"OpenerLock", {9, 4, 4, 6}, &V::pencil_hit, &V::deer, false, 9, "opener", "openerFun"},
     // The star box of the nursery; the old phone's last screen shows its code.
-    {"HandleLock", {2, 3, 6, 0}, &V::click13, &V::num236, true, 9, "handle", 26, "handleFun"},
+    {"HandleLock", {2, 3, 6, 0}, &V::click13, &V::num236, true, 9, "handle", "handleFun"},
     // The red toolbox of the workshop; the music stand hides its code.
-    {"OpensLock", {5, 3, 4, 0}, &V::mouseclick, &V::smily, false, 11, "opens", 31, "opensFun"},
+    {"OpensLock", {5, 3, 4, 0}, &V::mouseclick, &V::smily, false, 11, "opens", "opensFun"},
 };
 
 // Between the solving tap and the opening.
@@ -118,7 +118,7 @@ void WheelLock::NumberFunDone() {
 void WheelLock::itemFrame() {
   clip->stop();
   if (platform::ClipPtr item = clip->find(row_.item))
-    offerItem(*item, row_.id, std::string(row_.handler));
+    offerItem(*item, std::string(row_.handler));
   else
     clip->at(row_.item);  // reported: the scene lacks it
 }

@@ -25,8 +25,7 @@ struct LockRow {
   bool MyVar::*solved;
   bool takesPhone;                 // solving it takes the phone (item 41) out of the strip at once
   int inputBackOn;                 // the frame of its opening that switches input on again
-  std::string_view item;           // the item child on the last frame; its taken flag is item + "_taken"
-  int id;
+  std::string_view item;           // the item's pick-up child on the last frame, named as the catalogue has it
   std::string_view handler;        // the item's tap handler
 
   int wheels() const;

@@ -100,6 +100,28 @@ TEST(Catalogue, ThePickUpChildNamesTheTakenFlagOrThePieces) {
   EXPECT_EQ(named, takenFields);
 }
 
+TEST(Catalogue, APickUpChildsNameSaysWhatItHandsOver) {
+  // Every item's own child, and each piece of a counted kind.
+  for (const auto& i : catalogue()) {
+    if (i.kind == ItemKind::Unused) continue;
+    if (i.kind != ItemKind::Counted) {
+      EXPECT_EQ(pickUp(i.name).item, &i) << i.name;
+      EXPECT_EQ(pickUp(i.name).piece, 0) << i.name;
+      continue;
+    }
+    for (int n = 1; n <= countedKind(i.id)->pieces; ++n) {
+      const std::string child = std::string(i.name) + "_" + std::to_string(n);
+      EXPECT_EQ(pickUp(child).item, &i) << child;
+      EXPECT_EQ(pickUp(child).piece, n) << child;
+    }
+  }
+  // Names that hand over nothing: a kind without its piece's number, piece
+  // 0, a number on a plain item, other clips, nothing at all.
+  for (const char* none : {"stick", "stick_", "stick_0", "stick_x", "stick_1a", "sticks_1", "pencil_1", "pencils",
+                           "md5", "hit", "", "stick_99999999999"})
+    EXPECT_EQ(pickUp(none).item, nullptr) << none;
+}
+
 TEST(Catalogue, EveryItemButTheExaminableOnesIsUsedByARuleAndTheUnusedNever) {
   for (const auto& i : catalogue()) {
     const auto used = rulesUsing(i.id);

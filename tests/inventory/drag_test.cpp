@@ -135,6 +135,12 @@ TEST_F(DragTest, TheScissorsAreSpentByTheirLastUse) {
   EXPECT_TRUE(ads().myVar.sissor_hit);
   ads().sissorfun();
   play("expect held -\nexpect input on\n");
+  // The spent copy waits invisible where it was dropped, over what the cut
+  // uncovers, and lets every touch through to it.
+  EXPECT_DOUBLE_EQ(copy().alpha, 0);
+  const platform::Point dropped = centreOf(copy());
+  EXPECT_TRUE(copy().stageBounds().contains(dropped));
+  EXPECT_NE(stage().targetAt(dropped), &copy());
 }
 
 TEST_F(DragTest, PiecesArePlacedOneADropAndTheLastCompletesTheTarget) {

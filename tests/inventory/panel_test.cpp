@@ -498,7 +498,8 @@ TEST(PanelPages, EachRewardSpendsTheItemWhosePageOffersIt) {
     ASSERT_NE(m, nullptr);
     std::string_view consumes = m->consumes;
     for (const PropPiece& piece : m->pieces)
-      if (const CountedKind* k = countedKind(piece.slot); k && k->consumes) consumes = k->consumes;
+      if (const Item* it = pickUp(piece.child).item)
+        if (const CountedKind* k = countedKind(it->id); k && k->consumes) consumes = k->consumes;
     // The phone is spent by the lock its numbers open, not by a reward.
     if (page.item == 41) {
       EXPECT_TRUE(consumes.empty());

@@ -87,6 +87,23 @@ const Case kCases[] = {
      R"({"name": "R", "class": "PipeMirror", "children": [{"name": "mm", "symbol": "Two"}]},
         {"name": "Two", "frames": 2, "autoplay": false})",
      "s.json: symbol 'Two': children: no pipe on frame 2, where the mirror PipeMirror shows it open"},
+    // The little copy of the bookcase is itself the mirror, placed in its
+    // close-up as `mm`.
+    {"a mirror that is its own copy",
+     R"({"name": "B", "class": "BookMirror", "frames": 2, "autoplay": false, "children": [
+        {"name": "book", "frames": 2}]})",
+     ""},
+    {"a mirror that is its own copy with one look", R"({"name": "B", "class": "BookMirror"})",
+     "s.json: symbol 'B': frames: the mirror BookMirror is its own copy: its closed look on frame 1 and its open look "
+     "on 2"},
+    {"a mirror that is its own copy and plays",
+     R"({"name": "B", "class": "BookMirror", "frames": 2, "children": [{"name": "book", "frames": 2}]})",
+     "s.json: symbol 'B': frames: the mirror BookMirror is its own copy and must not play by itself"},
+    {"a coin box copy short of a battery",
+     R"({"name": "C", "class": "CoinBoxMirror", "frames": 2, "autoplay": false, "children": [
+        {"name": "battery_1", "frames": 2}, {"name": "battery_2", "frames": 2}, {"name": "battery_3", "frames": 1},
+        {"name": "battery_4", "frames": 2}]})",
+     "s.json: symbol 'C': children: no battery_3 on frame 2, where the mirror CoinBoxMirror shows it open"},
     {"a passage with nothing to tap", R"({"name": "P", "class": "PassageClip", "frames": 2})",
      "s.json: symbol 'P': children: no cc on frame 2, where the passage takes the player through"},
 };

@@ -52,7 +52,7 @@ TEST_F(Mirrors, EveryMirrorShowsWhatItsFlagsSay) {
     auto looks = [&](int frame) {
       show(label);
       if (!row.open.empty()) {
-        EXPECT_EQ(at(path + "/mm").currentFrame(), frame);
+        EXPECT_EQ(at(row.copy.empty() ? path : path + "/" + std::string(row.copy)).currentFrame(), frame);
       }
       for (const MirrorPart& p : row.parts) {
         if (p.child.empty()) continue;

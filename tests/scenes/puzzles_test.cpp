@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inventory/catalogue.hpp"
 #include "scenes/dial_puzzle.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/phone_puzzle.hpp"
@@ -675,7 +676,18 @@ TEST(SwapRows, PartnersGoBothWaysAndTheRowsNeedSevenAndThreeSwaps) {
     for (int a = 1; a <= r.tiles; ++a)
       for (int b = 1; b <= r.tiles; ++b) EXPECT_EQ(r.isPartner(a, b), r.isPartner(b, a)) << a << " " << b;
     EXPECT_FALSE(r.isPartner(1, 1));
+    // What it offers at rest is named as the catalogue names it.
+    if (!r.item.child.empty()) {
+      EXPECT_NE(takenFlag(r.item.child), nullptr) << r.item.child;
+    }
+    for (const PropPiece& p : r.pieces) {
+      if (!p.child.empty()) {
+        EXPECT_GE(pickUp(p.child).piece, 1) << p.child;
+      }
+    }
   }
+  EXPECT_EQ(pickUp(swapRow("BookSwap")->item.child).item->id, 11);
+  EXPECT_EQ(pickUp(swapRow("CoinBox")->pieces[0].child).item->id, 30);
   EXPECT_EQ(fewestSwaps(*swapRow("CoinBox")), 7);
   EXPECT_EQ(fewestSwaps(*swapRow("BookSwap")), 3);
 }
@@ -704,8 +716,8 @@ TEST(PuzzleChecks, ASymbolThatDoesNotFitItsPuzzleIsRefusedNamingThePlace) {
   const Case cases[] = {
       {scene(tile + "," + coinBox(R"({"a3": 9})", 5, "Tile")), ""},
       {scene(tile + "," + coinBox(R"({"a3": 8})", 5, "Tile")),
-       "p.json: symbol 'Box': labels: \"a3\" belongs on frame 9, where it rests open"},
-      {scene(tile + "," + coinBox(R"({"a3": 9})", 4, "Tile")), "p.json: symbol 'Box': children: no m5 on frame 3, a tile"},
+       "p.json: symbol 'Box': labels: \"a3\" is on frame 8, the swap puzzle CoinBox rests open on frame 9"},
+      {scene(tile + "," + coinBox(R"({"a3": 9})", 4, "Tile")), "p.json: symbol 'Box': children: no m5 on frame 3, where the swap puzzle CoinBox shows a tile"},
       {scene(tile + R"(, {"name": "Short", "frames": 3},)" + coinBox(R"({"a3": 9})", 5, "Short")),
        "p.json: symbol 'Short': frames: m1 of 'Box' shows pictures 1 to 5, the symbol has 3"},
       {scene(wheel(six, 60)), ""},
@@ -719,7 +731,7 @@ TEST(PuzzleChecks, ASymbolThatDoesNotFitItsPuzzleIsRefusedNamingThePlace) {
       {scene(R"({"name": "Chest", "class": "TapSequence", "frames": 10, "labels": {"a3": 10}, "children": [
                  {"name": "cc", "frames": 1}, {"name": "d1", "frames": 2}, {"name": "d2", "frames": 2},
                  {"name": "d3", "frames": 2}, {"name": "hammer", "frames": 10}]})"),
-       "p.json: symbol 'Chest': children: no d4 on frame 2"},
+       "p.json: symbol 'Chest': children: no d4 on frame 2, where the chest offers its buttons"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);

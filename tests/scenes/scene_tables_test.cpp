@@ -8,6 +8,7 @@
 
 #include "inventory/counters.hpp"
 #include "platform/core/library.hpp"
+#include "inventory/catalogue.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/reveal_prop.hpp"
 #include "scenes/scenes.hpp"
@@ -61,10 +62,12 @@ TEST(SceneTables, EveryMemberIsWhole) {
       }
     for (const PropPiece& piece : m.pieces) {
       if (piece.child.empty()) continue;
-      const CountedKind* kind = countedKind(piece.slot);
+      const PickUp p = pickUp(piece.child);
+      ASSERT_NE(p.item, nullptr) << piece.child;
+      const CountedKind* kind = countedKind(p.item->id);
       ASSERT_NE(kind, nullptr) << piece.child;
-      EXPECT_GE(piece.n, 1);
-      EXPECT_LE(piece.n, kind->pieces);
+      EXPECT_GE(p.piece, 1);
+      EXPECT_LE(p.piece, kind->pieces);
     }
     if (m.completesItself) {
       EXPECT_FALSE(m.markers[0].child.empty());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "inventory/catalogue.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/wheel_lock.hpp"
 #include "tests/scenes/house_game.hpp"
@@ -65,7 +66,8 @@ TEST_F(WheelLocks, TheTableIsTheThreeLocks) {
     const LockRow* r = lockRow(c.name);
     ASSERT_NE(r, nullptr) << c.name;
     EXPECT_EQ(r->wheels(), static_cast<int>(c.code.size())) << c.name;
-    EXPECT_EQ(r->id, c.id) << c.name;
+    ASSERT_NE(pickUp(r->item).item, nullptr) << c.name;
+    EXPECT_EQ(pickUp(r->item).item->id, c.id) << c.name;
     EXPECT_EQ(r->inputBackOn, c.inputOn) << c.name;
     EXPECT_NE(takenFlag(r->item), nullptr) << c.name;
   }
