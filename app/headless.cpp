@@ -186,7 +186,7 @@ void HeadlessGame::addCommands() {
                                     platform::numberText(value));
     throw ScriptError("advertcount knows no count '" + a[1] + "'");
   });
-  runner.addExpect("scale", [this, &runner](const Args& a) {
+  runner.addExpect("scale", [&runner](const Args& a) {
     need(a, 3, "scale PATH N");
     auto c = runner.resolve(a[1]);
     const std::string want = platform::numberText(platform::ScriptRunner::number(a[2], "scale"));

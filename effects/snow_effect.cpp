@@ -479,7 +479,10 @@ std::vector<std::string> checkSnowPlacements(const platform::Library& library) {
       if (!placed || placed->className != "SnowEffect") continue;
       const std::string where = sym.file + ": symbol '" + sym.name + "': children[" + std::to_string(k) + "] '" +
                                 p.name + "': params: ";
-      for (const auto& [key, value] : p.params) {
+      for (const auto& param : p.params) {
+        // Lambdas below take the name by reference, so give it a plain name first.
+        const std::string& key = param.first;
+        const auto& value = param.second;
         const bool number = std::find_if(std::begin(kNumberParams), std::end(kNumberParams),
                                          [&](const char* n) { return key == n; }) != std::end(kNumberParams);
         const bool text = std::find_if(std::begin(kTextParams), std::end(kTextParams),

@@ -171,7 +171,9 @@ bool Strip::consume(std::string_view op) {
 }
 
 void Strip::armScrollButtons(Clip& strip) {
-  for (auto [name, up] : {std::pair{"mov_up1", true}, std::pair{"mov_dwn", false}}) {
+  for (const auto& button : {std::pair{"mov_up1", true}, std::pair{"mov_dwn", false}}) {
+    const char* name = button.first;
+    const bool up = button.second;
     Clip& b = strip.at(name);
     b.buttonMode = true;
     b.on(EventType::Press, name, [this, up](InputEvent&) { up ? scrollUp() : scrollDown(); });

@@ -46,7 +46,8 @@ TEST_F(Mirrors, EveryMirrorShowsWhatItsFlagsSay) {
     SCOPED_TRACE(std::string(row.name));
     auto it = places.find(std::string(row.name));
     ASSERT_NE(it, places.end()) << "not on any wall";
-    const auto& [label, path] = it->second;
+    const auto& label = it->second.first;
+    const auto& path = it->second.second;
     auto part = [&, p = path](const MirrorPart& mp) { return p + "/" + std::string(mp.child); };
     // Each picture is shown while what it needs is done and it is not gone.
     auto looks = [&](int frame) {
