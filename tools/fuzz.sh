@@ -35,11 +35,12 @@ for t in "${targets[@]}"; do
   bin=build-fuzz/fuzz/fuzz_$t
   [ -x "$bin" ] || { echo "fuzz.sh: no target '$t'" >&2; exit 2; }
   IFS=";" read -r -a seeds < "build-fuzz/fuzz/$t.seeds" || true  # one line, no newline
+  asan=$(cat "build-fuzz/fuzz/$t.asan")
   mkdir -p "build-fuzz/fuzz/corpus/$t"
   log=build-fuzz/fuzz/$t.log
   echo "fuzz $t: ${seconds} s" >&2
   rc=0
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 nice -n 19 "$bin" -max_total_time="$seconds" -timeout=20 \
+  ASAN_OPTIONS=$asan LSAN_OPTIONS=suppressions=tests/fuzz/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 nice -n 19 "$bin" -max_total_time="$seconds" -timeout=20 \
     -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix="build-fuzz/fuzz/crash-$t-" \
     "build-fuzz/fuzz/corpus/$t" "${seeds[@]}" >"$log" 2>&1 || rc=$?
   status=$(grep -E '^#[0-9]+' "$log" | tail -1)
