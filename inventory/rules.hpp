@@ -67,7 +67,7 @@ struct Rule {
 };
 
 std::span<const Rule> rules();
-// The rule's number, R1 to R48 (its place in the order).
+// The rule's number, 1 to 48: its place in the order the rules are tried.
 int ruleNumber(const Rule& r);
 
 // The state of the scene at a release.
