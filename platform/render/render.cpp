@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/render/filters.hpp"
@@ -62,6 +64,20 @@ struct Renderer::Impl {
   TextCache texts;
   PictureCache pictures;
   FilterPasses passes;
+  // Software only: pictures turned by their placement (a plank leaning on a
+  // wall, a pencil lying askew), once they stand still, are drawn turned
+  // once into a texture of their own and copied from there, as SDL maps a
+  // turned picture pixel by pixel, many times slower than a copy.
+  struct Turned {
+    SDL_Texture* tex = nullptr;
+    SDL_Rect at{};  // where it lies on the target
+  };
+  TextureCache<Turned> turned{2, [this] { flushMesh(); }};
+  struct Seen {
+    std::uint64_t first = 0, last = 0;
+  };
+  std::unordered_map<std::string, Seen> turning;  // turned pictures not yet standing still
+  std::uint64_t frameNo = 0;
 
   Impl(SDL_Renderer* sdl, std::string dir)
       : r(sdl), assetDir(std::move(dir)), target(targetInfo(sdl)),
@@ -234,6 +250,7 @@ struct Renderer::Impl {
       dst.w = static_cast<int>(std::lround(p1.x)) - dst.x;
       dst.h = static_cast<int>(std::lround(p1.y)) - dst.y;
       if (dst.w <= 0 || dst.h <= 0) return;
+      if (dst.x >= viewW || dst.y >= viewH || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) return;
       SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(tex, col.a);
       const bool copy = opaque && col.a == 255;
@@ -300,10 +317,76 @@ struct Renderer::Impl {
         if (!t) return;
         double w = g.w > 0 ? g.w : t->w, h = g.h > 0 ? g.h : t->h;
         SDL_Color col{255, 255, 255, static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255))};
+        if (target.snap && !upright(M) && drawTurned(g, *t, M, w, h, col)) break;
         drawQuad(t->tex, M, g.x, g.y, w, h, 0, 0, 1, 1, col, t->opaque);
         break;
       }
     }
+  }
+
+  static bool upright(const Transform& M) {
+    return std::abs(M.b) < 1e-9 && std::abs(M.c) < 1e-9 && M.a > 0 && M.d > 0;
+  }
+
+  // A turned picture from its kept texture, made on its third frame in the
+  // same place; false while it has none (it is then drawn directly).
+  bool drawTurned(const Graphic& g, const PictureTexture& t, const Transform& M, double w, double h, SDL_Color col) {
+    std::string key = g.image + '#' + std::to_string(t.version);
+    for (double v : {g.x, g.y, w, h, M.a, M.b, M.c, M.d, M.tx, M.ty}) key += ' ' + std::to_string(std::lround(v * 256));
+    const Turned* kept = turned.find(key);
+    if (!kept) {
+      const std::uint64_t now = frameNo + 1;  // 0 stays "never seen"
+      Seen& seen = turning[key];
+      if (seen.first == 0 || seen.last + 1 < now) seen = {now, now};
+      seen.last = now;
+      if (now < seen.first + 2) return false;
+      turning.erase(key);
+      kept = &turned.put(key, turn(t.tex, M, g.x, g.y, w, h));
+    }
+    if (!kept->tex) return false;
+    flushMesh();
+    SDL_SetTextureColorMod(kept->tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(kept->tex, col.a);
+    SDL_RenderCopy(r, kept->tex, nullptr, &kept->at);
+    ++counts.turned;
+    return true;
+  }
+
+  // Draws the box (x, y, w, h) of `tex` through M into a texture of its own,
+  // the size of the pixels it covers; its pixels are copied as they are
+  // (no blending onto the clear texture), so that its edges blend once, when
+  // it is laid on the target.
+  Turned turn(SDL_Texture* tex, const Transform& M, double x, double y, double w, double h) {
+    Turned out;
+    const Rect dev = M.applyBounds({x, y, w, h});
+    const int x0 = static_cast<int>(std::floor(dev.x)), y0 = static_cast<int>(std::floor(dev.y));
+    const int tw = static_cast<int>(std::ceil(dev.x + dev.w)) - x0, th = static_cast<int>(std::ceil(dev.y + dev.h)) - y0;
+    if (!target.targetsOk || tw <= 0 || th <= 0 || tw > target.maxTexture || th > target.maxTexture) return out;
+    out.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (!out.tex) return out;
+    out.at = {x0, y0, tw, th};
+    flushMesh();
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    const int savedW = viewW, savedH = viewH;
+    if (SDL_SetRenderTarget(r, out.tex) != 0) {
+      SDL_DestroyTexture(out.tex);
+      return Turned{};
+    }
+    viewW = tw;
+    viewH = th;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    drawQuad(tex, translation(-x0, -y0) * M, x, y, w, h, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
+    flushMesh();
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r, prev);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    viewW = savedW;
+    viewH = savedH;
+    SDL_SetTextureBlendMode(out.tex, SDL_BLENDMODE_BLEND);
+    return out;
   }
 
   // --- clips ---
@@ -381,17 +464,16 @@ struct Renderer::Impl {
   }
   static constexpr std::size_t kLook = ~std::size_t(0);
 
-  // Looks from the top down for opaque rectangles that together cover the
+  // Looks from the top down for opaque rectangles (and, in software, opaque
+  // upright pictures) that together cover the
   // whole target: what lies below the lowest of them cannot be seen. True,
   // with that op's index in `first`, when there are such.
-  bool coveredBelow(const std::vector<Op>& ops, std::size_t* first) const {
+  bool coveredBelow(const std::vector<Op>& ops, std::size_t* first) {
     std::vector<SDL_Rect> cover;
     for (std::size_t i = ops.size(); i-- > 0;) {
       const Op& op = ops[i];
       SDL_Rect px;
-      if (!op.g || op.g->kind != ShapeKind::Rect || !op.g->fill || withAlpha(*op.g->fill, op.a).a != 255 ||
-          !pixelRect(*op.g, op.M, &px))
-        continue;
+      if (!op.g || !(opaqueRect(op, &px) || opaquePicture(op, &px))) continue;
       if (addCover(cover, px)) {
         *first = i;
         return true;
@@ -400,6 +482,27 @@ struct Renderer::Impl {
     }
     *first = 0;
     return false;
+  }
+
+  bool opaqueRect(const Op& op, SDL_Rect* px) const {
+    return op.g->kind == ShapeKind::Rect && op.g->fill && withAlpha(*op.g->fill, op.a).a == 255 &&
+           pixelRect(*op.g, op.M, px);
+  }
+
+  // An upright picture without a transparent pixel (a wall, a close-up), as
+  // the software renderer copies it: the whole pixels of its box.
+  bool opaquePicture(const Op& op, SDL_Rect* px) {
+    const Graphic& g = *op.g;
+    if (!target.snap || g.kind != ShapeKind::Image || !(g.w > 0 && g.h > 0) || op.a < 1 || !upright(op.M) ||
+        offTarget(g, op.M))
+      return false;
+    const PictureTexture* t = pictures.get(g, op.M);
+    if (!t || !t->opaque) return false;
+    const Point p0 = op.M.apply({g.x, g.y}), p1 = op.M.apply({g.x + g.w, g.y + g.h});
+    *px = {static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)), 0, 0};
+    px->w = static_cast<int>(std::lround(p1.x)) - px->x;
+    px->h = static_cast<int>(std::lround(p1.y)) - px->y;
+    return px->w > 0 && px->h > 0;
   }
 
   // Adds a rectangle to those known to be covered, joining it with any it
@@ -472,10 +575,12 @@ struct Renderer::Impl {
     fillRows(col);
   }
 
-  // A shape that lies wholly outside the target. (Text and pictures are
-  // measured by drawing them; they are left to the renderer's own clipping.)
+  // A shape or a picture with a box that lies wholly outside the target:
+  // the items resting above the strip and the panels parked off the stage
+  // are neither rasterised nor drawn. (Text, and a picture without a box,
+  // is measured by laying it out; drawQuad skips it when it lands outside.)
   bool offTarget(const Graphic& g, const Transform& M) {
-    if (g.kind == ShapeKind::Text || g.kind == ShapeKind::Image) return false;
+    if (g.kind == ShapeKind::Text || (g.kind == ShapeKind::Image && !(g.w > 0 && g.h > 0))) return false;
     Rect dev = graphicBounds(g, M);
     return dev.x >= viewW || dev.y >= viewH || dev.x + dev.w <= 0 || dev.y + dev.h <= 0;
   }
@@ -614,6 +719,7 @@ struct Renderer::Impl {
         break;
       }
       case ShapeKind::Image: {
+        if (g.w > 0 && g.h > 0) break;  // its box says, without a raster
         const PictureTexture* tx = pictures.get(g, M);
         if (!tx) return {};
         local = {g.x, g.y, g.w > 0 ? g.w : tx->w, g.h > 0 ? g.h : tx->h};
@@ -790,6 +896,10 @@ void Renderer::drawOverlay(const std::vector<OverlayItem>& overlay, const Transf
 void Renderer::endFrame() {
   impl_->texts.endFrame();
   impl_->pictures.endFrame();
+  impl_->turned.endFrame();
+  ++impl_->frameNo;
+  for (auto it = impl_->turning.begin(); it != impl_->turning.end();)
+    it = it->second.last < impl_->frameNo ? impl_->turning.erase(it) : std::next(it);
 }
 
 }  // namespace platform

@@ -94,6 +94,7 @@ class Renderer {
   struct Counts {
     std::size_t drawn = 0, covered = 0, offTarget = 0;
     std::size_t fromLayer = 0;  // graphics and filtered clips copied from the kept layer
+    std::size_t turned = 0;     // turned pictures copied from the texture they were turned into
     bool cleared = false;
   };
   const Counts& counts() const;

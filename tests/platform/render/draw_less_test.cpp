@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -147,6 +148,95 @@ TEST(DrawLess, TheLayerOfWhatStandsStillIsCopiedAndNeverStale) {
     }
     EXPECT_EQ(whole.r->counts().fromLayer, 0u);
   }
+}
+
+// A picture of w x h under <dir>/images/NAME: `paint` gives each pixel.
+void writePicture(const std::string& dir, const std::string& name, int w, int h,
+                  const std::function<Color(int, int)>& paint) {
+  std::filesystem::create_directories(dir + "/images");
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = Bitmap::pack(paint(x, y));
+  ASSERT_EQ(IMG_SavePNG(s, (dir + "/images/" + name).c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+}
+
+Graphic picture(const std::string& file, double x, double y, double w, double h) {
+  Graphic g;
+  g.kind = ShapeKind::Image;
+  g.image = file;
+  g.x = x;
+  g.y = y;
+  g.w = w;
+  g.h = h;
+  return g;
+}
+
+// Pixels whose colour differs from another surface's by more than a step
+// of rounding.
+int farFrom(const Surface& a, const Surface& b) {
+  int n = 0;
+  for (int y = 0; y < a.s->h; ++y)
+    for (int x = 0; x < a.s->w; ++x) {
+      const Uint32 p = a.at(x, y), q = b.at(x, y);
+      for (int shift : {0, 8, 16}) {
+        const int d = int((p >> shift) & 0xff) - int((q >> shift) & 0xff);
+        if (d > 2 || d < -2) {
+          ++n;
+          break;
+        }
+      }
+    }
+  return n;
+}
+
+// In software, a wall picture without a transparent pixel hides what lies
+// below it like an opaque rectangle, and a turned picture (a plank leaning
+// on it) that stands still is copied from a texture turned once: the
+// pixels stay those of drawing it turned every frame.
+TEST(DrawLess, PicturesInSoftwareCoverAndTurnOnceAndLookTheSame) {
+  testing_support::TempDir dir("velmoss-turned");
+  writePicture(dir.path(), "wall.png", 200, 100, [](int x, int y) {
+    return Color{Uint8(60 + x / 2), Uint8(40 + y), 90, 255};
+  });
+  // A plank with a half-clear rim and a hole in it.
+  writePicture(dir.path(), "plank.png", 60, 16, [](int x, int y) {
+    if (x > 25 && x < 32 && y > 5 && y < 10) return Color{0, 0, 0, 0};
+    const bool rim = x < 2 || y < 2 || x > 57 || y > 13;
+    return Color{Uint8(200 - x), Uint8(150 + y * 4), 40, Uint8(rim ? 128 : 255)};
+  });
+  auto scene = [&](Stage& stage) {
+    ClipPtr root = Clip::make("root");
+    root->addChild(boxes("backdrop", {rect(0, 0, 200, 100, kRed)}));
+    root->addChild(boxes("wall", {picture("wall.png", 0, 0, 200, 100)}));
+    ClipPtr plank = clipWith("plank", 120, 50, {picture("plank.png", -30, -8, 60, 16)});
+    plank->rotation = -70;
+    root->addChild(plank);
+    stage.setRoot(root);
+    return plank;
+  };
+  Stage stage(200, 100, 30);
+  ClipPtr plank = scene(stage);
+  Surface kept(200, 100, dir.path());
+  for (int frame = 0; frame < 6; ++frame) {
+    if (frame == 4) plank->x = 90;  // it moves: turned afresh once it stands again
+    kept.draw(stage);
+    EXPECT_EQ(kept.r->counts().covered, 1u) << "frame " << frame;  // the red backdrop
+    EXPECT_EQ(kept.r->counts().turned, frame == 2 || frame == 3 ? 1u : 0u) << "frame " << frame;
+    // Drawn by a renderer of its own, for which the plank has never stood still.
+    Surface direct(200, 100, dir.path());
+    direct.draw(stage);
+    EXPECT_EQ(farFrom(kept, direct), 0) << "frame " << frame;
+    EXPECT_NE(kept.at(int(plank->x), 50), kept.at(20, 50)) << "the plank shows, frame " << frame;
+  }
+  // A half-clear wall hides nothing.
+  writePicture(dir.path(), "wall.png", 200, 100, [](int, int) { return Color{10, 20, 30, 200}; });
+  Surface clear(200, 100, dir.path());
+  clear.draw(stage);
+  EXPECT_EQ(clear.r->counts().covered, 0u);
+  EXPECT_NE(clear.at(20, 50), rgb({10, 20, 30, 255}));
 }
 
 TEST(DrawLess, SoftwareShapesHaveNoCracksAndNoSpill) {
