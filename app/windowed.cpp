@@ -3,12 +3,23 @@
 #include <iostream>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/sim/adverts.hpp"
 #include "platform/os/window.hpp"
 
 namespace velmoss {
 
 int runWindowed(const AppOptions& options, const platform::Settings& settings) {
+#if defined(__GLIBC__)
+  // Pictures are rasterised into buffers of megabytes that live for a
+  // moment. Once one such buffer is freed, glibc starts taking them from its
+  // heap, which keeps the memory after they go: a fixed threshold hands
+  // each back to the system instead.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   platform::WindowOptions wo;
   // Both within the settings' range.
   wo.width = static_cast<int>(settings.number("window.width"));

@@ -311,6 +311,11 @@ void Window::updateCursor(const Stage& stage) {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     cursorShown_ = visible;
   }
+  const Point at = stage.pointer();
+  const Uint64 now = SDL_GetTicks64();
+  if (at.x == cursorAt_.x && at.y == cursorAt_.y && now - cursorAsked_ < 250) return;
+  cursorAt_ = at;
+  cursorAsked_ = now;
   bool hand = stage.handCursor();
   if (hand != handShown_) {
     SDL_Cursor* c = hand ? hand_ : arrow_;
@@ -387,6 +392,7 @@ int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn
       renderer_->drawStage(stage, items);
       SDL_RenderPresent(sdlRenderer_);
       renderer_->endFrame();
+      cursorAsked_ = 0;  // what lies under the pointer may have changed
       if (++presented_ == 1 && traceFrames_) {
         auto since = std::chrono::system_clock::now().time_since_epoch();
         std::printf("first-frame %lld\n",

@@ -153,6 +153,11 @@ class Window {
   ActivityTracker activity_;
   bool handShown_ = false;
   int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
+  // Where the hand-or-arrow question was last answered, and when (SDL ticks):
+  // it is asked again when the pointer moves, a frame is shown, or a
+  // quarter of a second has passed (a button armed without looking different).
+  Point cursorAt_{-1e9, -1e9};
+  std::uint64_t cursorAsked_ = 0;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   std::string lastShot_;

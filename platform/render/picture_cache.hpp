@@ -43,6 +43,8 @@ class PictureCache {
     textures_.endFrame();
     ++frame_;
   }
+  // At most this many bytes of pictures are kept beyond what the last frame drew.
+  void setBudget(std::size_t bytes) { textures_.setBudget(bytes); }
   std::size_t size() const { return textures_.size(); }
   // How many times an SVG has been rasterised.
   std::size_t svgRasters() const { return svgRasters_; }

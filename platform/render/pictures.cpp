@@ -4,9 +4,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/render/bitmap.hpp"
 
@@ -50,31 +54,51 @@ SDL_Surface* readPicture(const std::string& path, int svgWidth, std::string* err
 LoadResult checkPictures(const Library& library, const std::string& assetDir) {
   LoadResult res;
   const std::filesystem::path images = std::filesystem::path(assetDir) / "images";
-  std::map<std::string, std::string> tried;  // file -> why it cannot be read ("" when it can)
-  auto whyNot = [&](const std::string& file) -> const std::string& {
-    auto it = tried.find(file);
-    if (it != tried.end()) return it->second;
-    std::string why;
-    SDL_Surface* s = readPicture((images / file).string(), kCheckWidth, &why);
-    if (s) SDL_FreeSurface(s);
-    else if (why.empty()) why = "unknown error";
-    return tried[file] = why;
+  auto named = [](const Graphic& g) { return g.kind == ShapeKind::Image && g.image.rfind(kMemoryImagePrefix, 0) != 0; };
+  auto eachGraphics = [&](auto&& visit) {
+    for (const auto& entry : library.symbols()) {
+      const Symbol& sym = entry.second;
+      visit(sym, sym.graphics, std::string());
+      for (std::size_t k = 0; k < sym.children.size(); ++k)
+        visit(sym, sym.children[k].graphics, "children[" + std::to_string(k) + "] '" + sym.children[k].name + "': ");
+    }
   };
-  auto check = [&](const Symbol& sym, const std::vector<Graphic>& graphics, const std::string& where) {
+  // file -> why it cannot be read ("" when it can)
+  std::map<std::string, std::string> tried;
+  eachGraphics([&](const Symbol&, const std::vector<Graphic>& graphics, const std::string&) {
+    for (const Graphic& g : graphics)
+      if (named(g)) tried.emplace(g.image, std::string());
+  });
+  // Parsing the SVGs is most of the start: the files are shared out among a
+  // few threads (each file read by one).
+  std::vector<std::pair<const std::string, std::string>*> files;
+  for (auto& entry : tried) files.push_back(&entry);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
+      std::string why;
+      SDL_Surface* s = readPicture((images / files[i]->first).string(), kCheckWidth, &why);
+      if (s) SDL_FreeSurface(s);
+      else if (why.empty()) why = "unknown error";
+      files[i]->second = why;
+    }
+  };
+  const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), 4u) - 1;
+  std::vector<std::thread> threads;
+  for (unsigned k = 0; k < helpers && k + 1 < files.size(); ++k) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+
+  eachGraphics([&](const Symbol& sym, const std::vector<Graphic>& graphics, const std::string& where) {
     for (std::size_t i = 0; i < graphics.size(); ++i) {
       const Graphic& g = graphics[i];
-      if (g.kind != ShapeKind::Image || g.image.rfind(kMemoryImagePrefix, 0) == 0) continue;
-      const std::string& why = whyNot(g.image);
+      if (!named(g)) continue;
+      const std::string& why = tried[g.image];
       if (!why.empty())
         res.errors.push_back(sym.file + ": symbol '" + sym.name + "': " + where + "graphics[" + std::to_string(i) +
                              "]: image: cannot read picture \"" + g.image + "\": " + why);
     }
-  };
-  for (const auto& [name, sym] : library.symbols()) {
-    check(sym, sym.graphics, "");
-    for (std::size_t k = 0; k < sym.children.size(); ++k)
-      check(sym, sym.children[k].graphics, "children[" + std::to_string(k) + "] '" + sym.children[k].name + "': ");
-  }
+  });
   return res;
 }
 

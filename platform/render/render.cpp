@@ -70,6 +70,7 @@ struct Renderer::Impl {
   // turned picture pixel by pixel, many times slower than a copy.
   struct Turned {
     SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
     SDL_Rect at{};  // where it lies on the target
   };
   TextureCache<Turned> turned{2, [this] { flushMesh(); }};
@@ -365,6 +366,8 @@ struct Renderer::Impl {
     out.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!out.tex) return out;
     out.at = {x0, y0, tw, th};
+    out.w = tw;
+    out.h = th;
     flushMesh();
     SDL_Texture* prev = SDL_GetRenderTarget(r);
     const int savedW = viewW, savedH = viewH;
@@ -846,6 +849,10 @@ void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& ove
   Impl& m = *impl_;
   if (!m.r) return;
   m.updateView();
+  // Pictures kept for a later frame (a wall view left for a while, the
+  // title's slides) take at most a few screens' worth of memory.
+  constexpr std::size_t kLeastPictureBytes = std::size_t(32) << 20;
+  m.pictures.setBudget(std::max(kLeastPictureBytes, 3 * std::size_t(std::max(m.viewW, 0)) * std::size_t(std::max(m.viewH, 0)) * 4));
   m.counts = {};
   auto clear = [&] {
     m.counts.cleared = true;

@@ -4,17 +4,20 @@
 // for `keepFrames` shown frames is let go at the end of a frame.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace platform::paint {
 
 // `Entry` holds an `SDL_Texture* tex` (null: there is nothing to draw, which
-// is remembered too, so a failure is not tried again every frame); the cache
-// owns that texture.
+// is remembered too, so a failure is not tried again every frame) of
+// `w` x `h` pixels; the cache owns that texture.
 template <class Entry>
 class TextureCache {
  public:
@@ -53,16 +56,35 @@ class TextureCache {
     slots_.erase(it);
   }
 
-  // Ends a shown frame: what has not been drawn for a while goes.
+  // At most `bytes` of texture pixels are kept (0: no limit); past that,
+  // what was drawn longest ago goes first at the end of a frame, never what
+  // that frame drew.
+  void setBudget(std::size_t bytes) { budget_ = bytes; }
+
+  // Ends a shown frame: what has not been drawn for a while goes, and then
+  // the oldest while the textures are over the budget.
   void endFrame() {
     ++frame_;
+    std::size_t total = 0;
     for (auto it = slots_.begin(); it != slots_.end();) {
       if (frame_ - it->second.used > keep_) {
         drop(it->second.entry);
         it = slots_.erase(it);
       } else {
+        total += bytesOf(it->second.entry);
         ++it;
       }
+    }
+    if (budget_ == 0 || total <= budget_) return;
+    std::vector<typename decltype(slots_)::iterator> old;
+    for (auto it = slots_.begin(); it != slots_.end(); ++it)
+      if (it->second.used + 1 < frame_) old.push_back(it);
+    std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a->second.used < b->second.used; });
+    for (auto it : old) {
+      if (total <= budget_) break;
+      total -= bytesOf(it->second.entry);
+      drop(it->second.entry);
+      slots_.erase(it);
     }
   }
 
@@ -81,7 +103,12 @@ class TextureCache {
     e.tex = nullptr;
   }
 
+  static std::size_t bytesOf(const Entry& e) {
+    return e.tex ? std::size_t(std::max(e.w, 0)) * std::size_t(std::max(e.h, 0)) * 4 : 0;
+  }
+
   std::uint64_t keep_;
+  std::size_t budget_ = 0;
   std::function<void()> beforeDrop_;
   std::uint64_t frame_ = 0;
   std::unordered_map<std::string, Slot> slots_;
