@@ -79,28 +79,57 @@ const PictureTexture* PictureCache::svgPicture(const std::string& key, const Gra
   if (!(g.w > 0 && g.h > 0)) return filePicture(key + "@own", g.image, g.smoothing);
   const double w = g.w * std::hypot(M.a, M.b), h = g.h * std::hypot(M.c, M.d);
   auto aspect = svgAspect_.find(g.image);
-  // A picture drawn at the same size on three shown frames in a row is
-  // standing still: it gets a raster of exactly that size, copied pixel for
-  // pixel (sharp, and in software far cheaper than a stretch). One whose
-  // size changes from frame to frame (a scale tween) keeps to the steps below.
   const int exactW = static_cast<int>(std::lround(w));
-  if (aspect != svgAspect_.end() && exactW > 0 && exactW <= maxTexture_ &&
-      std::abs(std::lround(exactW * aspect->second) - std::lround(h)) <= 1) {
-    const std::string exactKey = key + "=" + std::to_string(exactW);
-    if (const PictureTexture* known = textures_.find(exactKey)) return known->tex ? known : nullptr;
-    Settling& seen = settling_[key];
-    if (seen.width != exactW || seen.last + 1 < frame_) seen = {exactW, frame_, frame_};
-    if (seen.last < frame_) seen.last = frame_;
-    if (seen.last >= seen.first + 2) {
-      settling_.erase(key);
-      const PictureTexture& kept = textures_.put(exactKey, load(g.image, exactW, g.smoothing));
-      if (kept.tex) return &kept;
+  auto fits = [&](double a) { return std::abs(std::lround(exactW * a) - std::lround(h)) <= 1; };
+  // A picture that has just come into view (a wall, a close-up opening), or
+  // has been drawn at the same size on three shown frames in a row, stands
+  // still: it gets a raster of exactly that size, copied pixel for pixel
+  // (sharp, and in software far cheaper than a stretch). One whose size
+  // changes from frame to frame (a scale tween) keeps to the steps below.
+  const std::uint64_t now = frame_ + 1;
+  Settling& seen = settling_[key];
+  if (seen.last == 0 || seen.last + 1 < now) {
+    seen.width = exactW;
+    seen.first = now;
+    seen.arrived = true;
+  } else if (seen.width != exactW) {
+    seen.width = exactW;
+    seen.first = now;
+    seen.arrived = false;
+  }
+  seen.last = now;
+  const bool still = seen.arrived || now >= seen.first + 2;
+  const std::string exactKey = key + "=" + std::to_string(exactW);
+  if (exactW > 0 && exactW <= maxTexture_) {
+    if (aspect != svgAspect_.end() && fits(aspect->second)) {
+      if (const PictureTexture* known = textures_.find(exactKey)) return known->tex ? known : nullptr;
+      if (still) {
+        seen.exact = exactW;
+        const PictureTexture& kept = textures_.put(exactKey, load(g.image, exactW, g.smoothing));
+        if (kept.tex) return &kept;
+      }
+    } else if (aspect == svgAspect_.end() && still) {
+      // Its proportions are not known yet: rasterised at the width, it shows them.
+      PictureTexture t = load(g.image, exactW, g.smoothing);
+      if (t.tex) {
+        svgAspect_[g.image] = double(t.h) / t.w;
+        aspect = svgAspect_.find(g.image);
+        if (fits(aspect->second)) {
+          seen.exact = exactW;
+          return &textures_.put(exactKey, t);
+        }
+        SDL_DestroyTexture(t.tex);
+      }
     }
   }
   int step = svgStep(w, h, aspect == svgAspect_.end() ? 0 : aspect->second);
   auto keyOf = [&](int s) { return key + "@" + std::to_string(s); };
   for (int s = step; s <= step + kSvgReuseSteps; ++s)
     if (const PictureTexture* known = textures_.find(keyOf(s))) return known->tex ? known : nullptr;
+  // The exact raster it had while it stood still serves as a step would.
+  if (seen.exact >= exactW && seen.exact <= stepWidth(step + kSvgReuseSteps))
+    if (const PictureTexture* known = textures_.find(key + "=" + std::to_string(seen.exact)))
+      if (known->tex) return known;
   PictureTexture t = load(g.image, stepWidth(step), g.smoothing);
   if (t.tex && aspect == svgAspect_.end()) {
     // Its proportions are known now: a box higher than they are needs a wider raster.
@@ -115,6 +144,14 @@ const PictureTexture* PictureCache::svgPicture(const std::string& key, const Gra
   }
   const PictureTexture& kept = textures_.put(keyOf(step), t);
   return kept.tex ? &kept : nullptr;
+}
+
+void PictureCache::endFrame() {
+  textures_.endFrame();
+  ++frame_;
+  // What was not drawn on the frame that ended comes into view afresh.
+  for (auto it = settling_.begin(); it != settling_.end();)
+    it = it->second.last < frame_ ? settling_.erase(it) : std::next(it);
 }
 
 int PictureCache::svgStep(double w, double h, double aspect) const {

@@ -39,10 +39,7 @@ class PictureCache {
   // there is nothing to draw. A file that cannot be read is said once.
   const PictureTexture* get(const Graphic& g, const Transform& toTarget);
 
-  void endFrame() {
-    textures_.endFrame();
-    ++frame_;
-  }
+  void endFrame();
   // At most this many bytes of pictures are kept beyond what the last frame drew.
   void setBudget(std::size_t bytes) { textures_.setBudget(bytes); }
   std::size_t size() const { return textures_.size(); }
@@ -68,11 +65,14 @@ class PictureCache {
   std::map<std::string, double> svgAspect_;  // SVG file -> height over width
   std::size_t svgRasters_ = 0;
   std::uint64_t frame_ = 0;  // shown frames so far
-  // SVG graphics waiting to show they stand still: the exact width they are
-  // drawn at, and the first and last shown frame in a row at that width.
+  // SVG graphics as drawn on the last frames: the exact width they are
+  // drawn at, and the first and last shown frame in a row at that width
+  // (frames counted from 1).
   struct Settling {
     int width = 0;
-    std::uint64_t first = 0, last = 0;
+    std::uint64_t first = 0, last = 0;  // 0: not drawn yet
+    bool arrived = false;  // it came into view at this width and has kept it
+    int exact = 0;         // the width of the exact raster last made for it
   };
   std::map<std::string, Settling> settling_;
 };

@@ -530,6 +530,30 @@ TEST(VectorPicture, StandingStillItGetsARasterOfExactlyItsSize) {
   EXPECT_TRUE(canvas.slopeIsSharp(292, 146, 2));
 }
 
+TEST(VectorPicture, ComingIntoViewItIsRasterisedOnceAtItsSize) {
+  Canvas canvas(400, 200);
+  ASSERT_NE(canvas.sdl, nullptr);
+  Renderer r(canvas.sdl, kPictures);
+  auto frame = [&](std::vector<Graphic> gs) {
+    canvas.clear();
+    r.drawGraphics(gs, Transform{7.3, 0, 0, 7.3, 0, 0});
+    r.flush();
+    r.endFrame();
+  };
+  // A wall view arrives: its picture is drawn at 292 pixels from the first
+  // frame, sharp, and never rasterised again while it stays.
+  frame({slope(40, 20)});
+  EXPECT_EQ(r.svgRasters(), 1u);
+  EXPECT_TRUE(canvas.slopeIsSharp(292, 146, 2));
+  for (int i = 0; i < 5; ++i) frame({slope(40, 20)});
+  EXPECT_EQ(r.svgRasters(), 1u);
+  // Left for a few frames and shown again, at the same size: the raster
+  // kept serves.
+  for (int i = 0; i < 3; ++i) frame({});
+  frame({slope(40, 20)});
+  EXPECT_EQ(r.svgRasters(), 1u);
+}
+
 TEST(VectorPicture, IsSharpInABoxOfOtherProportions) {
   // Stretched sixteen times as high as wide: the raster follows the height.
   Canvas canvas(20, 320);
