@@ -152,6 +152,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     return fail(why);
   }
   w->renderer_ = std::make_unique<Renderer>(w->sdlRenderer_, options.assetDir);
+  // The software renderer draws into the window's own surface, which keeps
+  // its pixels between frames: a frame need only redraw what changed.
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(w->sdlRenderer_, &info) == 0 && info.name && std::string(info.name) == "software")
+    w->renderer_->setKeepsPixels(true);
   SDL_ShowWindow(w->window_);
   w->arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   w->hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -389,6 +394,7 @@ int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn
     // one on the screen, or the window needs one.
     std::vector<OverlayItem> items = overlay ? overlay() : std::vector<OverlayItem>{};
     if (gate.due(stage, items, loop.redraw)) {
+      if (loop.redraw) renderer_->invalidate();  // uncovered, resized: the surface's pixels are not ours
       renderer_->drawStage(stage, items);
       SDL_RenderPresent(sdlRenderer_);
       renderer_->endFrame();

@@ -1,5 +1,7 @@
 #include "platform/render/redraw.hpp"
 
+#include "platform/render/bitmap.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -51,7 +53,12 @@ void graphic(Fold& f, const Graphic& g) {
     f.color(g.textColor);
     f.text(g.align);
   }
-  if (g.kind == ShapeKind::Image) f.text(g.image);
+  if (g.kind == ShapeKind::Image) {
+    f.text(g.image);
+    // A picture held in memory may be registered again under its name (the
+    // title's slides): which registration it shows is part of the look.
+    if (g.image.rfind(kMemoryImagePrefix, 0) == 0) f.word(findBitmap(g.image).version);
+  }
 }
 
 void content(Fold& f, const Clip& c, double a);
@@ -100,10 +107,9 @@ std::uint64_t clipSignature(const Clip& c) {
   return f.h;
 }
 
-std::uint64_t drawnSignature(const Stage& stage, const std::vector<OverlayItem>& overlay) {
-  Fold f;
-  f.word(static_cast<std::uint64_t>(stage.width()) << 32 | static_cast<std::uint32_t>(stage.height()));
-  if (stage.root()) clip(f, *stage.root(), 1);
+namespace {
+
+void overlayInto(Fold& f, const std::vector<OverlayItem>& overlay) {
   f.word(overlay.size());
   for (const OverlayItem& it : overlay) {
     f.num(it.rect.x); f.num(it.rect.y); f.num(it.rect.w); f.num(it.rect.h);
@@ -111,6 +117,21 @@ std::uint64_t drawnSignature(const Stage& stage, const std::vector<OverlayItem>&
     f.text(it.text);
     f.color(it.textColor);
   }
+}
+
+}  // namespace
+
+std::uint64_t overlaySignature(const std::vector<OverlayItem>& overlay) {
+  Fold f;
+  overlayInto(f, overlay);
+  return f.h;
+}
+
+std::uint64_t drawnSignature(const Stage& stage, const std::vector<OverlayItem>& overlay) {
+  Fold f;
+  f.word(static_cast<std::uint64_t>(stage.width()) << 32 | static_cast<std::uint32_t>(stage.height()));
+  if (stage.root()) clip(f, *stage.root(), 1);
+  overlayInto(f, overlay);
   return f.h;
 }
 

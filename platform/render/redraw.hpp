@@ -22,6 +22,8 @@ namespace platform {
 
 // The fingerprint of what drawStage would draw for the stage and overlay.
 std::uint64_t drawnSignature(const Stage& stage, const std::vector<OverlayItem>& overlay);
+// That of the overlay items alone.
+std::uint64_t overlaySignature(const std::vector<OverlayItem>& overlay);
 // Those of one graphic as drawn, and of a clip with all it draws (its own
 // transform and alpha left out), for drawing code that keeps what did not
 // change.

@@ -588,6 +588,62 @@ struct Renderer::Impl {
     return dev.x >= viewW || dev.y >= viewH || dev.x + dev.w <= 0 || dev.y + dev.h <= 0;
   }
 
+  // --- the pixels kept from the last frame ---
+  // What the last frame drew at the top level, op by op, with where each
+  // lay; a frame that differs in a run of ops redraws only the rectangle
+  // those ops cover, before and after.
+  struct Shown {
+    bool valid = false;
+    int w = 0, h = 0;
+    std::size_t first = 0;
+    std::uint64_t overlay = 0;
+    std::vector<std::uint64_t> ops;
+    std::vector<Rect> bounds;
+  } shown;
+  bool keepsPixels = false;
+
+  Rect opBounds(const Op& op) {
+    if (op.g) return graphicBounds(*op.g, op.M);
+    Rect dev = measure(*op.filtered, op.M, 1);
+    if (dev.empty()) return dev;
+    auto [mx, my] = filterMargin(op.filtered->filters, filterSx, filterSy);
+    return {dev.x - mx - 1, dev.y - my - 1, dev.w + 2 * mx + 2, dev.h + 2 * my + 2};
+  }
+
+  // The whole pixels to redraw for this frame's top-level ops from `first`
+  // (hashes in `opHashes`): false when the frame must be drawn whole. An
+  // empty rectangle: nothing to redraw.
+  bool changedArea(std::size_t first, std::uint64_t overlay, SDL_Rect* out) {
+    if (!keepsPixels) return false;
+    const std::vector<Op>& ops = opLists[0];
+    std::vector<Rect> bounds;
+    bounds.reserve(ops.size() - first);
+    for (std::size_t i = first; i < ops.size(); ++i) bounds.push_back(opBounds(ops[i]));
+    const bool usable = shown.valid && shown.w == viewW && shown.h == viewH && shown.first == first &&
+                        shown.overlay == overlay;
+    std::vector<std::uint64_t> before = std::move(shown.ops);
+    std::vector<Rect> beforeBounds = std::move(shown.bounds);
+    shown = Shown{true, viewW, viewH, first, overlay, opHashes, bounds};
+    if (!usable) return false;
+    const std::size_t n = before.size(), m = opHashes.size();
+    std::size_t head = 0, tail = 0;
+    while (head < n && head < m && before[head] == opHashes[head]) ++head;
+    while (tail < n - head && tail < m - head && before[n - 1 - tail] == opHashes[m - 1 - tail]) ++tail;
+    Rect area;
+    for (std::size_t i = head; i < n - tail; ++i) area = area.united(beforeBounds[i]);
+    for (std::size_t i = head; i < m - tail; ++i) area = area.united(bounds[i]);
+    if (area.empty()) {
+      *out = SDL_Rect{0, 0, 0, 0};
+      return true;
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor(area.x))), y0 = std::max(0, static_cast<int>(std::floor(area.y)));
+    const int x1 = std::min(viewW, static_cast<int>(std::ceil(area.x + area.w)));
+    const int y1 = std::min(viewH, static_cast<int>(std::ceil(area.y + area.h)));
+    *out = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    // Most of the target changed: drawing it whole costs no more.
+    return std::int64_t(out->w) * out->h * 2 < std::int64_t(viewW) * viewH;
+  }
+
   // --- the kept layer ---
   // While something moves over a scene that stands still (a dragged item,
   // a tween, the clock), the ops below the lowest one that changed are
@@ -832,6 +888,11 @@ void Renderer::setKeepLayer(bool on) {
   impl_->layerOn = on;
   impl_->layer.valid = false;
 }
+void Renderer::setKeepsPixels(bool on) {
+  impl_->keepsPixels = on;
+  impl_->shown.valid = false;
+}
+void Renderer::invalidate() { impl_->shown.valid = false; }
 void Renderer::setFilterScale(double sx, double sy) {
   impl_->filterSx = sx;
   impl_->filterSy = sy;
@@ -861,7 +922,10 @@ void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& ove
     SDL_RenderClear(m.r);
   };
   SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_BLEND);
-  if (stage.width() <= 0 || stage.height() <= 0 || m.viewW <= 0 || m.viewH <= 0) return clear();
+  if (stage.width() <= 0 || stage.height() <= 0 || m.viewW <= 0 || m.viewH <= 0) {
+    m.shown.valid = false;
+    return clear();
+  }
   double sx = double(m.viewW) / stage.width(), sy = double(m.viewH) / stage.height();
   setFilterScale(sx, sy);
   Transform base{sx, 0, 0, sy, 0, 0};
@@ -872,7 +936,26 @@ void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& ove
   std::size_t first = 0;
   const bool covered = m.coveredBelow(ops, &first);
   m.counts.covered = first;
-  if (!m.drawWithLayer(first, covered ? std::function<void()>([] {}) : std::function<void()>(clear))) {
+  if (m.drawWithLayer(first, covered ? std::function<void()>([] {}) : std::function<void()>(clear))) {
+    m.shown.valid = false;  // the layer drew it whole
+  } else {
+    SDL_Rect area;
+    if (m.keepsPixels && m.changedArea(first, overlaySignature(overlay), &area)) {
+      m.counts.partial = true;
+      if (area.w <= 0 || area.h <= 0) return;
+      m.flushMesh();
+      SDL_RenderSetClipRect(m.r, &area);
+      const Color bg = m.background;
+      SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(m.r, bg.r, bg.g, bg.b, bg.a);
+      SDL_RenderFillRect(m.r, &area);
+      SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_BLEND);
+      m.drawOps(first);
+      m.drawOverlay(overlay, base);
+      m.flushMesh();
+      SDL_RenderSetClipRect(m.r, nullptr);
+      return;
+    }
     if (!covered) clear();
     m.drawOps(first);
   }

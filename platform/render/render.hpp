@@ -66,6 +66,14 @@ class Renderer {
   // a pause of a fifth of a second lets the texture go.
   void setKeepLayer(bool on);
 
+  // The target keeps its pixels from one frame to the next (the software
+  // renderer's window surface): a frame then redraws only the rectangle
+  // where what it draws differs from the frame before (off by default).
+  // `invalidate` says the pixels were lost (the window was uncovered or
+  // resized): the next frame is drawn whole.
+  void setKeepsPixels(bool on);
+  void invalidate();
+
   // Clears the current render target and draws the stage stretched to fill
   // it exactly in both directions, then the overlay items on top.
   void drawStage(const Stage& stage, const std::vector<OverlayItem>& overlay = {});
@@ -95,6 +103,7 @@ class Renderer {
     std::size_t drawn = 0, covered = 0, offTarget = 0;
     std::size_t fromLayer = 0;  // graphics and filtered clips copied from the kept layer
     std::size_t turned = 0;     // turned pictures copied from the texture they were turned into
+    bool partial = false;       // only the part that changed was drawn (see setKeepsPixels)
     bool cleared = false;
   };
   const Counts& counts() const;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/stage.hpp"
+#include "platform/render/bitmap.hpp"
 #include "platform/render/render.hpp"
 #include "tests/fixtures/render/fixture_scene.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -237,6 +238,80 @@ TEST(DrawLess, PicturesInSoftwareCoverAndTurnOnceAndLookTheSame) {
   clear.draw(stage);
   EXPECT_EQ(clear.r->counts().covered, 0u);
   EXPECT_NE(clear.at(20, 50), rgb({10, 20, 30, 255}));
+}
+
+// A target that keeps its pixels (the software window): each frame redraws
+// only where it differs from the one before, and the pixels are always
+// those of drawing the frame whole.
+TEST(DrawLess, OnATargetThatKeepsItsPixelsOnlyWhatChangedIsRedrawn) {
+  Bitmap tile(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) tile.setPixel(x, y, kYellow);
+  registerBitmap("partial-test/tile", tile);
+  Stage stage(200, 100, 30);
+  ClipPtr root = Clip::make("root");
+  root->addChild(boxes("wall", {rect(0, 0, 200, 100, {60, 50, 40, 255}), rect(10, 10, 50, 30, kGreen)}));
+  ClipPtr clock = clipWith("clock", 120, 8, {text("00:01", 0, 0, 60, 20, 14, "left")});
+  ClipPtr item = clipWith("item", 30, 60, {rect(-5, -5, 10, 10, kRed)});
+  ClipPtr card = clipWith("card", 36, 62, {rect(0, 0, 12, 12, kBlue)});
+  Graphic pic;
+  pic.kind = ShapeKind::Image;
+  pic.image = "mem:partial-test/tile";
+  pic.x = pic.y = 0;
+  pic.w = pic.h = 16;
+  ClipPtr slide = clipWith("slide", 150, 60, {pic});
+  ClipPtr glow = clipWith("glow", 90, 60, {rect(0, 0, 14, 14, kWhite)});
+  glow->filters.push_back(Filter{});
+  for (const ClipPtr& c : {clock, item, card, slide, glow}) root->addChild(c);
+  stage.setRoot(root);
+
+  Surface kept(200, 100);
+  kept.r->setKeepLayer(false);
+  kept.r->setKeepsPixels(true);
+  std::vector<OverlayItem> overlay;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool partial;
+  } steps[] = {
+      {"the first frame", [] {}, false},
+      {"the clock ticks", [&] { clock->graphics[0].text = "00:02"; }, true},
+      {"nothing changes", [] {}, true},
+      {"the item moves", [&] { item->x = 70; }, true},
+      {"the item and the card change places in the drawing order",
+       [&] { root->removeChild(card.get()); root->addChildAt(card, root->childIndex(item.get())); }, true},
+      {"the card goes", [&] { card->visible = false; }, true},
+      {"the picture in memory is registered again", [&] {
+         Bitmap other(8, 8);
+         for (int y = 0; y < 8; ++y)
+           for (int x = 0; x < 8; ++x) other.setPixel(x, y, kMagenta);
+         registerBitmap("partial-test/tile", other);
+       }, true},
+      {"the glowing clip moves", [&] { glow->y = 40; }, true},
+      {"an overlay comes", [&] { overlay.push_back(OverlayItem{"ad", {20, 20, 60, 20}, kCyan, "Ad", kBlack}); }, false},
+      {"the wall changes under everything", [&] { root->child("wall")->graphics[0].fill = Color{20, 30, 90, 255}; }, false},
+      {"the clock ticks again", [&] { clock->graphics[0].text = "00:03"; }, true},
+  };
+  for (const Step& st : steps) {
+    st.change();
+    kept.r->drawStage(stage, overlay);
+    kept.r->flush();
+    kept.r->endFrame();
+    EXPECT_EQ(kept.r->counts().partial, st.partial) << st.what;
+    Surface whole(200, 100);
+    whole.draw(stage, overlay);
+    EXPECT_EQ(kept.differences(whole), 0) << st.what;
+  }
+  // Pixels lost (the window uncovered): drawn whole again.
+  SDL_SetRenderDrawColor(kept.sdl, 255, 255, 255, 255);
+  SDL_RenderClear(kept.sdl);
+  kept.r->invalidate();
+  kept.draw(stage, overlay);
+  EXPECT_FALSE(kept.r->counts().partial);
+  Surface whole(200, 100);
+  whole.draw(stage, overlay);
+  EXPECT_EQ(kept.differences(whole), 0);
+  unregisterBitmap("partial-test/tile");
 }
 
 TEST(DrawLess, SoftwareShapesHaveNoCracksAndNoSpill) {
