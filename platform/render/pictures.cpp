@@ -8,7 +8,6 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -83,11 +82,18 @@ LoadResult checkPictures(const Library& library, const std::string& assetDir) {
       files[i]->second = why;
     }
   };
-  const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), 4u) - 1;
-  std::vector<std::thread> threads;
-  for (unsigned k = 0; k < helpers && k + 1 < files.size(); ++k) threads.emplace_back(work);
+  // SDL's own threads: what SDL keeps for a thread (the last error message
+  // of a broken picture) is freed when it ends.
+  const int helpers = std::clamp(SDL_GetCPUCount(), 1, 4) - 1;
+  std::vector<SDL_Thread*> threads;
+  auto run = [](void* job) {
+    (*static_cast<decltype(work)*>(job))();
+    return 0;
+  };
+  for (int k = 0; k < helpers && std::size_t(k) + 1 < files.size(); ++k)
+    if (SDL_Thread* t = SDL_CreateThread(run, "picture check", &work)) threads.push_back(t);
   work();
-  for (std::thread& t : threads) t.join();
+  for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
 
   eachGraphics([&](const Symbol& sym, const std::vector<Graphic>& graphics, const std::string& where) {
     for (std::size_t i = 0; i < graphics.size(); ++i) {

@@ -254,12 +254,7 @@ TEST(DrawLess, OnATargetThatKeepsItsPixelsOnlyWhatChangedIsRedrawn) {
   ClipPtr clock = clipWith("clock", 120, 8, {text("00:01", 0, 0, 60, 20, 14, "left")});
   ClipPtr item = clipWith("item", 30, 60, {rect(-5, -5, 10, 10, kRed)});
   ClipPtr card = clipWith("card", 36, 62, {rect(0, 0, 12, 12, kBlue)});
-  Graphic pic;
-  pic.kind = ShapeKind::Image;
-  pic.image = "mem:partial-test/tile";
-  pic.x = pic.y = 0;
-  pic.w = pic.h = 16;
-  ClipPtr slide = clipWith("slide", 150, 60, {pic});
+  ClipPtr slide = clipWith("slide", 150, 60, {picture("mem:partial-test/tile", 0, 0, 16, 16)});
   ClipPtr glow = clipWith("glow", 90, 60, {rect(0, 0, 14, 14, kWhite)});
   glow->filters.push_back(Filter{});
   for (const ClipPtr& c : {clock, item, card, slide, glow}) root->addChild(c);
