@@ -121,6 +121,13 @@ void overlayInto(Fold& f, const std::vector<OverlayItem>& overlay) {
 
 }  // namespace
 
+std::uint64_t placedSignature(std::uint64_t what, const Transform& M, double a) {
+  Fold f;
+  f.word(what);
+  for (double v : {M.a, M.b, M.c, M.d, M.tx, M.ty, a}) f.num(v);
+  return f.h;
+}
+
 std::uint64_t overlaySignature(const std::vector<OverlayItem>& overlay) {
   Fold f;
   overlayInto(f, overlay);

@@ -22,6 +22,9 @@ namespace platform {
 
 // The fingerprint of what drawStage would draw for the stage and overlay.
 std::uint64_t drawnSignature(const Stage& stage, const std::vector<OverlayItem>& overlay);
+// That of something drawn (a graphic's or a clip's signature) through M
+// with alpha `a`.
+std::uint64_t placedSignature(std::uint64_t what, const Transform& M, double a);
 // That of the overlay items alone.
 std::uint64_t overlaySignature(const std::vector<OverlayItem>& overlay);
 // Those of one graphic as drawn, and of a clip with all it draws (its own

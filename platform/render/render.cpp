@@ -4,17 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/render/filters.hpp"
+#include "platform/render/kept_pixels.hpp"
+#include "platform/render/cover.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/picture_cache.hpp"
+#include "platform/render/pixel_rows.hpp"
 #include "platform/render/redraw.hpp"
 #include "platform/render/text_cache.hpp"
+#include "platform/render/turned_pictures.hpp"
 
 namespace platform {
 
@@ -64,21 +66,7 @@ struct Renderer::Impl {
   TextCache texts;
   PictureCache pictures;
   FilterPasses passes;
-  // Software only: pictures turned by their placement (a plank leaning on a
-  // wall, a pencil lying askew), once they stand still, are drawn turned
-  // once into a texture of their own and copied from there, as SDL maps a
-  // turned picture pixel by pixel, many times slower than a copy.
-  struct Turned {
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
-    SDL_Rect at{};  // where it lies on the target
-  };
-  TextureCache<Turned> turned{2, [this] { flushMesh(); }};
-  struct Seen {
-    std::uint64_t first = 0, last = 0;
-  };
-  std::unordered_map<std::string, Seen> turning;  // turned pictures not yet standing still
-  std::uint64_t frameNo = 0;
+  TurnedPictures turned{[this] { flushMesh(); }};
 
   Impl(SDL_Renderer* sdl, std::string dir)
       : r(sdl), assetDir(std::move(dir)), target(targetInfo(sdl)),
@@ -111,7 +99,7 @@ struct Renderer::Impl {
   void flushMesh() {
     if (!mesh.empty() && r) {
       if (target.snap && !meshTex) {
-        fillTriangles();
+        pixelRows.fillTriangles(r, mesh, viewW, viewH);
       } else {
         snapVertices(mesh.verts.data(), mesh.verts.size());
         SDL_RenderGeometry(r, meshTex, mesh.verts.data(), static_cast<int>(mesh.verts.size()),
@@ -121,109 +109,8 @@ struct Renderer::Impl {
     mesh.clear();
   }
 
-  // --- rows of pixels, for the software renderer ---
-  // Its triangles are slow (a blended one goes through a scratch surface of
-  // its own) and may leave cracks along shared edges. There, shapes become
-  // rows of whole pixels, those whose centres lie inside, each pixel once,
-  // drawn with SDL's fast fill.
-  struct Row {
-    int y, x0, x1;
-    bool operator<(const Row& o) const { return y != o.y ? y < o.y : x0 < o.x0; }
-  };
-  std::vector<Row> rows;
-  std::vector<SDL_Rect> spans;
-  std::vector<float> crossings;
-
-  void addRow(int y, float left, float right) {
-    int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5f)));
-    int x1 = std::min(viewW, static_cast<int>(std::ceil(right - 0.5f)));
-    if (x1 > x0) rows.push_back({y, x0, x1});
-  }
-
-  // Pixel rows a polygon (even-odd) covers, added to `rows`.
-  void polygonRows(const V2* p, std::size_t n) {
-    float top = p[0].y, bottom = top;
-    for (std::size_t i = 1; i < n; ++i) {
-      top = std::min(top, p[i].y);
-      bottom = std::max(bottom, p[i].y);
-    }
-    const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
-    const int y1 = std::min(viewH, static_cast<int>(std::ceil(bottom - 0.5f)));
-    for (int y = y0; y < y1; ++y) {
-      const float cy = y + 0.5f;
-      crossings.clear();
-      for (std::size_t i = 0; i < n; ++i) {
-        const V2& a = p[i];
-        const V2& b = p[(i + 1) % n];
-        if ((a.y <= cy) != (b.y <= cy)) crossings.push_back(a.x + (cy - a.y) / (b.y - a.y) * (b.x - a.x));
-      }
-      std::sort(crossings.begin(), crossings.end());
-      for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) addRow(y, crossings[k], crossings[k + 1]);
-    }
-  }
-
-  // Pixel rows a triangle covers, added to `rows`.
-  void triangleRows(V2 a, V2 b, V2 c) {
-    if (b.y < a.y) std::swap(a, b);
-    if (c.y < b.y) std::swap(b, c);
-    if (b.y < a.y) std::swap(a, b);
-    if (!(c.y > a.y)) return;
-    const int y0 = std::max(0, static_cast<int>(std::ceil(a.y - 0.5f)));
-    const int y1 = std::min(viewH, static_cast<int>(std::ceil(c.y - 0.5f)));
-    const float longSlope = (c.x - a.x) / (c.y - a.y);
-    for (int y = y0; y < y1; ++y) {
-      const float cy = y + 0.5f;
-      const float xl = a.x + (cy - a.y) * longSlope;
-      // The centre lies at or below a and above c: on a-b when above b
-      // (b below it, so b.y > a.y), else on b-c (c below it).
-      const float xs = cy < b.y ? a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y)
-                                : b.x + (cy - b.y) * (c.x - b.x) / (c.y - b.y);
-      addRow(y, std::min(xl, xs), std::max(xl, xs));
-    }
-  }
-
-  // Fills `rows` in one colour: rows that overlap are joined first, so that
-  // a pixel two triangles share is blended once.
-  void fillRows(SDL_Color col) {
-    if (rows.empty() || col.a == 0) return;
-    std::sort(rows.begin(), rows.end());
-    spans.clear();
-    Row cur = rows[0];
-    for (std::size_t i = 1; i <= rows.size(); ++i) {
-      if (i < rows.size() && rows[i].y == cur.y && rows[i].x0 <= cur.x1) {
-        cur.x1 = std::max(cur.x1, rows[i].x1);
-        continue;
-      }
-      spans.push_back({cur.x0, cur.y, cur.x1 - cur.x0, 1});
-      if (i < rows.size()) cur = rows[i];
-    }
-    SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
-    SDL_RenderFillRects(r, spans.data(), static_cast<int>(spans.size()));
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  }
-
-  // The queued untextured triangles as rows, a run of one colour at a time.
-  void fillTriangles() {
-    const auto& v = mesh.verts;
-    const auto& idx = mesh.idx;
-    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    for (std::size_t t = 0; t + 2 < idx.size();) {
-      const SDL_Color col = v[idx[t]].color;
-      rows.clear();
-      for (; t + 2 < idx.size() && same(v[idx[t]].color, col); t += 3) {
-        V2 tri[3];
-        bool finite = true;
-        for (int k = 0; k < 3; ++k) {
-          const SDL_FPoint& q = v[idx[t + k]].position;
-          tri[k] = {q.x, q.y};
-          finite = finite && std::isfinite(q.x) && std::isfinite(q.y);
-        }
-        if (finite) triangleRows(tri[0], tri[1], tri[2]);
-      }
-      fillRows(col);
-    }
-  }
+  // Software shapes as rows of whole pixels.
+  PixelRows pixelRows;
 
   // The batch to add triangles drawn with `tex` to: consecutive draws with
   // the same texture (a layer of snow flakes, say) go out in one call.
@@ -243,8 +130,7 @@ struct Renderer::Impl {
     // The software renderer maps a textured triangle pixel by pixel, many
     // times slower than its blit: a whole upright picture or text (the walls,
     // the close-ups, the item pictures) is blitted instead.
-    if (target.snap && std::abs(M.b) < 1e-9 && std::abs(M.c) < 1e-9 && M.a > 0 && M.d > 0 && u0 == 0 &&
-        v0 == 0 && u1 == 1 && v1 == 1) {
+    if (target.snap && upright(M) && u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1) {
       flushMesh();
       const Point p0 = M.apply({x, y}), p1 = M.apply({x + w, y + h});
       SDL_Rect dst{static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)), 0, 0};
@@ -334,17 +220,8 @@ struct Renderer::Impl {
   bool drawTurned(const Graphic& g, const PictureTexture& t, const Transform& M, double w, double h, SDL_Color col) {
     std::string key = g.image + '#' + std::to_string(t.version);
     for (double v : {g.x, g.y, w, h, M.a, M.b, M.c, M.d, M.tx, M.ty}) key += ' ' + std::to_string(std::lround(v * 256));
-    const Turned* kept = turned.find(key);
-    if (!kept) {
-      const std::uint64_t now = frameNo + 1;  // 0 stays "never seen"
-      Seen& seen = turning[key];
-      if (seen.first == 0 || seen.last + 1 < now) seen = {now, now};
-      seen.last = now;
-      if (now < seen.first + 2) return false;
-      turning.erase(key);
-      kept = &turned.put(key, turn(t.tex, M, g.x, g.y, w, h));
-    }
-    if (!kept->tex) return false;
+    const TurnedPicture* kept = turned.get(key, [&] { return turn(t.tex, M, g.x, g.y, w, h); });
+    if (!kept) return false;
     flushMesh();
     SDL_SetTextureColorMod(kept->tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(kept->tex, col.a);
@@ -357,8 +234,8 @@ struct Renderer::Impl {
   // the size of the pixels it covers; its pixels are copied as they are
   // (no blending onto the clear texture), so that its edges blend once, when
   // it is laid on the target.
-  Turned turn(SDL_Texture* tex, const Transform& M, double x, double y, double w, double h) {
-    Turned out;
+  TurnedPicture turn(SDL_Texture* tex, const Transform& M, double x, double y, double w, double h) {
+    TurnedPicture out;
     const Rect dev = M.applyBounds({x, y, w, h});
     const int x0 = static_cast<int>(std::floor(dev.x)), y0 = static_cast<int>(std::floor(dev.y));
     const int tw = static_cast<int>(std::ceil(dev.x + dev.w)) - x0, th = static_cast<int>(std::ceil(dev.y + dev.h)) - y0;
@@ -373,7 +250,7 @@ struct Renderer::Impl {
     const int savedW = viewW, savedH = viewH;
     if (SDL_SetRenderTarget(r, out.tex) != 0) {
       SDL_DestroyTexture(out.tex);
-      return Turned{};
+      return TurnedPicture{};
     }
     viewW = tw;
     viewH = th;
@@ -477,7 +354,7 @@ struct Renderer::Impl {
       const Op& op = ops[i];
       SDL_Rect px;
       if (!op.g || !(opaqueRect(op, &px) || opaquePicture(op, &px))) continue;
-      if (addCover(cover, px)) {
+      if (addCover(cover, px, viewW, viewH)) {
         *first = i;
         return true;
       }
@@ -506,35 +383,6 @@ struct Renderer::Impl {
     px->w = static_cast<int>(std::lround(p1.x)) - px->x;
     px->h = static_cast<int>(std::lround(p1.y)) - px->y;
     return px->w > 0 && px->h > 0;
-  }
-
-  // Adds a rectangle to those known to be covered, joining it with any it
-  // lines up with; true when they then cover the whole target.
-  bool addCover(std::vector<SDL_Rect>& cover, SDL_Rect r) const {
-    auto joined = [](const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
-      const int ar = a.x + a.w, ab = a.y + a.h, br = b.x + b.w, bb = b.y + b.h;
-      bool inside = b.x <= a.x && b.y <= a.y && br >= ar && bb >= ab;
-      bool column = a.x == b.x && a.w == b.w && a.y <= bb && b.y <= ab;
-      bool row = a.y == b.y && a.h == b.h && a.x <= br && b.x <= ar;
-      if (!inside && !column && !row) return false;
-      int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
-      *out = {x, y, std::max(ar, br) - x, std::max(ab, bb) - y};
-      return true;
-    };
-    for (bool again = true; again;) {
-      again = false;
-      for (std::size_t k = 0; k < cover.size(); ++k) {
-        SDL_Rect u;
-        if (joined(r, cover[k], &u) || joined(cover[k], r, &u)) {
-          r = u;
-          cover.erase(cover.begin() + static_cast<long>(k));
-          again = true;
-          break;
-        }
-      }
-    }
-    cover.push_back(r);
-    return r.x <= 0 && r.y <= 0 && r.x + r.w >= viewW && r.y + r.h >= viewH;
   }
 
   // The whole pixels an upright rectangle without round corners fills
@@ -573,9 +421,7 @@ struct Renderer::Impl {
     if (!target.snap || !finite) return fillPolygon(meshFor(nullptr), outline, col, soft());
     if (col.a == 0 || outline.size() < 3) return;
     flushMesh();
-    rows.clear();
-    polygonRows(outline.data(), outline.size());
-    fillRows(col);
+    pixelRows.fillPolygon(r, outline.data(), outline.size(), col, viewW, viewH);
   }
 
   // A shape or a picture with a box that lies wholly outside the target:
@@ -588,18 +434,8 @@ struct Renderer::Impl {
     return dev.x >= viewW || dev.y >= viewH || dev.x + dev.w <= 0 || dev.y + dev.h <= 0;
   }
 
-  // --- the pixels kept from the last frame ---
-  // What the last frame drew at the top level, op by op, with where each
-  // lay; a frame that differs in a run of ops redraws only the rectangle
-  // those ops cover, before and after.
-  struct Shown {
-    bool valid = false;
-    int w = 0, h = 0;
-    std::size_t first = 0;
-    std::uint64_t overlay = 0;
-    std::vector<std::uint64_t> ops;
-    std::vector<Rect> bounds;
-  } shown;
+  // --- the pixels kept from the last frame (see setKeepsPixels) ---
+  KeptPixels kept;
   bool keepsPixels = false;
 
   Rect opBounds(const Op& op) {
@@ -611,37 +447,13 @@ struct Renderer::Impl {
   }
 
   // The whole pixels to redraw for this frame's top-level ops from `first`
-  // (hashes in `opHashes`): false when the frame must be drawn whole. An
-  // empty rectangle: nothing to redraw.
+  // (hashes in `opHashes`): false when the frame must be drawn whole.
   bool changedArea(std::size_t first, std::uint64_t overlay, SDL_Rect* out) {
-    if (!keepsPixels) return false;
     const std::vector<Op>& ops = opLists[0];
     std::vector<Rect> bounds;
     bounds.reserve(ops.size() - first);
     for (std::size_t i = first; i < ops.size(); ++i) bounds.push_back(opBounds(ops[i]));
-    const bool usable = shown.valid && shown.w == viewW && shown.h == viewH && shown.first == first &&
-                        shown.overlay == overlay;
-    std::vector<std::uint64_t> before = std::move(shown.ops);
-    std::vector<Rect> beforeBounds = std::move(shown.bounds);
-    shown = Shown{true, viewW, viewH, first, overlay, opHashes, bounds};
-    if (!usable) return false;
-    const std::size_t n = before.size(), m = opHashes.size();
-    std::size_t head = 0, tail = 0;
-    while (head < n && head < m && before[head] == opHashes[head]) ++head;
-    while (tail < n - head && tail < m - head && before[n - 1 - tail] == opHashes[m - 1 - tail]) ++tail;
-    Rect area;
-    for (std::size_t i = head; i < n - tail; ++i) area = area.united(beforeBounds[i]);
-    for (std::size_t i = head; i < m - tail; ++i) area = area.united(bounds[i]);
-    if (area.empty()) {
-      *out = SDL_Rect{0, 0, 0, 0};
-      return true;
-    }
-    const int x0 = std::max(0, static_cast<int>(std::floor(area.x))), y0 = std::max(0, static_cast<int>(std::floor(area.y)));
-    const int x1 = std::min(viewW, static_cast<int>(std::ceil(area.x + area.w)));
-    const int y1 = std::min(viewH, static_cast<int>(std::ceil(area.y + area.h)));
-    *out = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    // Most of the target changed: drawing it whole costs no more.
-    return std::int64_t(out->w) * out->h * 2 < std::int64_t(viewW) * viewH;
+    return kept.changed(viewW, viewH, first, overlay, opHashes, std::move(bounds), out);
   }
 
   // --- the kept layer ---
@@ -663,14 +475,7 @@ struct Renderer::Impl {
   static constexpr std::size_t kLayerLeast = 4;  // fewer ops than this are not worth a copy
 
   std::uint64_t opHash(const Op& op) const {
-    std::uint64_t h = op.g ? graphicSignature(*op.g) : clipSignature(*op.filtered) ^ 0x5bd1e995;
-    for (double v : {op.M.a, op.M.b, op.M.c, op.M.d, op.M.tx, op.M.ty, op.a}) {
-      std::uint64_t bits;
-      std::memcpy(&bits, &v, sizeof bits);
-      h = (h ^ bits) * 0x9e3779b97f4a7c15ull;
-      h ^= h >> 31;
-    }
-    return h;
+    return placedSignature(op.g ? graphicSignature(*op.g) : clipSignature(*op.filtered) ^ 0x5bd1e995, op.M, op.a);
   }
 
   // Draws the top-level ops from `first`, over the kept layer when it still
@@ -890,9 +695,9 @@ void Renderer::setKeepLayer(bool on) {
 }
 void Renderer::setKeepsPixels(bool on) {
   impl_->keepsPixels = on;
-  impl_->shown.valid = false;
+  impl_->kept.invalidate();
 }
-void Renderer::invalidate() { impl_->shown.valid = false; }
+void Renderer::invalidate() { impl_->kept.invalidate(); }
 void Renderer::setFilterScale(double sx, double sy) {
   impl_->filterSx = sx;
   impl_->filterSy = sy;
@@ -923,7 +728,7 @@ void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& ove
   };
   SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_BLEND);
   if (stage.width() <= 0 || stage.height() <= 0 || m.viewW <= 0 || m.viewH <= 0) {
-    m.shown.valid = false;
+    m.kept.invalidate();
     return clear();
   }
   double sx = double(m.viewW) / stage.width(), sy = double(m.viewH) / stage.height();
@@ -937,7 +742,7 @@ void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& ove
   const bool covered = m.coveredBelow(ops, &first);
   m.counts.covered = first;
   if (m.drawWithLayer(first, covered ? std::function<void()>([] {}) : std::function<void()>(clear))) {
-    m.shown.valid = false;  // the layer drew it whole
+    m.kept.invalidate();  // the layer drew it whole
   } else {
     SDL_Rect area;
     if (m.keepsPixels && m.changedArea(first, overlaySignature(overlay), &area)) {
@@ -987,9 +792,6 @@ void Renderer::endFrame() {
   impl_->texts.endFrame();
   impl_->pictures.endFrame();
   impl_->turned.endFrame();
-  ++impl_->frameNo;
-  for (auto it = impl_->turning.begin(); it != impl_->turning.end();)
-    it = it->second.last < impl_->frameNo ? impl_->turning.erase(it) : std::next(it);
 }
 
 }  // namespace platform
