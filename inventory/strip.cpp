@@ -93,30 +93,30 @@ void Strip::forloop2(Clip& copy) {
   funloop();
 }
 
-void Strip::funloop() {
+void Strip::eachHeldSlot(const std::function<void(Clip& slot, Clip& marker)>& fn) {
   auto c = content();
   if (!c) return;
   for (std::size_t a = 0; a < ads_.array.size(); ++a) {
     auto s = c->find("md" + std::to_string(ads_.array[a]));
     auto marker = c->find(markerName(a));
-    if (!s || !marker) continue;
-    s->x = marker->x;
-    marker->gotoAndStop(1);
-    s->tweenTo({{Prop::Y, marker->y}}, 0.3s);
+    if (s && marker) fn(*s, *marker);
   }
 }
 
+void Strip::funloop() {
+  eachHeldSlot([](Clip& s, Clip& marker) {
+    s.x = marker.x;
+    marker.gotoAndStop(1);
+    s.tweenTo({{Prop::Y, marker.y}}, 0.3s);
+  });
+}
+
 void Strip::layOutAtOnce() {
-  auto c = content();
-  if (!c) return;
-  for (std::size_t a = 0; a < ads_.array.size(); ++a) {
-    auto s = c->find("md" + std::to_string(ads_.array[a]));
-    auto marker = c->find(markerName(a));
-    if (!s || !marker) continue;
-    s->stopTweens();
-    s->x = marker->x;
-    s->y = marker->y;
-  }
+  eachHeldSlot([](Clip& s, Clip& marker) {
+    s.stopTweens();
+    s.x = marker.x;
+    s.y = marker.y;
+  });
 }
 
 void Strip::inventrys() {

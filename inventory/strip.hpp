@@ -2,6 +2,7 @@
 // The inventory strip `pannals`: the held list `array` (newest first), the
 // pick-up of an item into it with the flight of its copy, the relayout of the
 // held slots on their markers, taking an item out, and the strip's scrolling.
+#include <functional>
 #include <string_view>
 
 #include "platform/core/clip.hpp"
@@ -57,6 +58,8 @@ class Strip {
 
  private:
   platform::ClipPtr content() const;
+  // Each held item's slot with the marker of its place in the held list.
+  void eachHeldSlot(const std::function<void(platform::Clip& slot, platform::Clip& marker)>& fn);
   Ads& ads_;
 };
 
