@@ -14,6 +14,7 @@
 #include "platform/core/library.hpp"
 #include "scenes/reveal_prop.hpp"
 #include "tests/inventory/items_game.hpp"
+#include "tests/support/check_cases.hpp"
 
 namespace velmoss {
 namespace {
@@ -556,19 +557,7 @@ TEST(PanelChecks, APanelThatLacksWhatItsPagesNeedIsRefusedNamingThePlace) {
       {scene(contents(0, 8) + btn),
        "p.json: symbol 'P': children: the content dor on frame 8 (item 41) is a \"PhoneViewClip\""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.says);
-    platform::Library lib;
-    auto loaded = lib.loadText("p.json", c.scene);
-    ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
-    const auto problems = checkPanel(lib);
-    if (c.says.empty()) {
-      EXPECT_TRUE(problems.empty()) << problems.front();
-      continue;
-    }
-    ASSERT_EQ(problems.size(), 1u) << problems.front();
-    EXPECT_EQ(problems.front(), c.says);
-  }
+  for (const Case& c : cases) testing_support::expectCheckSays("p.json", c.scene, c.says, checkPanel);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "scenes/swap_puzzle.hpp"
 #include "scenes/tap_sequence.hpp"
 #include "tests/scenes/house_game.hpp"
+#include "tests/support/check_cases.hpp"
 
 namespace velmoss {
 namespace {
@@ -733,19 +734,7 @@ TEST(PuzzleChecks, ASymbolThatDoesNotFitItsPuzzleIsRefusedNamingThePlace) {
                  {"name": "d3", "frames": 2}, {"name": "hammer", "frames": 10}]})"),
        "p.json: symbol 'Chest': children: no d4 on frame 2, where the chest offers its buttons"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.says);
-    platform::Library lib;
-    auto loaded = lib.loadText("p.json", c.scene);
-    ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
-    const auto problems = checkPuzzles(lib);
-    if (c.says.empty()) {
-      EXPECT_TRUE(problems.empty()) << problems.front();
-      continue;
-    }
-    ASSERT_EQ(problems.size(), 1u) << problems.front();
-    EXPECT_EQ(problems.front(), c.says);
-  }
+  for (const Case& c : cases) testing_support::expectCheckSays("p.json", c.scene, c.says, checkPuzzles);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "scenes/scenes.hpp"
 #include "scenes/wall_view.hpp"
 #include "shell/navigation.hpp"
+#include "tests/support/check_cases.hpp"
 
 namespace velmoss {
 namespace {
@@ -129,18 +130,7 @@ TEST(SceneChecks, AWallThatLacksWhatItsTableSaysIsRefusedNamingThePlace) {
                             {"name": "m7", "symbol": "Up"}, {"name": "m8", "symbol": "Up"})"),
        "root.json: symbol 'Wall': children: no loose item crowbar"},
   };
-  for (const Case& c : cases) {
-    platform::Library lib;
-    auto loaded = lib.loadText("root.json", c.scene);
-    ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
-    const auto problems = checkWallContent(lib);
-    if (c.says.empty()) {
-      EXPECT_TRUE(problems.empty()) << problems.front();
-      continue;
-    }
-    ASSERT_EQ(problems.size(), 1u) << c.says;
-    EXPECT_EQ(problems.front(), c.says);
-  }
+  for (const Case& c : cases) testing_support::expectCheckSays("root.json", c.scene, c.says, checkWallContent);
 }
 
 TEST(SceneChecks, AMemberWhoseSymbolDoesNotFitItsRowIsRefused) {
