@@ -107,7 +107,7 @@ TEST_F(ContinuedHouse, EveryCloseUpComesBackOpenAndEmptied) {
     EXPECT_GE(closeUp.currentFrame(), 2);
     EXPECT_EQ(var().TopCount, c.closeUp);
     // Nothing in it takes a touch any more: all it held is done.
-    for (const auto& t : tappableClips(app_->engine().stage))
+    for (const auto& t : tappableClips(app().engine().stage))
       EXPECT_FALSE(t->path().starts_with(path + "/")) << t->path();
     if (!c.content) continue;
     Clip& content = *c.content ? closeUp.at(c.content) : closeUp;

@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 
-#include "app/game_app.hpp"
-#include "app/settings_defs.hpp"
-#include "platform/core/script.hpp"
 #include "scenes/wall_view.hpp"
 #include "shell/ads.hpp"
+#include "tests/support/headless_game.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace velmoss {
@@ -21,29 +18,21 @@ class HouseGame : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tmp_.ok());
-    AppOptions o;
-    o.headless = true;
-    o.dataDir = tmp_.path();
-    o.assetsDir = std::string(VELMOSS_SOURCE_DIR) + "/assets";
-    app_ = std::make_unique<GameApp>(o, settings_);
+    game_ = std::make_unique<testing_support::HeadlessGame>(tmp_.path());
     std::string error;
-    ASSERT_TRUE(app_->start(&error)) << error;
-    runner_ = std::make_unique<platform::ScriptRunner>([this]() -> platform::Engine& { return app_->engine(); });
-    app_->game()->addScriptCommands(*runner_);
+    ASSERT_TRUE(game_->boot(&error)) << error;
     play("include " + std::string(VELMOSS_TEST_DIR) + "/scripts/steps/new_game.inc\nwait 300\n");
   }
-  void TearDown() override {
-    runner_.reset();
-    app_.reset();
-  }
+  void TearDown() override { game_.reset(); }
 
   // Runs play-script lines; fails the test with the runner's message.
   void play(const std::string& lines) {
-    std::ostringstream out;
-    EXPECT_EQ(runner_->runText("test", lines, out), 0) << out.str();
+    std::string out;
+    EXPECT_EQ(game_->play(lines, &out), 0) << out;
   }
 
-  Ads& ads() { return *app_->engine().stage.root()->behaviourAs<Ads>(); }
+  GameApp& app() { return game_->app(); }
+  Ads& ads() { return game_->ads(); }
   MyVar& var() { return ads().myVar; }
   platform::Clip& root() { return ads().root(); }
   platform::Clip& at(const std::string& path) { return root().at(path); }
@@ -74,10 +63,8 @@ class HouseGame : public ::testing::Test {
     return c ? c->behaviourAs<WallViewClip>() : nullptr;
   }
 
-  platform::Settings settings_{gameSettings()};
   testing_support::TempDir tmp_{"velmoss-house"};
-  std::unique_ptr<GameApp> app_;
-  std::unique_ptr<platform::ScriptRunner> runner_;
+  std::unique_ptr<testing_support::HeadlessGame> game_;
 };
 
 }  // namespace velmoss

@@ -2,15 +2,15 @@
 // scenes, headless.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <memory>
+#include <string>
 
-#include "app/game_app.hpp"
 #include "app/settings_defs.hpp"
-#include "platform/core/script.hpp"
 #include "platform/os/browser.hpp"
 #include "platform/sim/adverts.hpp"
 #include "services/services.hpp"
 #include "shell/ads.hpp"
+#include "tests/support/headless_game.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace velmoss {
@@ -22,31 +22,26 @@ class ServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tmp_.ok());
-    AppOptions o;
-    o.headless = true;
-    o.dataDir = tmp_.path();
-    o.assetsDir = std::string(VELMOSS_SOURCE_DIR) + "/assets";
-    app_ = std::make_unique<GameApp>(o, settings_);
+    game_ = std::make_unique<testing_support::HeadlessGame>(tmp_.path());
     std::string error;
-    ASSERT_TRUE(app_->start(&error)) << error;
-    runner_ = std::make_unique<platform::ScriptRunner>([this]() -> platform::Engine& { return app_->engine(); });
-    app_->game()->addScriptCommands(*runner_);
+    ASSERT_TRUE(game_->boot(&error)) << error;
     play("include " + std::string(VELMOSS_TEST_DIR) + "/scripts/steps/new_game.inc\n");
   }
+  void TearDown() override { game_.reset(); }
   void play(const std::string& lines) {
-    std::ostringstream out;
-    EXPECT_EQ(runner_->runText("test", lines, out), 0) << out.str();
+    std::string out;
+    EXPECT_EQ(game_->play(lines, &out), 0) << out;
   }
-  Ads& ads() { return *app_->engine().stage.root()->behaviourAs<Ads>(); }
+  Ads& ads() { return game_->ads(); }
+  GameApp& app() { return game_->app(); }
 
-  platform::Settings settings_{gameSettings()};
+  platform::Settings settings_{gameSettings()};  // the game's settings, for the link checks
   testing_support::TempDir tmp_{"velmoss-services"};
-  std::unique_ptr<GameApp> app_;
-  std::unique_ptr<platform::ScriptRunner> runner_;
+  std::unique_ptr<testing_support::HeadlessGame> game_;
 };
 
 TEST_F(ServicesTest, TheVideoNetworkIsSetUpFromTheSettings) {
-  auto& sim = app_->adverts();
+  auto& sim = app().adverts();
   EXPECT_TRUE(sim.videoConfigured());
   EXPECT_EQ(sim.videoAppId(), "app0123456789abcdef01");
   EXPECT_EQ(sim.videoZone(), "vzfedcba987654321001");
@@ -66,11 +61,11 @@ TEST_F(ServicesTest, AnEventForAnotherZoneNeverReplacesTheKeptAdvert) {
   EXPECT_EQ(*hint.interstitialVideoAd, "vzfedcba987654321001");
   // Other kinds change nothing of the game.
   EXPECT_FALSE(ads().myVar.screenDismiss);
-  EXPECT_TRUE(app_->recordingBrowser()->opened().empty());
+  EXPECT_TRUE(app().recordingBrowser()->opened().empty());
 }
 
 TEST_F(ServicesTest, TheSecondBreakAnimationShowsALoadedInterstitial) {
-  auto& sim = app_->adverts();
+  auto& sim = app().adverts();
   platform::Clip& nMc = ads().root().at("nMc");
   nMc.gotoAndStop(4);
   auto anim = nMc.find("alt/anim");
