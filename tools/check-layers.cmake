@@ -8,6 +8,8 @@
 # kept out of the engine core.
 cmake_minimum_required(VERSION 3.20)
 
+# The game's folders live under game/ and are included by their path below it
+# ("shell/ads.hpp"); the game object's own files sit at game/ itself.
 set(GAME_DIRS state shell inventory scenes services effects)
 set(PLATFORM_DIRS platform/core platform/render platform/os platform/sim platform/host)
 
@@ -28,8 +30,16 @@ if(NOT ROOT)
 endif()
 
 set(problems "")
-foreach(dir ${PLATFORM_DIRS} ${GAME_DIRS})
-  file(GLOB_RECURSE sources "${ROOT}/${dir}/*.cpp" "${ROOT}/${dir}/*.hpp")
+set(allowed_game ${PLATFORM_DIRS} ${GAME_DIRS})
+
+foreach(dir ${PLATFORM_DIRS} ${GAME_DIRS} game)
+  if(dir STREQUAL "game")
+    file(GLOB sources "${ROOT}/game/*.cpp" "${ROOT}/game/*.hpp")
+  elseif(dir IN_LIST GAME_DIRS)
+    file(GLOB_RECURSE sources "${ROOT}/game/${dir}/*.cpp" "${ROOT}/game/${dir}/*.hpp")
+  else()
+    file(GLOB_RECURSE sources "${ROOT}/${dir}/*.cpp" "${ROOT}/${dir}/*.hpp")
+  endif()
   foreach(src ${sources})
     file(RELATIVE_PATH rel "${ROOT}" "${src}")
     file(STRINGS "${src}" lines REGEX "^[ \t]*#[ \t]*include")
