@@ -9,6 +9,7 @@
 
 #include "platform/core/library.hpp"
 #include "tests/support/damage.hpp"
+#include "tests/support/game_scenes.hpp"
 #include "tests/support/temp_dir.hpp"
 
 using namespace platform;
@@ -221,12 +222,13 @@ TEST(SceneFiles, DamagedCopiesOfTheGamesScenesAreReportedNeverCrash) {
   // through every frame of its root.
   namespace fs = std::filesystem;
   std::vector<std::pair<std::string, std::string>> files;  // name, text
-  for (auto& entry : fs::directory_iterator(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes")) {
-    std::ifstream in(entry.path());
-    files.emplace_back(entry.path().filename().string(),
-                       std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    ASSERT_FALSE(files.back().second.empty());
-  }
+  for (const std::string& folder : testing_support::gameSceneFolders())
+    for (auto& entry : fs::directory_iterator(folder)) {
+      std::ifstream in(entry.path());
+      files.emplace_back(entry.path().filename().string(),
+                         std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+      ASSERT_FALSE(files.back().second.empty());
+    }
   std::mt19937 rng(1234);
   for (size_t d = 0; d < files.size(); ++d) {
     Library others;  // the intact files, read once
@@ -364,7 +366,7 @@ TEST(SceneParams, MistakesNameTheFileTheSymbolAndThePlacement) {
 
 TEST(SceneParams, TheGamesSevenViewHoldersAreOneSymbolEachWithItsWall) {
   Library lib;
-  auto r = lib.loadDirectory(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes");
+  auto r = lib.loadDirectories(testing_support::gameSceneFolders());
   ASSERT_TRUE(r.ok()) << r.errors.front();
   auto root = lib.create(lib.rootSymbol());
   const char* walls[] = {"WallMain", "WallF1", "WallF2", "WallF3", "WallF4", "WallF5", "WallF6"};
