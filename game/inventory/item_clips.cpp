@@ -48,10 +48,10 @@ class SlotClip : public ItemSlot {
 
 }  // namespace
 
-void installInventory(platform::Library& library) {
+void installInventory(platform::Library& library, const House& house) {
   library.registerBehaviour("InventoryStrip", [](Clip& c) { return std::make_unique<InventoryStrip>(c); });
   library.registerBehaviour("ItemSlot", [](Clip& c) { return std::make_unique<SlotClip>(c); });
-  installPanel(library);
+  installPanel(library, house);
 }
 
 }  // namespace velmoss

@@ -10,6 +10,7 @@
 #include "scenes/offer.hpp"
 #include "scenes/wheel_lock.hpp"
 #include "tests/scenes/house_game.hpp"
+#include "tests/support/real_house.hpp"
 
 namespace velmoss {
 namespace {
@@ -66,10 +67,10 @@ TEST_F(WheelLocks, TheTableIsTheThreeLocks) {
     const LockRow* r = lockRow(c.name);
     ASSERT_NE(r, nullptr) << c.name;
     EXPECT_EQ(r->wheels(), static_cast<int>(c.code.size())) << c.name;
-    ASSERT_NE(pickUp(r->item).item, nullptr) << c.name;
-    EXPECT_EQ(pickUp(r->item).item->id, c.id) << c.name;
+    ASSERT_NE(testing_support::realHouse().pickUp(r->item).item, nullptr) << c.name;
+    EXPECT_EQ(testing_support::realHouse().pickUp(r->item).item->id, c.id) << c.name;
     EXPECT_EQ(r->inputBackOn, c.inputOn) << c.name;
-    EXPECT_NE(takenFlag(r->item), nullptr) << c.name;
+    EXPECT_NE(testing_support::realHouse().takenFlag(r->item), nullptr) << c.name;
   }
 }
 
