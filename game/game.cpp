@@ -95,7 +95,7 @@ class VelmossGame : public Game {
 
   std::vector<std::string> check(const platform::Library& library) const override {
     std::vector<std::string> problems = house_->check(library);
-    for (auto& p : checkWallViews(library)) problems.push_back(std::move(p));
+    for (auto& p : checkWallViews(library, *house_)) problems.push_back(std::move(p));
     for (auto& p : checkSnowPlacements(library)) problems.push_back(std::move(p));
     for (auto& p : checkScenes(library, *house_)) problems.push_back(std::move(p));
     return problems;

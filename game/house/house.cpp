@@ -9,7 +9,7 @@
 namespace velmoss {
 
 const std::vector<std::string>& House::fileNames() {
-  static const std::vector<std::string> names{"items"};
+  static const std::vector<std::string> names{"items", "views"};
   return names;
 }
 
@@ -29,11 +29,13 @@ std::unique_ptr<House> House::load(const std::string& dir, std::vector<std::stri
   }
   auto house = std::unique_ptr<House>(new House(dir));
   house->readItems(problems);
+  house->readViews(problems);
   return house;
 }
 
 std::vector<std::string> House::check(const platform::Library& library) {
   std::vector<std::string> problems = checkItems(library);
+  for (auto& p : checkViews(library)) problems.push_back(std::move(p));
   return problems;
 }
 

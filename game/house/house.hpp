@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "house/items.hpp"
+#include "house/views.hpp"
 
 namespace platform {
 class Library;
@@ -58,6 +59,18 @@ class House {
   std::span<const Decision> decisions() const { return decisions_; }
   const Decision* decision(std::string_view callback) const;
 
+  // ---- wall views (views.json) ----
+  std::span<const View> views() const { return views_; }
+  // The view on a label of the main timeline, or shown by a holder; null for none.
+  const View* view(std::string_view label) const;
+  const View* viewOfHolder(std::string_view holder) const;
+  // Where a new game arrives: the first view of the list; null in a house of none.
+  const View* firstView() const { return views_.empty() ? nullptr : &views_.front(); }
+  // The label an arrow leads to from a view; empty when it leads nowhere.
+  std::string_view arrowTarget(std::string_view fromLabel, Arrow arrow) const;
+  // The most close-ups a view has (the highest number TopCount can hold).
+  int mostCloseUps() const;
+
   // The data files a house folder may hold; any other *.json there is a
   // problem, so that a misnamed file is not quietly left out.
   static const std::vector<std::string>& fileNames();
@@ -66,11 +79,14 @@ class House {
   explicit House(std::string dir) : dir_(std::move(dir)) {}
   void readItems(std::vector<std::string>& problems);
   std::vector<std::string> checkItems(const platform::Library& library);
+  void readViews(std::vector<std::string>& problems);
+  std::vector<std::string> checkViews(const platform::Library& library);
 
   std::string dir_;
   std::vector<Item> items_;
   std::vector<CountedKind> counted_;
   std::vector<Decision> decisions_;
+  std::vector<View> views_;
 };
 
 }  // namespace velmoss

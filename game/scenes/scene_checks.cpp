@@ -52,7 +52,7 @@ void installScenes(platform::Library& library, const House&) {
 }
 
 std::vector<std::string> checkScenes(const platform::Library& library, const House& house) {
-  std::vector<std::string> problems = checkWallContent(library);
+  std::vector<std::string> problems = checkWallContent(library, house);
   for (auto& p : checkRevealProps(library)) problems.push_back(std::move(p));
   for (auto& p : checkPanel(library, house)) problems.push_back(std::move(p));
   for (auto& p : checkPuzzles(library)) problems.push_back(std::move(p));

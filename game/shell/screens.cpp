@@ -62,7 +62,8 @@ void Screens::loadbtn_fun() {
   ads_.loadFun();
   // Only a wall view is ever saved; anything else found there means "main".
   const WallView* view = ads_.navigation().viewAtFrame(ads_.myVar.lastFrame);
-  ads_.root().gotoAndStop(view ? view->label : kFirstViewLabel);
+  if (!view) view = ads_.house().firstView();
+  if (view) ads_.root().gotoAndStop(view->label);
 }
 
 void Screens::introFrame() {

@@ -553,6 +553,7 @@ TEST(PanelChecks, APanelThatLacksWhatItsPagesNeedIsRefusedNamingThePlace) {
   std::vector<std::string> read;
   std::ofstream(tmp.path() + "/items.json")
       << R"({"items": [{"id": 7, "name": "bottle", "examine": true}, {"id": 41, "name": "phone", "examine": true}]})";
+  std::ofstream(tmp.path() + "/views.json") << R"({"views": [{"view": "main", "holder": "dor1"}]})";
   auto house = House::load(tmp.path(), read);
   ASSERT_TRUE(read.empty()) << read.front();
   const std::string btn = R"({"name": "btn", "frames": [1, 3]})";

@@ -21,15 +21,19 @@
 namespace velmoss {
 namespace {
 
-TEST(SceneTables, TheWallsAreTheViewsOfTheShell) {
-  ASSERT_EQ(wallRows().size(), wallViews().size());
+TEST(SceneTables, TheHousesSevenViewsHold39CloseUps) {
+  const House& h = testing_support::realHouse();
+  ASSERT_EQ(h.views().size(), 7u);
   int closeUps = 0;
-  for (std::size_t i = 0; i < wallRows().size(); ++i) {
-    EXPECT_EQ(wallRows()[i].holder, wallViews()[i].holder);
-    closeUps += static_cast<int>(wallRows()[i].closeUps.size());
-    for (const auto& item : wallRows()[i].looseItems) EXPECT_NE(testing_support::realHouse().takenFlag(item.name), nullptr) << item.name;
+  for (const auto& v : h.views()) {
+    EXPECT_EQ(h.viewOfHolder(v.holder), &v);
+    closeUps += static_cast<int>(v.closeUps.size());
+    for (int k = 1; k <= static_cast<int>(v.closeUps.size()); ++k) EXPECT_EQ(v.closeUp(k)->name, "m" + std::to_string(k));
+    for (const auto& item : v.loose) EXPECT_NE(h.takenFlag(item), nullptr) << item;
   }
   EXPECT_EQ(closeUps, 39);
+  EXPECT_EQ(h.mostCloseUps(), 8);
+  EXPECT_EQ(h.firstView()->label, "main");
 }
 
 TEST(SceneTables, EveryMemberIsWhole) {
@@ -132,7 +136,10 @@ TEST(SceneChecks, AWallThatLacksWhatItsTableSaysIsRefusedNamingThePlace) {
                             {"name": "m7", "symbol": "Up"}, {"name": "m8", "symbol": "Up"})"),
        "root.json: symbol 'Wall': children: no loose item crowbar"},
   };
-  for (const Case& c : cases) testing_support::expectCheckSays("root.json", c.scene, c.says, checkWallContent);
+  for (const Case& c : cases)
+    testing_support::expectCheckSays("root.json", c.scene, c.says, [](const platform::Library& lib) {
+      return checkWallContent(lib, testing_support::realHouse());
+    });
 }
 
 TEST(SceneChecks, AMemberWhoseSymbolDoesNotFitItsRowIsRefused) {
