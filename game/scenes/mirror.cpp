@@ -17,7 +17,12 @@ constexpr MirrorRow kMirrors[] = {
     // ---- "main" ----
     {"StickMirror", &V::pipe_hit, {{{"mm/stick_1", &V::pipe_hit, &V::stick1}}}},  // m1
     {"KeyDoorMirror", &V::key_hit},                                              // m2
+    {"NetMirror", &V::key1_hit, {{{"mm/net", &V::key1_hit, &V::net_taken}}}},      // m3
+    // m4: the handle fitted on the crank, and where it rests once turned.
+    {"CrankMirror", {}, {{{"handle", &V::tape_hit, &V::click1}, {"turned", &V::click1, {}}}}},
     {"PipeMirror", &V::crowbar_hit, {{{"mm/pipe", &V::crowbar_hit, &V::pipe_taken}}}},  // m5
+    // m6: the drawer the crank pulls out, on the coin.
+    {"Coin1Mirror", &V::click1, {{{"mm/coin1", &V::click1, &V::coin1_taken}}}},
     {"KeyBottleMirror", {}, {{{"bottle", {}, &V::bottle_taken}, {"key", {}, &V::key_taken}}}},  // m7
     {"PencilMirror", &V::open_hit, {{{"mm/pencil", &V::open_hit, &V::pencil_taken}}}},  // m8
     // ---- "f1" ----
