@@ -28,6 +28,8 @@ constexpr MirrorRow kMirrors[] = {
     // ---- "f1" ----
     // The cellar hatch, pushed open from below.
     {"Click15Mirror", &V::click15},
+    {"CheseMirror", &V::click2, {{{"mm/chese", &V::click2, &V::chese_taken}}}},  // m3: the meat safe
+    {"Paper1Mirror", {}, {{{"paper1", &V::paper_hit, &V::paper1_taken}}}},       // m5: the rubbed plate
     // m4: the bookcase open, the book in it until it is taken.
     {"BookMirror", &V::swap, {{{"book", &V::swap, &V::book_taken}}}, {}, ""},
     // ---- "f2" ----
