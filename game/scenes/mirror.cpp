@@ -33,7 +33,12 @@ constexpr MirrorRow kMirrors[] = {
     // m4: the bookcase open, the book in it until it is taken.
     {"BookMirror", &V::swap, {{{"book", &V::swap, &V::book_taken}}}, {}, ""},
     // ---- "f2" ----
+    // m1: the dial solved, its tray open on the second stick.
+    {"DialMirror", &V::puzzle, {{{"mm/stick_2", &V::puzzle, &V::stick2}}}},
     {"PencilRevealMirror", &V::pencil_hit},  // m2
+    // m3: the sack, its string cut, and the coin that rolled out of it.
+    {"SackMirror", &V::sissor_hit, {{{"coin2", &V::click3, &V::coin2_taken}}}},
+    {"PaperMirror", {}, {{{"paper", {}, &V::paper_taken}}}},  // m5: the paper on the board
     // ---- "f4" ----
     // m2: the ball floats up the tube on the water; before, it lies at the bottom.
     {"BallMirror",
