@@ -28,10 +28,17 @@ constexpr MirrorRow kMirrors[] = {
     // ---- "f1" ----
     // The cellar hatch, pushed open from below.
     {"Click15Mirror", &V::click15},
+    {"CheseMirror", &V::click2, {{{"mm/chese", &V::click2, &V::chese_taken}}}},  // m3: the meat safe
+    {"Paper1Mirror", {}, {{{"paper1", &V::paper_hit, &V::paper1_taken}}}},       // m5: the rubbed plate
     // m4: the bookcase open, the book in it until it is taken.
     {"BookMirror", &V::swap, {{{"book", &V::swap, &V::book_taken}}}, {}, ""},
     // ---- "f2" ----
+    // m1: the dial solved, its tray open on the second stick.
+    {"DialMirror", &V::puzzle, {{{"mm/stick_2", &V::puzzle, &V::stick2}}}},
     {"PencilRevealMirror", &V::pencil_hit},  // m2
+    // m3: the sack, its string cut, and the coin that rolled out of it.
+    {"SackMirror", &V::sissor_hit, {{{"coin2", &V::click3, &V::coin2_taken}}}},
+    {"PaperMirror", {}, {{{"paper", {}, &V::paper_taken}}}},  // m5: the paper on the board
     // ---- "f4" ----
     // m2: the ball floats up the tube on the water; before, it lies at the bottom.
     {"BallMirror",
