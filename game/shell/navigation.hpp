@@ -19,6 +19,16 @@ namespace velmoss {
 class Ads;
 using WallView = View;
 
+// The arrow buttons on the root, each with the key of its press handler.
+struct ArrowButton {
+  Arrow arrow;
+  std::string_view clip;     // Right_btn, ...
+  std::string_view handler;  // Right_btnFun, ...
+};
+std::span<const ArrowButton> arrowButtons();
+// How an arrow that leads nowhere is drawn: faded to this alpha.
+inline constexpr double kDeadArrowAlpha = 0.35;
+
 // Screens of the main timeline. Only the start-up frame has no label; the
 // wall views stand on the frames the house's labels mark, the first of them
 // where a new game arrives.
@@ -42,6 +52,13 @@ class Navigation {
 
   void move(Arrow arrow);
   void arrival(const WallView& view);
+  // True for an arrow button of the root whose press does nothing now: the
+  // view shown has no way that side, or its handler is not attached (yet, or
+  // any more). False for every other clip.
+  bool leadsNowhere(const platform::Clip& c) const;
+  // Draws the arrows that lead nowhere faded and without the hand pointer,
+  // the others as they are.
+  void markArrows();
   // The wall view standing on a frame of the main timeline; null for others.
   const WallView* viewAtFrame(int frame) const;
 
