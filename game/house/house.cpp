@@ -4,12 +4,13 @@
 #include <filesystem>
 
 #include "house/rows.hpp"
+#include "house/scene_paths.hpp"
 #include "platform/core/library.hpp"
 
 namespace velmoss {
 
 const std::vector<std::string>& House::fileNames() {
-  static const std::vector<std::string> names{"items", "views"};
+  static const std::vector<std::string> names{"items", "views", "mirrors"};
   return names;
 }
 
@@ -30,12 +31,28 @@ std::unique_ptr<House> House::load(const std::string& dir, std::vector<std::stri
   auto house = std::unique_ptr<House>(new House(dir));
   house->readItems(problems);
   house->readViews(problems);
+  house->readMirrors(problems);
   return house;
+}
+
+template <class Rows>
+void House::checkClasses(const platform::Library& library, const std::string& file, const Rows& rows,
+                         std::vector<std::string>& problems) const {
+  if (!ScenePaths(library).playsTheGame()) return;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::string& cls = rows[k].name;
+    const bool found = std::any_of(library.symbols().begin(), library.symbols().end(),
+                                   [&](const auto& entry) { return entry.second.className == cls; });
+    if (!found)
+      problems.push_back(file + ": row " + std::to_string(k + 1) + ": class: no symbol of class \"" + cls +
+                         "\" in the scenes");
+  }
 }
 
 std::vector<std::string> House::check(const platform::Library& library) {
   std::vector<std::string> problems = checkItems(library);
   for (auto& p : checkViews(library)) problems.push_back(std::move(p));
+  checkClasses(library, dir_ + "/mirrors.json", mirrors_, problems);
   return problems;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "house/items.hpp"
+#include "house/mirrors.hpp"
 #include "house/views.hpp"
 
 namespace platform {
@@ -71,6 +72,10 @@ class House {
   // The most close-ups a view has (the highest number TopCount can hold).
   int mostCloseUps() const;
 
+  // ---- mirrors (mirrors.json) ----
+  std::span<const MirrorRow> mirrors() const { return mirrors_; }
+  const MirrorRow* mirror(std::string_view className) const;
+
   // The data files a house folder may hold; any other *.json there is a
   // problem, so that a misnamed file is not quietly left out.
   static const std::vector<std::string>& fileNames();
@@ -80,6 +85,12 @@ class House {
   void readItems(std::vector<std::string>& problems);
   std::vector<std::string> checkItems(const platform::Library& library);
   void readViews(std::vector<std::string>& problems);
+  void readMirrors(std::vector<std::string>& problems);
+  // Every row of a family that names a class has a symbol of that class in
+  // the scenes.
+  template <class Rows>
+  void checkClasses(const platform::Library& library, const std::string& file, const Rows& rows,
+                    std::vector<std::string>& problems) const;
   std::vector<std::string> checkViews(const platform::Library& library);
 
   std::string dir_;
@@ -87,6 +98,7 @@ class House {
   std::vector<CountedKind> counted_;
   std::vector<Decision> decisions_;
   std::vector<View> views_;
+  std::vector<MirrorRow> mirrors_;
 };
 
 }  // namespace velmoss

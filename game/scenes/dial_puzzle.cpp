@@ -202,14 +202,14 @@ DialStepMark::DialStepMark(Clip& c) {
 
 // ---- registration and checks ----
 
-void installDialPuzzle(platform::Library& library) {
+void installDialPuzzle(platform::Library& library, [[maybe_unused]] const House& house) {
   library.registerBehaviour("DialPuzzle", [](Clip& c) { return std::make_unique<DialPuzzle>(c); });
   library.registerBehaviour("DialWheel", [](Clip& c) { return std::make_unique<DialWheel>(c); });
   library.registerBehaviour("DialSteps", [](Clip& c) { return std::make_unique<DialSteps>(c); });
   library.registerBehaviour("DialStepMark", [](Clip& c) { return std::make_unique<DialStepMark>(c); });
 }
 
-std::vector<std::string> checkDialPuzzle(const platform::Library& library) {
+std::vector<std::string> checkDialPuzzle(const platform::Library& library, [[maybe_unused]] const House& house) {
   std::vector<std::string> problems;
   checkClass(library, "DialPuzzle", "the dial", problems, [](const SymbolCheck& c) {
     c.frames(2, "the dial needs its puzzle frame 1 and its transit frame 2");

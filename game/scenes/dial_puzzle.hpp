@@ -21,6 +21,8 @@
 
 namespace velmoss {
 
+class House;
+
 // The wheel labels the set button wants at one step.
 struct DialStep {
   std::string_view fwd, bwd;
@@ -75,7 +77,7 @@ class DialStepMark : public platform::Behaviour {
   explicit DialStepMark(platform::Clip& c);
 };
 
-void installDialPuzzle(platform::Library& library);
-std::vector<std::string> checkDialPuzzle(const platform::Library& library);
+void installDialPuzzle(platform::Library& library, const House& house);
+std::vector<std::string> checkDialPuzzle(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

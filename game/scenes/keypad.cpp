@@ -162,14 +162,14 @@ void KeypadCloseUp::checktxt_fun() {
   }
 }
 
-void installKeypad(platform::Library& library) {
+void installKeypad(platform::Library& library, [[maybe_unused]] const House& house) {
   library.registerBehaviour("KeypadCover", [](Clip& c) { return std::make_unique<KeypadCover>(c); });
   library.registerBehaviour("KeypadCloseUp", [](Clip& c) { return std::make_unique<KeypadCloseUp>(c); });
   library.registerBehaviour("KeypadKey", [](Clip& c) { return std::make_unique<KeypadKey>(c); });
   library.registerBehaviour("ExitDoor", [](Clip& c) { return std::make_unique<ExitDoor>(c); });
 }
 
-std::vector<std::string> checkKeypad(const platform::Library& library) {
+std::vector<std::string> checkKeypad(const platform::Library& library, [[maybe_unused]] const House& house) {
   std::vector<std::string> problems;
   for (const platform::Symbol* sym : symbolsOfClass(library, "KeypadCover")) {
     const SymbolCheck check(library, *sym, "the keypad's cover", problems);

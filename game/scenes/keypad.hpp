@@ -11,6 +11,8 @@
 
 namespace velmoss {
 
+class House;
+
 // The code the keypad wants.
 inline constexpr const char* kKeypadCode = "2450";
 
@@ -34,7 +36,7 @@ class KeypadCloseUp : public platform::Behaviour {
   void setUp();
 };
 
-void installKeypad(platform::Library& library);
-std::vector<std::string> checkKeypad(const platform::Library& library);
+void installKeypad(platform::Library& library, const House& house);
+std::vector<std::string> checkKeypad(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

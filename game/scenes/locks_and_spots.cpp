@@ -8,18 +8,18 @@
 
 namespace velmoss {
 
-void installLocksAndSpots(platform::Library& library) {
-  installWheelLocks(library);
-  installKeypad(library);
-  installStepSpots(library);
-  installMirrors(library);
-  installSingleClips(library);
+void installLocksAndSpots(platform::Library& library, [[maybe_unused]] const House& house) {
+  installWheelLocks(library, house);
+  installKeypad(library, house);
+  installStepSpots(library, house);
+  installMirrors(library, house);
+  installSingleClips(library, house);
 }
 
-std::vector<std::string> checkLocksAndSpots(const platform::Library& library) {
+std::vector<std::string> checkLocksAndSpots(const platform::Library& library, [[maybe_unused]] const House& house) {
   std::vector<std::string> problems;
   for (auto check : {checkWheelLocks, checkKeypad, checkStepSpots, checkMirrors, checkSingleClips})
-    for (auto& p : check(library)) problems.push_back(std::move(p));
+    for (auto& p : check(library, house)) problems.push_back(std::move(p));
   return problems;
 }
 

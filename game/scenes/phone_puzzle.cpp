@@ -163,11 +163,11 @@ void PhonePuzzle::phoneFrame() {
   clip->stop();
 }
 
-void installPhonePuzzle(platform::Library& library) {
+void installPhonePuzzle(platform::Library& library, [[maybe_unused]] const House& house) {
   library.registerBehaviour("PhonePuzzle", [](Clip& c) { return std::make_unique<PhonePuzzle>(c); });
 }
 
-std::vector<std::string> checkPhonePuzzle(const platform::Library& library) {
+std::vector<std::string> checkPhonePuzzle(const platform::Library& library, [[maybe_unused]] const House& house) {
   std::vector<std::string> problems;
   checkClass(library, "PhonePuzzle", "the phone puzzle", problems, [&](const SymbolCheck& c) {
     c.frames(2, "the puzzle needs frame 1 and the phone's frame 2");

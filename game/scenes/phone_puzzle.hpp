@@ -14,6 +14,8 @@
 
 namespace velmoss {
 
+class House;
+
 class PhonePuzzle : public platform::Behaviour {
  public:
   explicit PhonePuzzle(platform::Clip& c);
@@ -43,7 +45,7 @@ class PhonePuzzle : public platform::Behaviour {
   platform::ClipPtr vanishing_;  // the spot whose vanishing is under way
 };
 
-void installPhonePuzzle(platform::Library& library);
-std::vector<std::string> checkPhonePuzzle(const platform::Library& library);
+void installPhonePuzzle(platform::Library& library, const House& house);
+std::vector<std::string> checkPhonePuzzle(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

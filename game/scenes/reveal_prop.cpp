@@ -180,7 +180,7 @@ void RevealProp::rest() {
   }
 }
 
-void installRevealProps(platform::Library& library) {
+void installRevealProps(platform::Library& library, [[maybe_unused]] const House& house) {
   for (const RevealMember& m : revealMembers())
     library.registerBehaviour(std::string(m.name),
                               [&m](Clip& c) { return std::make_unique<RevealProp>(c, m); });

@@ -21,6 +21,8 @@
 
 namespace velmoss {
 
+class House;
+
 enum class Opens {
   Rule,  // a drop rule (or a completion check) sets the flag and plays it on
   Tap,   // a tap on its tap target sets the flag and plays it on (or moves it to rest)
@@ -113,10 +115,10 @@ class RevealProp : public platform::Behaviour {
 };
 
 // Registers the behaviour of every member under its class name.
-void installRevealProps(platform::Library& library);
+void installRevealProps(platform::Library& library, const House& house);
 
 // What the member table expects of the symbols of its classes: enough
 // frames, the labels on their rest frames, the children it drives.
-std::vector<std::string> checkRevealProps(const platform::Library& library);
+std::vector<std::string> checkRevealProps(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

@@ -12,7 +12,7 @@
 
 namespace velmoss {
 
-std::vector<std::string> checkRevealProps(const platform::Library& library) {
+std::vector<std::string> checkRevealProps(const platform::Library& library, [[maybe_unused]] const House& house) {
   std::vector<std::string> problems;
   for (const RevealMember& m : revealMembers())
     checkClass(library, m.name, std::string(m.name), problems, [&m](const SymbolCheck& c) {
@@ -43,20 +43,20 @@ std::vector<std::string> checkRevealProps(const platform::Library& library) {
   return problems;
 }
 
-void installScenes(platform::Library& library, const House&) {
+void installScenes(platform::Library& library, const House& house) {
   library.registerBehaviour("WallView", [](platform::Clip& c) { return std::make_unique<WallViewClip>(c); });
   library.registerBehaviour("ViewHolder", [](platform::Clip& c) { return std::make_unique<ViewHolder>(c); });
-  installRevealProps(library);
-  installPuzzles(library);
-  installLocksAndSpots(library);
+  installRevealProps(library, house);
+  installPuzzles(library, house);
+  installLocksAndSpots(library, house);
 }
 
 std::vector<std::string> checkScenes(const platform::Library& library, const House& house) {
   std::vector<std::string> problems = checkWallContent(library, house);
-  for (auto& p : checkRevealProps(library)) problems.push_back(std::move(p));
+  for (auto& p : checkRevealProps(library, house)) problems.push_back(std::move(p));
   for (auto& p : checkPanel(library, house)) problems.push_back(std::move(p));
-  for (auto& p : checkPuzzles(library)) problems.push_back(std::move(p));
-  for (auto& p : checkLocksAndSpots(library)) problems.push_back(std::move(p));
+  for (auto& p : checkPuzzles(library, house)) problems.push_back(std::move(p));
+  for (auto& p : checkLocksAndSpots(library, house)) problems.push_back(std::move(p));
   return problems;
 }
 

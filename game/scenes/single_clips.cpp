@@ -37,12 +37,12 @@ InputOnClip::InputOnClip(Clip& c) {
   });
 }
 
-void installSingleClips(platform::Library& library) {
+void installSingleClips(platform::Library& library, [[maybe_unused]] const House& house) {
   library.registerBehaviour("PassageClip", [](Clip& c) { return std::make_unique<PassageClip>(c); });
   library.registerBehaviour("InputOnClip", [](Clip& c) { return std::make_unique<InputOnClip>(c); });
 }
 
-std::vector<std::string> checkSingleClips(const platform::Library& library) {
+std::vector<std::string> checkSingleClips(const platform::Library& library, [[maybe_unused]] const House& house) {
   std::vector<std::string> problems;
   for (const platform::Symbol* sym : symbolsOfClass(library, "PassageClip")) {
     const SymbolCheck check(library, *sym, "the passage", problems);

@@ -12,6 +12,8 @@
 
 namespace velmoss {
 
+class House;
+
 class PassageClip : public platform::Behaviour {
  public:
   explicit PassageClip(platform::Clip& c);
@@ -22,7 +24,7 @@ class InputOnClip : public platform::Behaviour {
   explicit InputOnClip(platform::Clip& c);
 };
 
-void installSingleClips(platform::Library& library);
-std::vector<std::string> checkSingleClips(const platform::Library& library);
+void installSingleClips(platform::Library& library, const House& house);
+std::vector<std::string> checkSingleClips(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

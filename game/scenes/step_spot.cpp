@@ -144,9 +144,9 @@ void StepSpot::rest() {
   }
 }
 
-void installStepSpots(platform::Library& library) { registerRows<StepSpot>(library, spotMembers()); }
+void installStepSpots(platform::Library& library, [[maybe_unused]] const House& house) { registerRows<StepSpot>(library, spotMembers()); }
 
-std::vector<std::string> checkStepSpots(const platform::Library& library) {
+std::vector<std::string> checkStepSpots(const platform::Library& library, [[maybe_unused]] const House& house) {
   std::vector<std::string> problems;
   for (const SpotMember& m : kSpots)
     for (const platform::Symbol* sym : symbolsOfClass(library, m.name)) {

@@ -18,6 +18,8 @@
 
 namespace velmoss {
 
+class House;
+
 struct SpotStep {
   int frame = 0;                 // where it waits
   bool MyVar::*done = nullptr;   // once set, it goes straight on to `skipTo`
@@ -66,9 +68,9 @@ class StepSpot : public platform::Behaviour {
   const SpotMember& m_;
 };
 
-void installStepSpots(platform::Library& library);
+void installStepSpots(platform::Library& library, const House& house);
 // Their symbols: enough frames, the rest label, a tap target on each frame
 // that offers one, a `hit` on each frame that waits for a drop.
-std::vector<std::string> checkStepSpots(const platform::Library& library);
+std::vector<std::string> checkStepSpots(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

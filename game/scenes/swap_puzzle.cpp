@@ -263,12 +263,12 @@ void SwapPuzzle::rest() {
 
 // ---- registration and checks ----
 
-void installSwapPuzzles(platform::Library& library) {
+void installSwapPuzzles(platform::Library& library, [[maybe_unused]] const House& house) {
   for (const SwapRow& r : kRows)
     library.registerBehaviour(std::string(r.name), [&r](Clip& c) { return std::make_unique<SwapPuzzle>(c, r); });
 }
 
-std::vector<std::string> checkSwapPuzzles(const platform::Library& library) {
+std::vector<std::string> checkSwapPuzzles(const platform::Library& library, [[maybe_unused]] const House& house) {
   std::vector<std::string> problems;
   for (const SwapRow& r : kRows)
     checkClass(library, r.name, "the swap puzzle " + std::string(r.name), problems, [&](const SymbolCheck& c) {

@@ -22,6 +22,8 @@
 
 namespace velmoss {
 
+class House;
+
 constexpr int kMaxTiles = 6;
 
 struct SwapRow {
@@ -86,7 +88,7 @@ class SwapPuzzle : public platform::Behaviour {
   int GlowCount_ = 0;
 };
 
-void installSwapPuzzles(platform::Library& library);
-std::vector<std::string> checkSwapPuzzles(const platform::Library& library);
+void installSwapPuzzles(platform::Library& library, const House& house);
+std::vector<std::string> checkSwapPuzzles(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

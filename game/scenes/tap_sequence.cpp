@@ -102,11 +102,11 @@ void TapSequence::fun2(Clip& b) {
   }
 }
 
-void installTapSequence(platform::Library& library) {
+void installTapSequence(platform::Library& library, [[maybe_unused]] const House& house) {
   library.registerBehaviour("TapSequence", [](Clip& c) { return std::make_unique<TapSequence>(c); });
 }
 
-std::vector<std::string> checkTapSequence(const platform::Library& library) {
+std::vector<std::string> checkTapSequence(const platform::Library& library, [[maybe_unused]] const House& house) {
   std::vector<std::string> problems;
   checkClass(library, "TapSequence", "the chest", problems, [](const SymbolCheck& c) {
     c.frames(kRest);

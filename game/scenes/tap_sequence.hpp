@@ -17,6 +17,8 @@
 
 namespace velmoss {
 
+class House;
+
 class TapSequence : public platform::Behaviour {
  public:
   explicit TapSequence(platform::Clip& c);
@@ -34,7 +36,7 @@ class TapSequence : public platform::Behaviour {
   std::map<std::string, platform::TimerId> glowEnds_;
 };
 
-void installTapSequence(platform::Library& library);
-std::vector<std::string> checkTapSequence(const platform::Library& library);
+void installTapSequence(platform::Library& library, const House& house);
+std::vector<std::string> checkTapSequence(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

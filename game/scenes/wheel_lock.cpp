@@ -123,9 +123,9 @@ void WheelLock::itemFrame() {
     clip->at(row_.item);  // reported: the scene lacks it
 }
 
-void installWheelLocks(platform::Library& library) { registerRows<WheelLock>(library, lockRows()); }
+void installWheelLocks(platform::Library& library, [[maybe_unused]] const House& house) { registerRows<WheelLock>(library, lockRows()); }
 
-std::vector<std::string> checkWheelLocks(const platform::Library& library) {
+std::vector<std::string> checkWheelLocks(const platform::Library& library, [[maybe_unused]] const House& house) {
   std::vector<std::string> problems;
   for (const LockRow& r : kLocks)
     for (const platform::Symbol* sym : symbolsOfClass(library, r.name)) {

@@ -18,6 +18,8 @@
 
 namespace velmoss {
 
+class House;
+
 struct LockRow {
   std::string_view name;           // the class name of its symbol
   std::array<int, 4> solution;     // the digit of each wheel, d1 first; 0 past the last wheel
@@ -51,9 +53,9 @@ class WheelLock : public platform::Behaviour {
   const LockRow& row_;
 };
 
-void installWheelLocks(platform::Library& library);
+void installWheelLocks(platform::Library& library, const House& house);
 // The lock symbols: their frames, "a3" on the last, `cc`, the wheels with
 // enough digits, the item child.
-std::vector<std::string> checkWheelLocks(const platform::Library& library);
+std::vector<std::string> checkWheelLocks(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

@@ -7,6 +7,7 @@
 
 #include "platform/core/library.hpp"
 #include "scenes/locks_and_spots.hpp"
+#include "tests/support/real_house.hpp"
 
 namespace velmoss {
 namespace {
@@ -114,7 +115,7 @@ TEST(LockSceneChecks, ASymbolThatDoesNotFitItsBehaviourIsRefusedNamingThePlace) 
     platform::Library lib;
     auto loaded = lib.loadText("s.json", R"({"symbols": [)" + c.symbols + "]}");
     ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
-    const auto problems = checkLocksAndSpots(lib);
+    const auto problems = checkLocksAndSpots(lib, testing_support::realHouse());
     if (c.says.empty()) {
       EXPECT_TRUE(problems.empty()) << problems.front();
       continue;

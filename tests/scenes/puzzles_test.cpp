@@ -761,7 +761,10 @@ TEST(PuzzleChecks, ASymbolThatDoesNotFitItsPuzzleIsRefusedNamingThePlace) {
                  {"name": "d3", "frames": 2}, {"name": "hammer", "frames": 10}]})"),
        "p.json: symbol 'Chest': children: no d4 on frame 2, where the chest offers its buttons"},
   };
-  for (const Case& c : cases) testing_support::expectCheckSays("p.json", c.scene, c.says, checkPuzzles);
+  for (const Case& c : cases)
+    testing_support::expectCheckSays("p.json", c.scene, c.says, [](const platform::Library& lib) {
+      return checkPuzzles(lib, testing_support::realHouse());
+    });
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(SceneChecks, AMemberWhoseSymbolDoesNotFitItsRowIsRefused) {
     platform::Library lib;
     auto loaded = lib.loadText("p.json", R"({"symbols": [)" + c.symbol + "]}");
     ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
-    auto problems = checkRevealProps(lib);
+    auto problems = checkRevealProps(lib, testing_support::realHouse());
     if (c.says.empty()) {
       EXPECT_TRUE(problems.empty()) << problems.front();
       continue;
