@@ -10,7 +10,7 @@
 namespace velmoss {
 
 const std::vector<std::string>& House::fileNames() {
-  static const std::vector<std::string> names{"items", "views", "mirrors"};
+  static const std::vector<std::string> names{"items", "views", "props", "mirrors"};
   return names;
 }
 
@@ -31,6 +31,7 @@ std::unique_ptr<House> House::load(const std::string& dir, std::vector<std::stri
   auto house = std::unique_ptr<House>(new House(dir));
   house->readItems(problems);
   house->readViews(problems);
+  house->readProps(problems);
   house->readMirrors(problems);
   return house;
 }
@@ -52,6 +53,7 @@ void House::checkClasses(const platform::Library& library, const std::string& fi
 std::vector<std::string> House::check(const platform::Library& library) {
   std::vector<std::string> problems = checkItems(library);
   for (auto& p : checkViews(library)) problems.push_back(std::move(p));
+  checkClasses(library, dir_ + "/props.json", props_, problems);
   checkClasses(library, dir_ + "/mirrors.json", mirrors_, problems);
   return problems;
 }

@@ -16,6 +16,7 @@
 
 #include "house/items.hpp"
 #include "house/mirrors.hpp"
+#include "house/props.hpp"
 #include "house/views.hpp"
 
 namespace platform {
@@ -72,6 +73,10 @@ class House {
   // The most close-ups a view has (the highest number TopCount can hold).
   int mostCloseUps() const;
 
+  // ---- props (props.json) ----
+  std::span<const PropRow> props() const { return props_; }
+  const PropRow* prop(std::string_view className) const;
+
   // ---- mirrors (mirrors.json) ----
   std::span<const MirrorRow> mirrors() const { return mirrors_; }
   const MirrorRow* mirror(std::string_view className) const;
@@ -86,6 +91,7 @@ class House {
   std::vector<std::string> checkItems(const platform::Library& library);
   void readViews(std::vector<std::string>& problems);
   void readMirrors(std::vector<std::string>& problems);
+  void readProps(std::vector<std::string>& problems);
   // Every row of a family that names a class has a symbol of that class in
   // the scenes.
   template <class Rows>
@@ -99,6 +105,7 @@ class House {
   std::vector<Decision> decisions_;
   std::vector<View> views_;
   std::vector<MirrorRow> mirrors_;
+  std::vector<PropRow> props_;
 };
 
 }  // namespace velmoss

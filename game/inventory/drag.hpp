@@ -37,6 +37,8 @@ class Drag {
   void brushfun() { decide("brushfun"); }
   void spannerfun() { decide("spannerfun"); }
   void sissorfun() { decide("sissorfun"); }
+  // The same by the call-back's name (the house's decisions).
+  void decide(std::string_view callback);
 
   // A completion check: once every part is set, sets the combined flag, then
   // drives its holder if that holder is on the stage now.
@@ -64,7 +66,6 @@ class Drag {
  private:
   void miss();
   void use(const Rule& r);
-  void decide(std::string_view callback);
   void guardFor(int ms);
   // The examinable item may open the panel: it is closed or shows this item.
   bool panelLetsExamine(const Item& it) const;

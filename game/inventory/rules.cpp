@@ -126,6 +126,9 @@ constexpr Completion kCompletions[] = {
      "dor6/dor/m6/box", playFrom(2), true},
     {C::Batteries, "Battery_Fun", {&V::battery1_hit, &V::battery2_hit, &V::battery3_hit, &V::battery4_hit},
      &V::battery_hit, 6, "panel/dor", stopAt(3), true},
+    // The three nuts on the back of the photo: the last one turned opens it.
+    {C::Nuts, "", {&V::spanner1_hit, &V::spanner2_hit, &V::spanner3_hit}, &V::spanner_hit, 4, "panel/dor", playFrom(3),
+     false, true},
 };
 
 constexpr std::string_view kPanel = "panel";

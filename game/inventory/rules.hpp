@@ -43,7 +43,7 @@ constexpr Act stopAt(int f) { return {Act::StopAt, f}; }
 constexpr Act stopAtLabel(std::string_view l) { return {Act::StopAtLabel, 0, l}; }
 constexpr Act showChild(std::string_view n) { return {Act::ShowChild, 0, n}; }
 
-enum class CompletionId { None, Coins, Balls, Sticks, Batteries };
+enum class CompletionId { None, Coins, Balls, Sticks, Batteries, Nuts };
 
 struct Rule {
   int item;
@@ -97,6 +97,7 @@ struct Completion {
   std::string_view holder;      // the clip it then drives, when that clip is on the stage
   Act then;
   bool delayed;                 // runs 100 ms after the drop (the coin check runs at once)
+  bool whenRested = false;      // runs when the prop a part's rule opened rests, not at the drop
 };
 
 std::span<const Completion> completions();

@@ -38,7 +38,7 @@ constexpr SwapRow kRows[] = {
      .off = 4,
      .on = 8,
      .rest = 9,
-     .pieces = {{{"battery_1"}, {"battery_2"}, {"battery_4"}, {"battery_3"}}}},
+     .pieces = {"battery_1", "battery_2", "battery_4", "battery_3"}},
     // The bookcase of "f1": six tiles in pairs, and it stays shut until the
     // gum has sealed the socket of "f4" (sclo_hit).
     {.name = "BookSwap",
@@ -51,7 +51,7 @@ constexpr SwapRow kRows[] = {
      .off = 3,
      .on = 4,
      .rest = 5,
-     .item = {"book"}},
+     .item = "book"},
 };
 
 // A swap slides the two tiles across in this time.
@@ -248,16 +248,16 @@ void SwapPuzzle::checkFun() {
 
 void SwapPuzzle::rest() {
   clip->stop();
-  if (!row_.item.child.empty()) {
-    if (ClipPtr item = clip->find(row_.item.child))
+  if (!row_.item.empty()) {
+    if (ClipPtr item = clip->find(row_.item))
       offerItem(*item, "take");
     else
-      clip->at(row_.item.child);
+      clip->at(row_.item);
   }
-  for (const PropPiece& piece : row_.pieces) {
-    if (piece.child.empty()) continue;
-    ClipPtr child = clip->find(piece.child);
-    if (!child || !offerPiece(*child)) clip->at(piece.child);
+  for (std::string_view piece : row_.pieces) {
+    if (piece.empty()) continue;
+    ClipPtr child = clip->find(piece);
+    if (!child || !offerPiece(*child)) clip->at(piece);
   }
 }
 
@@ -288,9 +288,9 @@ std::vector<std::string> checkSwapPuzzles(const platform::Library& library, [[ma
         for (int k = 1; k <= static_cast<int>(r.slotFlags.size()); ++k)
           if (r.slotFlags[k - 1]) pictures(slotName(k), r.slotFrame, "shows a coin slot");
       }
-      if (!r.item.child.empty()) c.child(r.item.child, r.rest, "offers its reward");
-      for (const auto& p : r.pieces)
-        if (!p.child.empty()) c.child(p.child, r.rest, "offers its reward");
+      if (!r.item.empty()) c.child(r.item, r.rest, "offers its reward");
+      for (std::string_view p : r.pieces)
+        if (!p.empty()) c.child(p, r.rest, "offers its reward");
     });
   return problems;
 }

@@ -18,7 +18,7 @@
 
 #include "platform/core/clip.hpp"
 #include "house/fact.hpp"
-#include "scenes/reveal_prop.hpp"
+#include "house/house.hpp"
 
 namespace velmoss {
 
@@ -43,8 +43,8 @@ struct SwapRow {
   bool MyVar::*slotsDone = nullptr;
   int tileFrame = 0;
   int off = 0, on = 0, rest = 0;  // the opening: input off, on, and the rest frame "a3"
-  PropItem item{};                // offered at rest
-  std::array<PropPiece, 4> pieces{};  // counted pieces offered at rest, in this order
+  std::string_view item{};                // offered at rest
+  std::array<std::string_view, 4> pieces{};  // counted pieces offered at rest, in this order
 
   bool isPartner(int a, int b) const;
 };

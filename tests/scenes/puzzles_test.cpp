@@ -705,17 +705,17 @@ TEST(SwapRows, PartnersGoBothWaysAndTheRowsNeedSevenAndThreeSwaps) {
       for (int b = 1; b <= r.tiles; ++b) EXPECT_EQ(r.isPartner(a, b), r.isPartner(b, a)) << a << " " << b;
     EXPECT_FALSE(r.isPartner(1, 1));
     // What it offers at rest is named as the catalogue names it.
-    if (!r.item.child.empty()) {
-      EXPECT_NE(testing_support::realHouse().takenFlag(r.item.child), nullptr) << r.item.child;
+    if (!r.item.empty()) {
+      EXPECT_NE(testing_support::realHouse().takenFlag(r.item), nullptr) << r.item;
     }
-    for (const PropPiece& p : r.pieces) {
-      if (!p.child.empty()) {
-        EXPECT_GE(testing_support::realHouse().pickUp(p.child).piece, 1) << p.child;
+    for (std::string_view p : r.pieces) {
+      if (!p.empty()) {
+        EXPECT_GE(testing_support::realHouse().pickUp(p).piece, 1) << p;
       }
     }
   }
-  EXPECT_EQ(testing_support::realHouse().pickUp(swapRow("BookSwap")->item.child).item->id, 11);
-  EXPECT_EQ(testing_support::realHouse().pickUp(swapRow("CoinBox")->pieces[0].child).item->id, 30);
+  EXPECT_EQ(testing_support::realHouse().pickUp(swapRow("BookSwap")->item).item->id, 11);
+  EXPECT_EQ(testing_support::realHouse().pickUp(swapRow("CoinBox")->pieces[0]).item->id, 30);
   EXPECT_EQ(fewestSwaps(*swapRow("CoinBox")), 7);
   EXPECT_EQ(fewestSwaps(*swapRow("BookSwap")), 3);
 }
