@@ -17,6 +17,7 @@
 #include "house/items.hpp"
 #include "house/mirrors.hpp"
 #include "house/props.hpp"
+#include "house/puzzles.hpp"
 #include "house/views.hpp"
 
 namespace platform {
@@ -77,6 +78,24 @@ class House {
   std::span<const PropRow> props() const { return props_; }
   const PropRow* prop(std::string_view className) const;
 
+  // ---- puzzles (puzzles.json), by kind ----
+  std::span<const LockRow> locks() const { return locks_; }
+  std::span<const SwapRow> swaps() const { return swaps_; }
+  std::span<const DialRow> dials() const { return dials_; }
+  std::span<const KeypadRow> keypads() const { return keypads_; }
+  std::span<const DoorRow> doors() const { return doors_; }
+  std::span<const CoverRow> covers() const { return covers_; }
+  std::span<const PhoneRow> phones() const { return phones_; }
+  std::span<const TapsRow> tapSequences() const { return taps_; }
+  std::span<const WayRow> ways() const { return ways_; }
+  // A row of a kind by its class; null for none.
+  template <class R>
+  static const R* named(std::span<const R> rows, std::string_view className) {
+    for (const R& r : rows)
+      if (r.name == className) return &r;
+    return nullptr;
+  }
+
   // ---- mirrors (mirrors.json) ----
   std::span<const MirrorRow> mirrors() const { return mirrors_; }
   const MirrorRow* mirror(std::string_view className) const;
@@ -92,6 +111,7 @@ class House {
   void readViews(std::vector<std::string>& problems);
   void readMirrors(std::vector<std::string>& problems);
   void readProps(std::vector<std::string>& problems);
+  void readPuzzles(std::vector<std::string>& problems);
   // Every row of a family that names a class has a symbol of that class in
   // the scenes.
   template <class Rows>
@@ -106,6 +126,16 @@ class House {
   std::vector<View> views_;
   std::vector<MirrorRow> mirrors_;
   std::vector<PropRow> props_;
+  std::vector<LockRow> locks_;
+  std::vector<SwapRow> swaps_;
+  std::vector<DialRow> dials_;
+  std::vector<KeypadRow> keypads_;
+  std::vector<DoorRow> doors_;
+  std::vector<CoverRow> covers_;
+  std::vector<PhoneRow> phones_;
+  std::vector<TapsRow> taps_;
+  std::vector<WayRow> ways_;
+  std::vector<std::string> puzzleClasses_;  // every row's class, in the file's order
 };
 
 }  // namespace velmoss

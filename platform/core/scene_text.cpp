@@ -56,7 +56,7 @@ const Layout& layoutOf(Kind k) {
   // What names a row comes first; every list of objects in it is written
   // one item a line.
   static const Layout row{{"id", "name", "class", "kind", "view", "holder", "right", "left", "up", "upArrow", "closeUp", "page", "item", "target",
-                           "child", "tap", "take", "flag", "open", "when", "gone", "rest", "decides", "at", "sets", "stages", "offers", "marks"},
+                           "child", "tap", "take", "flag", "code", "clue", "open", "when", "gone", "rest", "decides", "at", "sets", "stages", "offers", "marks"},
                           {},
                           {}};
   static const Layout plain{};

@@ -66,7 +66,7 @@ const Case kCases[] = {
         {"name": "K", "class": "KeypadCloseUp", "frames": 3, "children": [{"name": "box", "frames": 2}, )" + keys() +
          R"({"name": "txt", "frames": 3}]}, {"name": "Key", "class": "KeypadKey", "frames": 2})",
      "s.json: symbol 'Wall': children: no front door dd (an \"ExitDoor\") for the keypad m2 to open"},
-    {"a door open before its last frame", R"({"name": "D", "class": "ExitDoor", "frames": 40, "labels": {"a3": 20}})",
+    {"a door open before its last frame", R"({"name": "D", "class": "ExitDoor", "frames": 40, "labels": {"spends": 8, "a3": 20}})",
      "s.json: symbol 'D': labels: \"a3\" is on frame 20, the front door rests open on frame 40"},
     {"a cover without its drop area", R"({"name": "C", "class": "KeypadCover", "frames": 35})",
      "s.json: symbol 'C': children: no hit on frame 1, where the keypad's cover takes the brush"},
