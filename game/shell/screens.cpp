@@ -63,6 +63,8 @@ void Screens::loadbtn_fun() {
   // Only a wall view is ever saved; anything else found there means "main".
   const WallView* view = ads_.navigation().viewAtFrame(ads_.myVar.lastFrame);
   ads_.root().gotoAndStop(view ? view->label : kFirstViewLabel);
+  // The countdown's text stands on the wall views: it shows the saved count.
+  ads_.countdown().showCount();
 }
 
 void Screens::introFrame() {
