@@ -8,10 +8,37 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/render/pictures.hpp"
 #include "platform/render/redraw.hpp"
 #include "platform/render/render.hpp"
 
 namespace platform {
+
+namespace {
+
+// The hand over a button the scene will take once its lock ends: a grey hand
+// drawn as a picture of the game's assets, its fingertip the hot spot; the
+// system's busy arrow where the picture cannot be read (said on stderr).
+constexpr int kWaitingHandSize = 32;
+constexpr int kWaitingHandTipX = 13, kWaitingHandTipY = 2;
+
+SDL_Cursor* waitingHandCursor(const std::string& assetDir) {
+  if (assetDir.empty()) return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);  // a window with no pictures
+  const std::string path = assetDir + "/images/cursors/waiting-hand.svg";
+  std::string why;
+  SDL_Cursor* c = nullptr;
+  if (SDL_Surface* s = readPicture(path, kWaitingHandSize, &why)) {
+    c = SDL_CreateColorCursor(s, kWaitingHandTipX, kWaitingHandTipY);
+    if (!c) why = SDL_GetError();
+    SDL_FreeSurface(s);
+  }
+  if (c) return c;
+  std::fprintf(stderr, "velmoss: no waiting hand pointer from %s (%s): the busy arrow stands in\n", path.c_str(),
+               why.c_str());
+  return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Activity.
@@ -160,12 +187,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   SDL_ShowWindow(w->window_);
   w->arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   w->hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  w->waitingHand_ = waitingHandCursor(options.assetDir);
   return w;
 }
 
 Window::~Window() {
   canvas_.reset();
   renderer_.reset();
+  if (waitingHand_) SDL_FreeCursor(waitingHand_);
   if (hand_) SDL_FreeCursor(hand_);
   if (arrow_) SDL_FreeCursor(arrow_);
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
@@ -318,14 +347,18 @@ void Window::updateCursor(const Stage& stage) {
   }
   const Point at = stage.pointer();
   const Uint64 now = SDL_GetTicks64();
-  if (at.x == cursorAt_.x && at.y == cursorAt_.y && now - cursorAsked_ < 250) return;
+  const bool locked = stage.sceneLocked();
+  if (at.x == cursorAt_.x && at.y == cursorAt_.y && locked == lockedAsked_ && now - cursorAsked_ < 250) return;
   cursorAt_ = at;
   cursorAsked_ = now;
-  bool hand = stage.handCursor();
-  if (hand != handShown_) {
-    SDL_Cursor* c = hand ? hand_ : arrow_;
+  lockedAsked_ = locked;
+  const Stage::PointerLook look = stage.pointerLook();
+  if (look != lookShown_) {
+    SDL_Cursor* c = look == Stage::PointerLook::Hand          ? hand_
+                    : look == Stage::PointerLook::WaitingHand ? waitingHand_
+                                                              : arrow_;
     if (c) SDL_SetCursor(c);
-    handShown_ = hand;
+    lookShown_ = look;
   }
 }
 

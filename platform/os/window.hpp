@@ -125,7 +125,11 @@ class Window {
   // Stage point to window point and back, for the window's current size.
   Point toStage(Point windowPoint, const Stage& stage) const;
   Point toWindow(Point stagePoint, const Stage& stage) const;
-  bool handCursorShown() const { return handShown_; }
+  bool handCursorShown() const { return lookShown_ == Stage::PointerLook::Hand; }
+  // The pointer's look shown now: the arrow, the hand, or the waiting hand
+  // (<assetDir>/images/cursors/waiting-hand.svg, its tip the hot spot; the
+  // system's busy arrow where that picture cannot be read).
+  Stage::PointerLook pointerLookShown() const { return lookShown_; }
   // Frames shown so far.
   std::uint64_t presentedFrames() const { return presented_; }
   // Where F12 last wrote a screenshot ("" if it has not).
@@ -151,15 +155,18 @@ class Window {
   std::unique_ptr<StageCanvas> canvas_;  // for screenshots, made at the first
   std::string assetDir_;
   ActivityTracker activity_;
-  bool handShown_ = false;
+  Stage::PointerLook lookShown_ = Stage::PointerLook::Arrow;
   int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
-  // Where the hand-or-arrow question was last answered, and when (SDL ticks):
-  // it is asked again when the pointer moves, a frame is shown, or a
-  // quarter of a second has passed (a button armed without looking different).
+  // Where the pointer's look was last asked for, and when (SDL ticks): it
+  // is asked again when the pointer moves, a frame is shown, the scene's
+  // lock comes or goes, or a quarter of a second has passed (a button armed
+  // without looking different).
   Point cursorAt_{-1e9, -1e9};
   std::uint64_t cursorAsked_ = 0;
+  bool lockedAsked_ = false;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
+  SDL_Cursor* waitingHand_ = nullptr;
   std::string lastShot_;
   bool traceFrames_ = false;
   std::uint64_t presented_ = 0;
