@@ -107,7 +107,12 @@ bool GameApp::start(std::string* error) {
     }
     return false;
   };
-  auto loaded = engine_->library.loadDirectory(assets + "/scenes");
+  // The shell's scenes, and those of the house the player is shut in, with
+  // its pictures beside them.
+  std::vector<std::string> sceneDirs{assets + "/scenes"};
+  std::error_code ec;
+  if (fs::is_directory(assets + "/house/scenes", ec)) sceneDirs.push_back(assets + "/house/scenes");
+  auto loaded = engine_->library.loadDirectories(sceneDirs);
   if (!loaded.ok()) return refuse("the scene files are broken:", loaded);
   // Every picture is read now, so that a broken one stops the start here
   // rather than leaving a hole in a room later.

@@ -73,6 +73,8 @@ void Spots::show() {
   marks_->childrenInput = false;
   const platform::Transform toRoot = root.stageTransform().inverse();
   for (const ClipPtr& c : tappableClips(*stage)) {
+    // An arrow that leads nowhere takes its press and does nothing with it.
+    if (ads_.navigation().leadsNowhere(*c)) continue;
     platform::Rect r = toRoot.applyBounds(c->stageBounds());
     platform::Graphic g;
     g.kind = platform::ShapeKind::Rect;

@@ -3,7 +3,8 @@
 // tap or a press right now is outlined, so that a stuck player sees what is
 // left to try. What counts is read from the live scene: a clip with a press
 // or tap handler that a touch at some point of it would reach (shown, input
-// on all the way down, not covered by anything that takes the touch first).
+// on all the way down, not covered by anything that takes the touch first),
+// leaving out the arrows that lead nowhere from the view shown.
 #include <string>
 #include <vector>
 

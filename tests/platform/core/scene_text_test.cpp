@@ -9,6 +9,7 @@
 #include "platform/core/library.hpp"
 #include "platform/core/scene_text.hpp"
 #include "tests/support/damage.hpp"
+#include "tests/support/game_scenes.hpp"
 
 using namespace platform;
 
@@ -44,11 +45,12 @@ Loaded loadedFrom(const std::string& text) { return loadedFrom(Files{{"scene.jso
 
 Files gameSceneFiles() {
   Files files;
-  for (auto& entry : std::filesystem::directory_iterator(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes")) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    files.emplace_back(entry.path().filename().string(),
-                       std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-  }
+  for (const std::string& folder : testing_support::gameSceneFolders())
+    for (auto& entry : std::filesystem::directory_iterator(folder)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      files.emplace_back(entry.path().filename().string(),
+                         std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
   return files;
 }
 
