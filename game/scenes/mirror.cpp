@@ -39,6 +39,17 @@ constexpr MirrorRow kMirrors[] = {
     // m3: the sack, its string cut, and the coin that rolled out of it.
     {"SackMirror", &V::sissor_hit, {{{"coin2", &V::click3, &V::coin2_taken}}}},
     {"PaperMirror", {}, {{{"paper", {}, &V::paper_taken}}}},  // m5: the paper on the board
+    // ---- "f3" ----
+    {"Coin3Mirror", {}, {{{"coin3", {}, &V::coin3_taken}}}},  // m1: the coin by the vase
+    {"PhotoMirror", {}, {{{"photo", {}, &V::photo_taken}}}},  // m2: the photo in its frame
+    // m3: the chest of the tap sequence, open on the hammer.
+    {"ChestMirror", &V::countclick, {{{"mm/hammer", &V::countclick, &V::hammer_taken}}}},
+    // m4: the bag on the bottom of the tank, then netted to the front.
+    {"PasiMirror", {}, {{{"sunk", {}, &V::net_hit}, {"pasi", &V::net_hit, &V::pasi_taken}}}},
+    // m5: the magnet on the top shelf, then on the plank laid over the brackets.
+    {"ShelfMirror",
+     {},
+     {{{"top", {}, &V::wood_hit}, {"plank", &V::wood_hit, {}}, {"magnet", &V::wood_hit, &V::magnet_taken}}}},
     // ---- "f4" ----
     // m2: the ball floats up the tube on the water; before, it lies at the bottom.
     {"BallMirror",
