@@ -57,6 +57,24 @@ constexpr MirrorRow kMirrors[] = {
      {{{"ball", &V::bottle_hit, &V::ball_taken}, {"water", &V::bottle_hit, {}}, {"sunk", {}, &V::bottle_hit}}}},
     {"HandleLockMirror", &V::num236, {{{"mm/handle", &V::num236, &V::handle_taken}}}},  // m3
     {"SimMirror", {}, {{{"sim", &V::click4, &V::sim_taken}}}},                     // m7
+    // m1: the truck in the garage; the car that opened its shutter on the tape.
+    {"GarageMirror",
+     {},
+     {{{"truck", {}, &V::truck_taken}, {"shutter", &V::truck_hit, {}}, {"sclo", &V::truck_hit, &V::sclo_taken}}}},
+    // m4: the medallion in its socket, and the crack glued.
+    {"SocketMirror", {}, {{{"roundIn", &V::round_hit, {}}, {"sealed", &V::sclo_hit, {}}}}},
+    // m5: the six balls in their rings; the drawer out on the third stick.
+    {"RingMirror",
+     &V::balls_hit,
+     {{{"b1", &V::blue1_hit, {}},
+       {"b2", &V::blue2_hit, {}},
+       {"y1", &V::yellow1_hit, {}},
+       {"y2", &V::yellow2_hit, {}},
+       {"g1", &V::green1_hit, {}},
+       {"g2", &V::green2_hit, {}},
+       {"mm/stick_3", &V::balls_hit, &V::stick3}}}},
+    // m6: the phone puzzle's box, open on the phone.
+    {"PhoneBoxMirror", &V::hidden, {{{"mm/phone", &V::hidden, &V::phone_taken}}}},
     // ---- "f5" ----
     {"Coin4Mirror", &V::knife_hit, {{{"mm/coin4", &V::knife_hit, &V::coin4_taken}}}},  // m1
     // m2: the coin box open on the batteries still in it.
