@@ -77,7 +77,15 @@ constexpr MirrorRow kMirrors[] = {
     {"PhoneBoxMirror", &V::hidden, {{{"mm/phone", &V::hidden, &V::phone_taken}}}},
     // ---- "f5" ----
     {"Coin4Mirror", &V::knife_hit, {{{"mm/coin4", &V::knife_hit, &V::coin4_taken}}}},  // m1
-    // m2: the coin box open on the batteries still in it.
+    // m2: a coin put in shows its edge in its slit (on the closed box of the
+    // close-up too); the box open on the batteries still in it.
+    {"CoinSlitsMirror",
+     {},
+     {{{"e1", &V::coin1_hit, {}},
+       {"e2", &V::coin2_hit, {}},
+       {"e3", &V::coin3_hit, {}},
+       {"e4", &V::coin4_hit, {}},
+       {"e5", &V::coin5_hit, {}}}}},
     {"CoinBoxMirror",
      &V::swap1,
      {{{"battery_1", &V::swap1, &V::battery1},
