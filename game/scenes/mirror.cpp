@@ -95,11 +95,30 @@ constexpr MirrorRow kMirrors[] = {
      {},
      ""},
     {"OpenerLockMirror", &V::deer, {{{"mm/opener", &V::deer, &V::opener_taken}}}},      // m4
-    {"MusicStandMirror", &V::mouseclick},                                               // m5
+    // m5: the notes on the music stand, then aside, the little door over the
+    // code shut and then open.
+    {"MusicStandMirror",
+     {},
+     {{{"sheet", &V::note_hit, &V::click6},
+       {"aside", &V::click6, {}},
+       {"code", &V::click6, {}},
+       {"door", &V::click6, &V::mouseclick},
+       {"open", &V::mouseclick, {}}}}},
+    {"OpensLockMirror", &V::smily, {{{"mm/opens", &V::smily, &V::opens_taken}}}},  // m3
+    {"SissorMirror", {}, {{{"sissor", {}, &V::sissor_taken}}}},                    // m7
     {"BoxMirror",
      &V::stick_hit,
      {{{"mm/box", &V::stick_hit, &V::box_taken}}},
      {{{"mm/d1", &V::stick1_hit}, {"mm/d2", &V::stick2_hit}, {"mm/d3", &V::stick3_hit}}}},  // m6
+    // ---- "f6" ----
+    {"Coin5Mirror", {}, {{{"coin5", &V::chese_hit, &V::coin5_taken}}}},  // m1: what the mouse brought out
+    // m2: the key deep under the grating, then hanging from the magnet's string.
+    {"Key1Mirror",
+     {},
+     {{{"deep", {}, &V::magnet_hit},
+       {"ss", &V::magnet_hit, &V::key1_taken},
+       {"lure", &V::magnet_hit, {}},
+       {"key1", &V::magnet_hit, &V::key1_taken}}}},
 };
 
 }  // namespace
