@@ -40,10 +40,12 @@ class CloseUpLayout : public HouseGame {
     visit(closeUp, boxes);
     return boxes;
   }
-  // Drop targets and texts of a clip and its shown children.
+  // Drop targets, clues and texts of a clip and its shown children.
   static void visit(Clip& c, std::vector<std::pair<std::string, Rect>>& boxes) {
     if (!c.visible) return;
     if (c.name() == "hit") boxes.emplace_back(c.path() + " (drop target)", c.stageBounds());
+    // A picture to read (a code, a clue) is marked by a child `clue` over it.
+    if (c.name() == "clue") boxes.emplace_back(c.path() + " (clue)", c.stageBounds());
     for (const platform::Graphic* g : c.graphicsNow())
       if (g->kind == platform::ShapeKind::Text && !g->text.empty())
         boxes.emplace_back(c.path() + " (text \"" + g->text + "\")", c.stageTransform().applyBounds(g->bounds()));
