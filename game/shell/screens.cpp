@@ -64,6 +64,8 @@ void Screens::loadbtn_fun() {
   const WallView* view = ads_.navigation().viewAtFrame(ads_.myVar.lastFrame);
   if (!view) view = ads_.house().firstView();
   if (view) ads_.root().gotoAndStop(view->label);
+  // The countdown's text stands on the wall views: it shows the saved count.
+  ads_.countdown().showCount();
 }
 
 void Screens::introFrame() {
