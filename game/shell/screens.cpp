@@ -90,6 +90,10 @@ void Screens::nxtpage() {
   ads_.myVar.bgf = 2;
   ads_.initAds();
   ads_.showSmartBanner();
+  // The first wall view's pictures are made ready while the cover comes
+  // (its arrival lets the foresight go).
+  if (platform::Stage* stage = root.stage())
+    stage->foresee(kForeseenView, root.foreseeFrame(kFirstViewLabel), platform::Transform{});
   root.after(100ms, [&root] { root.at("BlackTween1").gotoAndPlay(2); });
 }
 
