@@ -2,9 +2,13 @@
 // The story of every close-up of the house: the steps that change what it
 // shows, in the order of a game. The wall-picture and the layout tests walk
 // every close-up through them.
+#include <string>
 #include <vector>
 
 namespace velmoss {
+
+// The instance name of close-up k of a wall (m1, m2, ...).
+inline std::string closeUpName(int k) { return "m" + std::to_string(k); }
 
 struct Story {
   const char* label;

@@ -50,7 +50,7 @@ TEST_F(WallPictures, EveryCloseUpIsToldOnce) {
   std::set<std::string> told;
   for (const Story& s : kStories) EXPECT_TRUE(told.insert(std::string(s.holder) + "/" + closeUpName(s.k)).second);
   int closeUps = 0;
-  for (const WallRow& w : wallRows()) {
+  for (const View& w : ads().house().views()) {
     for (int k = 1; k <= static_cast<int>(w.closeUps.size()); ++k)
       EXPECT_TRUE(told.count(std::string(w.holder) + "/" + closeUpName(k))) << w.holder << " m" << k;
     closeUps += static_cast<int>(w.closeUps.size());
