@@ -2,7 +2,10 @@
 // The story of every close-up of the house: the steps that change what it
 // shows, in the order of a game. The wall-picture and the layout tests walk
 // every close-up through them.
+#include <string>
 #include <vector>
+
+#include "shell/ads.hpp"
 
 namespace velmoss {
 
@@ -70,5 +73,12 @@ inline const Story kStories[] = {
     {"f6", "dor7", 1, {{"chese_hit"}, {"coin5_taken"}}},        // the mousetrap
     {"f6", "dor7", 2, {{"magnet_hit"}, {"key1_taken"}}},        // the grating over the key
 };
+
+// The instance name of the story's close-up in its wall.
+inline std::string closeUpIn(Ads& ads, const Story& s) {
+  const View* v = ads.house().view(s.label);
+  const CloseUp* c = v ? v->closeUp(s.k) : nullptr;
+  return c ? c->name : "m" + std::to_string(s.k);
+}
 
 }  // namespace velmoss
