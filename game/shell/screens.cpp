@@ -92,8 +92,8 @@ void Screens::nxtpage() {
   ads_.showSmartBanner();
   // The first wall view's pictures are made ready while the cover comes
   // (its arrival lets the foresight go).
-  const auto* first = ads_.house().firstView();
-  if (platform::Stage* stage = root.stage(); stage && first)
+  platform::Stage* stage = root.stage();
+  if (const WallView* first = ads_.house().firstView(); stage && first)
     stage->foresee(kForeseenView, root.foreseeFrame(first->label), platform::Transform{});
   root.after(100ms, [&root] { root.at("BlackTween1").gotoAndPlay(2); });
 }

@@ -54,7 +54,7 @@ class CloseUpLayout : public HouseGame {
   void check(const Story& s, const std::string& state) {
     show(s.label, s.k);
     play("wait 3000\n");  // openings that the state starts run to their rest
-    Clip& c = at(std::string(s.holder) + "/dor/" + closeUpName(s.k));
+    Clip& c = at(std::string(s.holder) + "/dor/" + closeUpIn(ads(), s));
     // The hatch of the hall shuts its close-up itself once it is open.
     if (c.currentFrame() < 2) return;
     const auto covers = hud(s.holder);

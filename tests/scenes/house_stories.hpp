@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace velmoss {
+#include "shell/ads.hpp"
 
-// The instance name of close-up k of a wall (m1, m2, ...).
-inline std::string closeUpName(int k) { return "m" + std::to_string(k); }
+namespace velmoss {
 
 struct Story {
   const char* label;
@@ -74,5 +73,12 @@ inline const Story kStories[] = {
     {"f6", "dor7", 1, {{"chese_hit"}, {"coin5_taken"}}},        // the mousetrap
     {"f6", "dor7", 2, {{"magnet_hit"}, {"key1_taken"}}},        // the grating over the key
 };
+
+// The instance name of the story's close-up in its wall.
+inline std::string closeUpIn(Ads& ads, const Story& s) {
+  const View* v = ads.house().view(s.label);
+  const CloseUp* c = v ? v->closeUp(s.k) : nullptr;
+  return c ? c->name : "m" + std::to_string(s.k);
+}
 
 }  // namespace velmoss

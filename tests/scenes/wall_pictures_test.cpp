@@ -26,7 +26,7 @@ class WallPictures : public HouseGame {
   // it holds there), in stage pixels over the box it covers.
   Bitmap spot(const Story& s, Rect* box) {
     show(s.label);
-    Clip& c = at(std::string(s.holder) + "/dor/" + closeUpName(s.k));
+    Clip& c = at(std::string(s.holder) + "/dor/" + closeUpIn(ads(), s));
     EXPECT_EQ(c.currentFrame(), 1);
     *box = c.stageBounds();
     const Transform to = Transform::of(-box->x, -box->y, 1, 1, 0) * c.parent()->stageTransform();
@@ -48,14 +48,13 @@ class WallPictures : public HouseGame {
 
 TEST_F(WallPictures, EveryCloseUpIsToldOnce) {
   std::set<std::string> told;
-  for (const Story& s : kStories) EXPECT_TRUE(told.insert(std::string(s.holder) + "/" + closeUpName(s.k)).second);
-  int closeUps = 0;
-  for (const View& w : ads().house().views()) {
-    for (int k = 1; k <= static_cast<int>(w.closeUps.size()); ++k)
-      EXPECT_TRUE(told.count(std::string(w.holder) + "/" + closeUpName(k))) << w.holder << " m" << k;
-    closeUps += static_cast<int>(w.closeUps.size());
+  for (const Story& s : kStories) EXPECT_TRUE(told.insert(std::string(s.holder) + "/" + closeUpIn(ads(), s)).second);
+  std::size_t closeUps = 0;
+  for (const View& v : ads().house().views()) {
+    for (const CloseUp& c : v.closeUps) EXPECT_TRUE(told.count(v.holder + "/" + c.name)) << v.holder << "/" << c.name;
+    closeUps += v.closeUps.size();
   }
-  EXPECT_EQ(static_cast<int>(told.size()), closeUps);
+  EXPECT_EQ(told.size(), closeUps);
 }
 
 TEST_F(WallPictures, TheSpotOnTheWallShowsEveryChangeOfItsCloseUp) {
@@ -73,7 +72,7 @@ TEST_F(WallPictures, TheSpotOnTheWallShowsEveryChangeOfItsCloseUp) {
       Bitmap after = spot(s, &now);
       // A change a player can see: at least as much as a coin's edge in its
       // slit, or the smallest item drawn on a wall.
-      EXPECT_GE(differing(before, after), 60) << s.holder << "/dor/" << closeUpName(s.k) << " after " << done;
+      EXPECT_GE(differing(before, after), 60) << s.holder << "/dor/" << closeUpIn(ads(), s) << " after " << done;
       before = std::move(after);
     }
   }
