@@ -1,6 +1,7 @@
 #include "app/windowed.hpp"
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 #if defined(__GLIBC__)
@@ -45,11 +46,13 @@ int runWindowed(const AppOptions& options, const platform::Settings& settings) {
   if (settings.flag("trace.screens")) {
     // A script driving the window waits for these instead of guessing times.
     auto& stage = app.engine().stage;
-    stage.onFrame("trace.screens", [&stage, shown = std::string()]() mutable {
+    // The stage calls a copy of the listener: what it said last is kept outside.
+    auto shown = std::make_shared<std::string>();
+    stage.onFrame("trace.screens", [&stage, shown] {
       const auto& root = stage.root();
       std::string label = root ? root->currentLabel() : std::string();
-      if (label == shown) return;
-      shown = label;
+      if (label == *shown) return;
+      *shown = label;
       std::cout << "screen " << (label.empty() ? "-" : label) << std::endl;
     });
   }

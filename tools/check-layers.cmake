@@ -24,7 +24,7 @@ get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 # The game's folders live under game/ and are included by their path below it
 # ("shell/ads.hpp"); the game object's own files sit at game/ itself.
-set(GAME_DIRS state inventory scenes services effects shell)
+set(GAME_DIRS state house inventory scenes services effects shell)
 set(PLATFORM_DIRS platform/core platform/render platform/os platform/sim platform/host)
 set(GAME_LAYERS "")
 foreach(d ${GAME_DIRS})

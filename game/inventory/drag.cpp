@@ -20,19 +20,6 @@ namespace {
 
 using V = MyVar;
 
-// The tools that a target holds until its animation decides: the call-back
-// it calls, the item, and the flags that say the item's work is done.
-struct Decision {
-  std::string_view callback;
-  int item;
-  bool MyVar::*done[3];
-};
-constexpr Decision kDecisions[] = {
-    {"brushfun", 42, {&V::numdone}},
-    {"spannerfun", 27, {&V::spanner1_hit, &V::spanner2_hit, &V::spanner3_hit}},
-    {"sissorfun", 33, {&V::sissor_hit, &V::sissor1_hit, &V::sissor2_hit}},
-};
-
 // Where the copy waits after a drop.
 constexpr double kCopyAway = 1500;
 
@@ -66,11 +53,11 @@ void Drag::pannalscontentclicks(Clip& slot, platform::Point at) {
   valx = static_cast<int>(std::lround(at.x));
   valy = static_cast<int>(std::lround(at.y));
 
-  const Item* it = item(ans);
+  const Item* it = ads_.house().item(ans);
   if (it && it->kind == ItemKind::Examinable && panelLetsExamine(*it)) return examine(*it);
 
   inHand_ = nullptr;
-  if (const CountedKind* k = countedKind(ans)) {
+  if (const CountedKind* k = ads_.house().countedKind(ans)) {
     // One piece goes on the finger; with none counted the drag takes nothing.
     if (ads_.myVar.*k->count >= 1) {
       ads_.counters().countFun1(*k);
@@ -170,7 +157,7 @@ void Drag::use(const Rule& r) {
       ads_.EnabledFunc();
       ads_.abcdefgh = true;
       allhidefun();
-      if (const CountedKind* k = countedKind(r.item)) ads_.counters().takeFun(*k);
+      if (const CountedKind* k = ads_.house().countedKind(r.item)) ads_.counters().takeFun(*k);
       const CompletionId check = r.check;
       ads_.root().after(100ms, [this, check] { complete(check); });
       guardFor(300);
@@ -224,9 +211,7 @@ void Drag::showobjects() {
 }
 
 void Drag::decide(std::string_view callback) {
-  const Decision* d = nullptr;
-  for (const auto& x : kDecisions)
-    if (x.callback == callback) d = &x;
+  const Decision* d = ads_.house().decision(callback);
   if (!d || holding_ != d->item) return;
   holding_ = 0;
   bool done = true;

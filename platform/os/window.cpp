@@ -184,6 +184,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(w->sdlRenderer_, &info) == 0 && info.name && std::string(info.name) == "software")
     w->renderer_->setKeepsPixels(true);
+  // A picture too large to rasterise within a frame is made over several.
+  w->renderer_->setProgressive(true);
   SDL_ShowWindow(w->window_);
   w->arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   w->hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -408,6 +410,8 @@ int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn
   RedrawGate gate;
   Uint64 nextTrace = last + SDL_GetPerformanceFrequency();
   while (true) {
+    const Uint64 turnStart = SDL_GetPerformanceCounter();
+    bool shown = false;
     if (perIteration) perIteration();
     // The wait below leaves SDL's end-of-poll marker queued; without it gone,
     // events pushed by perIteration would wait for the next round.
@@ -432,6 +436,7 @@ int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn
       SDL_RenderPresent(sdlRenderer_);
       renderer_->endFrame();
       cursorAsked_ = 0;  // what lies under the pointer may have changed
+      shown = true;
       if (++presented_ == 1 && traceFrames_) {
         auto since = std::chrono::system_clock::now().time_since_epoch();
         std::printf("first-frame %lld\n",
@@ -447,9 +452,22 @@ int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn
       nextTrace = now + SDL_GetPerformanceFrequency();
     }
 
-    // Sleep until the next stage frame is due, or an event comes.
+    // Rasters for what comes next are made in the time left before the
+    // next stage frame, a slice a turn, with the events seen to between
+    // slices; then it sleeps until the next stage frame is due, or an event
+    // comes.
     double waitMs = double(engine.nextFrameAt() - engine.now()) / 1000.0;
     double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerMs;
+    const double turn = double(SDL_GetPerformanceCounter() - turnStart) / ticksPerMs;
+    const double budget = Renderer::prepareBudget(turn, waitMs - spent);
+    const std::size_t bands = renderer_->rasterBands();
+    const bool more = budget > 0 && renderer_->prepare(stage, budget);
+    spent = double(SDL_GetPerformanceCounter() - now) / ticksPerMs;
+    if (traceFrames_ && (shown || renderer_->rasterBands() != bands)) {
+      std::printf("%s %.2f\n", shown ? "frame" : "prepare", double(SDL_GetPerformanceCounter() - turnStart) / ticksPerMs);
+      std::fflush(stdout);
+    }
+    if (more) continue;
     int wait = static_cast<int>(std::clamp(waitMs - spent, 0.0, 100.0));
     if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
   }

@@ -99,6 +99,32 @@ TEST(SceneLayout, EachGraphicChildKeyAndLabelMapSitsOnOneLine) {
   EXPECT_EQ(format("{}"), "{\n}\n");
 }
 
+TEST(SceneLayout, ADataFileOfRowsHasARowALineAndABlockForARowWithRows) {
+  const std::string messy = R"({"views": [{"right": "f1", "view": "main", "closeUps": [{"doneWhen": ["stick1"], "closeUp": "m1"},
+      {"closeUp": "m2"}], "loose": ["crowbar"], "upArrow": true}, {"view": "f6"}, {"view": "f7"}]})";
+  const char* canonical = R"({
+  "views": [
+    {
+      "view": "main", "right": "f1", "upArrow": true, "loose": ["crowbar"],
+      "closeUps": [
+        {"closeUp": "m1", "doneWhen": ["stick1"]},
+        {"closeUp": "m2"}
+      ]
+    },
+
+    {"view": "f6"},
+
+    {"view": "f7"}
+  ]
+}
+)";
+  EXPECT_EQ(format(messy), canonical);
+  EXPECT_EQ(format(canonical), canonical);
+  // Rows that are all one line each follow each other without blank lines.
+  EXPECT_EQ(format(R"({"rules": [{"sets": "a_hit", "item": "pipe"}, {"item": "key"}]})"),
+            "{\n  \"rules\": [\n    {\"item\": \"pipe\", \"sets\": \"a_hit\"},\n    {\"item\": \"key\"}\n  ]\n}\n");
+}
+
 TEST(SceneLayout, FormattingKeepsWhatLoads) {
   // Texts where a careless layout would change the meaning: whole numbers
   // written as fractions in whole-number fields, repeated fields, extreme and

@@ -17,6 +17,7 @@ struct Fact {
   constexpr Fact(int MyVar::*p) : piece(p) {}
 
   constexpr bool empty() const { return !flag && !piece; }
+  constexpr bool operator==(const Fact&) const = default;
   bool holds(const MyVar& v) const { return flag ? v.*flag : piece ? v.*piece == 1 : false; }
   // Makes it hold (a flag set, a piece field 1).
   void make(MyVar& v) const {
