@@ -87,7 +87,7 @@ for ((k = 0; k < moves; k++)); do
   sleep 0.3
 done
 
-cp "$work/game.log" /tmp/frames-exp/game.log; kill -TERM "$game_pid"
+kill -TERM "$game_pid"
 wait "$game_pid" || true
 game_pid=""
 

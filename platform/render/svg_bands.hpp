@@ -5,9 +5,10 @@
 // cost within the budget, see picture_budget.hpp); each band is then
 // rasterised by SDL_image from the planned document cut down to those rows
 // and to the shapes that can touch them (svgRowsDocument). The pixels are
-// those of the whole raster, but for a level or two on the edges of a few
-// shapes (the rasteriser's rounding), and the bands together cost about
-// what the whole raster does.
+// those of the whole raster, but on the soft edges of a few shapes, which
+// the rasteriser's rounding may move by one of the five sub-rows it
+// samples a row with; the bands together cost about what the whole raster
+// does.
 //
 // A document that cannot be cut so (a viewBox of other proportions than its
 // size) is rasterised whole, in one band.
