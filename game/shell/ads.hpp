@@ -181,18 +181,24 @@ class Ads : public platform::Behaviour, public GameValues {
   void Battery_Fun() { drag_.complete(CompletionId::Batteries); }
 
   // --- counted collectibles, one family of operations per kind ---
-#define VELMOSS_COUNTED_OPS(Kind, slot)                                             \
-  void Kind##textFun() { counters_.textFun(*countedKind(slot)); }                 \
-  void Kind##CountFun1() { counters_.countFun1(*countedKind(slot)); }             \
-  void Kind##CountFun2() { counters_.countFun2(*countedKind(slot)); }             \
-  void Kind##StartFun1() { counters_.startFun1(*countedKind(slot)); }             \
-  void Kind##TakeFun() { counters_.takeFun(*countedKind(slot)); }
-  VELMOSS_COUNTED_OPS(Stick, 9)
-  VELMOSS_COUNTED_OPS(Blue, 14)
-  VELMOSS_COUNTED_OPS(Battery, 30)
-  VELMOSS_COUNTED_OPS(Yellow, 37)
-  VELMOSS_COUNTED_OPS(Green, 38)
+  // (each does nothing in a house without that kind)
+#define VELMOSS_COUNTED_OP(Kind, Op, part) \
+  void Kind##Op() {                        \
+    if (auto* k = house_.countedKindNamed(#Kind)) counters_.part(*k); \
+  }
+#define VELMOSS_COUNTED_OPS(Kind)                \
+  VELMOSS_COUNTED_OP(Kind, textFun, textFun)     \
+  VELMOSS_COUNTED_OP(Kind, CountFun1, countFun1) \
+  VELMOSS_COUNTED_OP(Kind, CountFun2, countFun2) \
+  VELMOSS_COUNTED_OP(Kind, StartFun1, startFun1) \
+  VELMOSS_COUNTED_OP(Kind, TakeFun, takeFun)
+  VELMOSS_COUNTED_OPS(Stick)
+  VELMOSS_COUNTED_OPS(Blue)
+  VELMOSS_COUNTED_OPS(Battery)
+  VELMOSS_COUNTED_OPS(Yellow)
+  VELMOSS_COUNTED_OPS(Green)
 #undef VELMOSS_COUNTED_OPS
+#undef VELMOSS_COUNTED_OP
 
   // --- the parts ---
   Screens& screens() { return screens_; }

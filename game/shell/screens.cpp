@@ -62,7 +62,10 @@ void Screens::loadbtn_fun() {
   ads_.loadFun();
   // Only a wall view is ever saved; anything else found there means "main".
   const WallView* view = ads_.navigation().viewAtFrame(ads_.myVar.lastFrame);
-  ads_.root().gotoAndStop(view ? view->label : kFirstViewLabel);
+  if (!view) view = ads_.house().firstView();
+  if (view) ads_.root().gotoAndStop(view->label);
+  // The countdown's text stands on the wall views: it shows the saved count.
+  ads_.countdown().showCount();
 }
 
 void Screens::introFrame() {

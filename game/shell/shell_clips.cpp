@@ -64,7 +64,11 @@ class FadeCover : public Behaviour {
       case CoverStep::Switch:
         // The introduction for a new game, the first wall view after it.
         withAds(c, [](Ads& a) {
-          a.root().gotoAndStop(a.myVar.bgf == 1 ? kIntroLabel : kFirstViewLabel);
+          const View* first = a.house().firstView();
+          if (a.myVar.bgf == 1)
+            a.root().gotoAndStop(kIntroLabel);
+          else if (first)
+            a.root().gotoAndStop(first->label);
         });
         break;
     }

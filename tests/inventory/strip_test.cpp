@@ -119,8 +119,8 @@ TEST_F(StripTest, EachConsumerOperationTakesTheItemTheCatalogueNames) {
                     {&Ads::obj27TakeFun, "obj27TakeFun", 27}, {&Ads::obj33TakeFun, "obj33TakeFun", 33},
                     {&Ads::obj42TakeFun, "obj42TakeFun", 42}, {&Ads::brushfun1, "brushfun1", 42}};
   for (const auto& o : ops) {
-    ASSERT_NE(itemConsumedBy(o.name), nullptr) << o.name;
-    EXPECT_EQ(itemConsumedBy(o.name)->id, o.id) << o.name;
+    ASSERT_NE(ads().house().itemConsumedBy(o.name), nullptr) << o.name;
+    EXPECT_EQ(ads().house().itemConsumedBy(o.name)->id, o.id) << o.name;
     give({5, o.id, 2});
     (ads().*o.op)();
     EXPECT_EQ(ads().array, std::vector<int>({5, 2})) << o.name;
@@ -237,7 +237,7 @@ TEST_F(StripTest, EveryPlaceTheStripCanFillIsReachableAndSlotsOutsideTheWindowCa
 // says so with a magnifier, and no other slot has one showing.
 TEST_F(StripTest, TheSlotOfEveryExaminableItemAndOfNoOtherShowsAMagnifier) {
   int lenses = 0;
-  for (const Item& i : catalogue()) {
+  for (const Item& i : ads().house().items()) {
     auto lens = slot(i.id).find(kSlotLens);
     const bool examinable = i.kind == ItemKind::Examinable;
     EXPECT_EQ(lens && lens->visible, examinable) << "item " << i.id;
