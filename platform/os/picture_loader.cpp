@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <curl/curl.h>
+#ifndef __EMSCRIPTEN__
+#include <curl/curl.h>  // the page fetches through the browser (web_picture_loader.cpp)
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -177,6 +179,7 @@ LoadedPicture decodePicture(const std::string& bytes, const std::string& name, c
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 struct Transfer {
   std::string body;
   std::size_t limit = 0;
@@ -248,6 +251,8 @@ bool fetchWeb(const std::string& url, const PictureLimits& limits, const std::at
   return false;
 }
 
+#endif  // __EMSCRIPTEN__
+
 // What loading one address answers, wherever it is done.
 LoadedPicture loadNow(const std::string& assetDir, const std::string& address, const PictureLimits& limits,
                       const std::atomic<bool>& abort,
@@ -268,6 +273,7 @@ LoadedPicture loadNow(const std::string& assetDir, const std::string& address, c
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 struct ThreadedPictureLoader::Shared {
   struct Job {
     PictureTicket ticket;
@@ -362,6 +368,8 @@ void ThreadedPictureLoader::deliver() {
     poll_ = 0;
   }
 }
+
+#endif  // __EMSCRIPTEN__
 
 // ---------------------------------------------------------------------------
 // The headless twin.
