@@ -47,6 +47,7 @@ bool GameApp::start(std::string* error) {
   cfg.fps = settings_.number("fps");  // within the setting's range
   engine_ = std::make_unique<platform::Engine>(cfg);
   lifecycle_ = std::make_unique<platform::Lifecycle>();
+  lifecycle_->setCanQuit(options_.canQuit);
 
   std::string dataDir = options_.dataDir;
   if (dataDir.empty()) dataDir = settings_.get("data.dir");

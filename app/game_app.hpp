@@ -24,6 +24,7 @@ struct AppOptions {
   std::string script;     // play script (headless)
   std::string dataDir;    // where the save store lives
   std::string assetsDir;  // scenes, images, sounds
+  bool canQuit = true;    // false: the host cannot be left from within (a page)
 };
 
 class GameApp {
