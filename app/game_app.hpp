@@ -15,6 +15,7 @@ class RecordingBrowser;
 class SimulatedAdverts;
 class PictureLoader;
 class HeadlessPictureLoader;
+class PageAudio;
 }  // namespace platform
 
 namespace velmoss {
@@ -54,6 +55,8 @@ class GameApp {
   platform::FakeNetwork* fakeNetwork() { return fakeNetwork_; }
   platform::RecordingBrowser* recordingBrowser() { return recordingBrowser_; }
   platform::HeadlessPictureLoader* headlessPictures() { return headlessPictures_; }
+  // The page's sound (the browser build); null elsewhere.
+  platform::PageAudio* pageAudio() { return pageAudio_; }
 
  private:
   AppOptions options_;
@@ -72,6 +75,7 @@ class GameApp {
   platform::FakeNetwork* fakeNetwork_ = nullptr;
   platform::RecordingBrowser* recordingBrowser_ = nullptr;
   platform::HeadlessPictureLoader* headlessPictures_ = nullptr;
+  platform::PageAudio* pageAudio_ = nullptr;
 };
 
 // Where the assets are when no --assets is given: beside the build folder of

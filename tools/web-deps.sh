@@ -15,7 +15,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
-packages=(emscripten node-acorn chromium fonts-dejavu-core dpkg-dev openssl fonttools xz-utils)
+packages=(emscripten node-acorn chromium fonts-dejavu-core dpkg-dev openssl fonttools vorbis-tools librsvg2-bin xz-utils)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 # A node of its own (not Debian's) brings npm with it.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
@@ -63,7 +63,7 @@ fi
 # What the libraries are made from names the folder they are kept in.
 stamp="$(emcc --version | head -1)"
 for s in "${sources[@]}"; do stamp+=" $s=$(versions "$s" | head -1)"; done
-stamp+=" $(sha256sum "$0" | cut -c1-16)"
+stamp+=" $(sed -n '/^# ---- How the libraries are built/,$p' "$0" | sha256sum | cut -c1-16)"
 key="$(printf '%s' "$stamp" | sha256sum | cut -c1-16)"
 prefix="$cache/wasm-$key"
 if [ -f "$prefix/done" ]; then
@@ -74,6 +74,8 @@ echo "building the WebAssembly libraries into $prefix (once)" >&2
 work="$cache/wasm-build-$key"
 rm -rf "$work" "$prefix"
 mkdir -p "$work/src" "$prefix/include/SDL2" "$prefix/lib"
+
+# ---- How the libraries are built (what follows names their folder too) ----
 
 # Fetches and unpacks one source package: the newest version the mirror
 # still serves.
@@ -157,7 +159,7 @@ mix="$(fetch libsdl2-mixer)"
 archive libSDL2_mixer -I"$prefix/include/SDL2" -I"$mix/include" -I"$mix/src" -I"$mix/src/codecs" \
   -DMUSIC_WAV -DMUSIC_OGG -DOGG_USE_STB -- \
   "$mix"/src/{effect_position,effect_stereoreverse,effects_internal,mixer,music,utils}.c \
-  "$mix"/src/codecs/{load_aiff,load_voc,music_wav,music_ogg_stb}.c
+  "$mix"/src/codecs/{load_aiff,load_voc,mp3utils,music_wav,music_ogg_stb}.c
 if [ -f "$mix/include/SDL_mixer.h" ]; then cp "$mix/include/SDL_mixer.h" "$prefix/include/SDL2/"; else cp "$mix/SDL_mixer.h" "$prefix/include/SDL2/"; fi
 
 # pugixml

@@ -117,6 +117,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   w->assetDir_ = options.assetDir;
   w->traceFrames_ = options.traceFrames;
   w->followFocus_ = options.followFocus;
+  w->toggleFullscreen_ = options.toggleFullscreen;
   // Shown once it can be drawn into: making an accelerated renderer may
   // build the window again.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -304,7 +305,9 @@ void Window::handle(const SDL_Event& ev, Loop& loop) {
       break;
     case SDL_KEYDOWN:
       if (ev.key.repeat) break;
-      if (ev.key.keysym.sym == SDLK_F11) {
+      if (ev.key.keysym.sym == SDLK_F11 && toggleFullscreen_) {
+        toggleFullscreen_();
+      } else if (ev.key.keysym.sym == SDLK_F11) {
         setFullscreen(!fullscreen());
         loop.redraw = true;
       } else if (ev.key.keysym.sym == SDLK_F12) {

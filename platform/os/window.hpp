@@ -58,6 +58,9 @@ struct WindowOptions {
   // Whether focus and minimising make the application active and inactive.
   // A page in the browser follows its visibility instead (web_lifecycle).
   bool followFocus = true;
+  // F11 calls this instead of switching the window itself (a page goes full
+  // screen through the browser, inside the key's gesture).
+  std::function<void()> toggleFullscreen;
 };
 
 // Whether the application counts as active, followed from the window's
@@ -182,6 +185,7 @@ class Window {
   std::string lastShot_;
   bool traceFrames_ = false;
   bool followFocus_ = true;
+  std::function<void()> toggleFullscreen_;
   std::uint64_t presented_ = 0;
   std::unique_ptr<Loop> loop_;
 };
