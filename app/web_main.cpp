@@ -155,8 +155,10 @@ int main(int argc, char** argv) {
 
   platform::WindowOptions wo;
   wo.assetDir = kAssets;
-  wo.renderer = platform::RendererChoice::Accelerated;
+  wo.renderer = settings.get("window.renderer") == "software" ? platform::RendererChoice::Software
+                                                               : platform::RendererChoice::Accelerated;
   wo.followFocus = false;
+  wo.highDpi = false;
   wo.traceFrames = settings.flag("trace.frames");
   wo.toggleFullscreen = [] { platform::togglePageFullscreen(); };
   std::string error;

@@ -79,6 +79,8 @@ void runInPage(Window& window, Engine& engine, Lifecycle& lifecycle, Window::Ove
   // A page that is left goes with its state; a quit from the browser (before
   // unloading) must not stop the loop of a page that stays.
   SDL_EventState(SDL_QUIT, SDL_IGNORE);
+  // The page sizes the canvas; SDL must not size it after the page's box.
+  SDL_SetWindowResizable(window.sdlWindow(), SDL_FALSE);
   pageWindow = &window;
   window.begin(engine, lifecycle, std::move(overlay), std::move(overlayTap), std::move(perTurn));
   velmoss_watch_input();

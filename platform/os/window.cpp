@@ -120,7 +120,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   w->toggleFullscreen_ = options.toggleFullscreen;
   // Shown once it can be drawn into: making an accelerated renderer may
   // build the window again.
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int width = std::max(options.width, 1), height = std::max(options.height, 1);
   w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,

@@ -61,6 +61,10 @@ struct WindowOptions {
   // F11 calls this instead of switching the window itself (a page goes full
   // screen through the browser, inside the key's gesture).
   std::function<void()> toggleFullscreen;
+  // Whether the drawing area is the window's size times the screen's pixel
+  // ratio (SDL's high-DPI window). A page sizes its canvas's backing store
+  // itself, so its window size is already in pixels.
+  bool highDpi = true;
 };
 
 // Whether the application counts as active, followed from the window's

@@ -134,7 +134,20 @@
     if (!started) downloadFailed(String(e && e.reason ? (e.reason.message || e.reason) : e));
   });
 
+  // Questions to the running game (for the page's tests and benchmark).
+  var ask = function (name, arg) {
+    if (!started) return null;
+    var f = Module['_velmoss_page_' + name];
+    if (arg === undefined) return UTF8ToString(f());
+    var n = lengthBytesUTF8(arg) + 1, p = Module['_malloc'](n);
+    stringToUTF8(arg, p, n);
+    try { return UTF8ToString(f(p)); } finally { Module['_free'](p); }
+  };
   window['velmossPage'] = {
+    state: function () { var s = ask('state'); return s ? JSON.parse(s) : null; },
+    where: function (path) { var w = ask('where', path); return w ? w.split(' ').map(Number) : null; },
+    check: function (line) { return ask('check', line); },
+    started: function () { return started; },
     fail: fail,
     ready: function () {
       started = true;
