@@ -51,6 +51,23 @@ EM_JS(void, velmoss_page_fail, (const char* title, const char* text), {
 // game starts, web/page/page.js).
 EM_JS(int, velmoss_other_tab, (), { return Module['velmossOtherTab'] ? 1 : 0; });
 
+// Whether WebGL would be drawn by the processor (SwiftShader, llvmpipe): then
+// the software renderer draws this game's flat shapes at less cost, as on
+// the desktop.
+EM_JS(int, velmoss_webgl_in_software, (), {
+  try {
+    var gl = document.createElement('canvas').getContext('webgl');
+    if (!gl) return 1;
+    var info = gl.getExtension('WEBGL_debug_renderer_info');
+    var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+    var lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return /swiftshader|llvmpipe|softpipe|software/i.test(name) ? 1 : 0;
+  } catch (e) {
+    return 1;
+  }
+});
+
 EM_JS(void, velmoss_page_ready, (), {
   if (window['velmossPage'] && window['velmossPage']['ready']) window['velmossPage']['ready']();
 });
@@ -155,8 +172,10 @@ int main(int argc, char** argv) {
 
   platform::WindowOptions wo;
   wo.assetDir = kAssets;
-  wo.renderer = settings.get("window.renderer") == "software" ? platform::RendererChoice::Software
-                                                               : platform::RendererChoice::Accelerated;
+  const std::string& renderer = settings.get("window.renderer");
+  wo.renderer = renderer == "software" || (renderer != "accelerated" && velmoss_webgl_in_software())
+                    ? platform::RendererChoice::Software
+                    : platform::RendererChoice::Accelerated;
   wo.followFocus = false;
   wo.highDpi = false;
   wo.traceFrames = settings.flag("trace.frames");

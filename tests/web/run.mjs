@@ -68,6 +68,27 @@ const hide = (page, hidden) => page.evaluate((h) => {
   document.dispatchEvent(new Event('visibilitychange'));
 }, hidden);
 
+// A finger put down on one clip, moved and lifted over another.
+async function drag(page, fromPath, toPath) {
+  const at = async (path) => {
+    const box = await page.evaluate((p) => velmossPage.where(p), path);
+    check(box, `no clip ${path} to touch`);
+    const r = await page.evaluate(() => { const b = document.getElementById('canvas').getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; });
+    return { x: r[0] + (box[0] + box[2] / 2) * r[2] / 960, y: r[1] + (box[1] + box[3] / 2) * r[3] / 640 };
+  };
+  const from = await at(fromPath), to = await at(toPath);
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+  await touch('touchStart', from);
+  for (let i = 1; i <= 10; ++i) {
+    await page.waitForTimeout(30);
+    await touch('touchMove', { x: from.x + (to.x - from.x) * i / 10, y: from.y + (to.y - from.y) * i / 10 });
+  }
+  await page.waitForTimeout(100);
+  await touch('touchEnd');
+  await cdp.detach();
+}
+
 // ---- Cases ----
 const cases = {
   async 'touch from the title through the introduction into main'() {
@@ -143,6 +164,102 @@ const cases = {
     await page.waitForTimeout(300);
     check(!(await page.isVisible('#turn')), 'the turn card stays in landscape');
     check((await state(page)).screen === 'main', 'not back in main');
+    await context.close();
+  },
+
+  async 'pick an item up and drag it onto its target'() {
+    const context = await browser.newContext(landscape);
+    const page = await open(context);
+    await newGame(page);
+    await page.waitForTimeout(500);
+    await tap(page, 'dor1/dor/crowbar');
+    await until(page, 'the crowbar in the strip', () => true, 1);
+    await page.waitForTimeout(2500);
+    await expectLine(page, 'expect held 2');
+    await tap(page, 'dor1/dor/m5');
+    await page.waitForTimeout(1500);
+    await drag(page, 'pannals/content/md2', 'dor1/dor/m5/box/hit');
+    await page.waitForTimeout(500);
+    await expectLine(page, 'expect var crowbar_hit true');
+    await page.screenshot({ path: `${shots}/crate-opened.png` });
+    await context.close();
+  },
+
+  async 'sound waits for the first touch, then the music plays once'() {
+    const context = await browser.newContext(landscape);
+    // Headless chromium lets any page play: a phone's policy, where sound
+    // starts suspended and the first touch resumes it.
+    await context.addInitScript(() => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor(...a) { super(...a); this.suspend(); }
+      };
+    });
+    const page = await open(context);
+    let s = await screen(page, 'playpage');
+    await page.waitForTimeout(500);
+    s = await state(page);
+    check(!s.soundAllowed, 'sound before any touch');
+    await newGame(page);
+    s = await until(page, 'sound', (t) => t.soundAllowed, 5);
+    check(s.music && s.soundWaiting.length === 0, `the music in main: ${JSON.stringify(s)}`);
+    await context.close();
+  },
+
+  async 'storage that refuses writes: the game plays and says once that progress is not kept'() {
+    const context = await browser.newContext(landscape);
+    await context.addInitScript(() => {
+      Storage.prototype.setItem = function () { throw new DOMException('no room', 'QuotaExceededError'); };
+    });
+    const page = await open(context);
+    await newGame(page);
+    await page.waitForTimeout(500);
+    await tap(page, 'dor1/dor/crowbar');
+    await page.waitForTimeout(800);
+    await expectLine(page, 'expect visible saveNote true');
+    await page.screenshot({ path: `${shots}/progress-not-kept.png` });
+    await tap(page, 'saveNote/okBtn');
+    await page.waitForTimeout(300);
+    await expectLine(page, 'expect visible saveNote false');
+    await expectLine(page, 'expect held 2');
+    await context.close();
+  },
+
+  async 'two tabs: the second says so and does not save over the first'() {
+    const context = await browser.newContext(landscape);
+    const first = await open(context);
+    await newGame(first);
+    await first.waitForTimeout(500);
+    await tap(first, 'dor1/dor/crowbar');
+    await first.waitForTimeout(1000);
+    const kept = await saved(first);
+    check(kept && JSON.parse(kept).values.array, `no save from the first tab: ${kept}`);
+    const second = await open(context);
+    await second.waitForSelector('#note:not([hidden])', { timeout: 10000 }).catch(() => {});
+    check(await second.isVisible('#note'), 'the second tab says nothing of the first');
+    check(/another tab/.test(await second.textContent('#note')), 'the note does not name the other tab');
+    await screen(second, 'playpage');
+    // A new game in the second tab clears nothing of the first's save.
+    await tap(second, 'play_btn');
+    await screen(second, 'instrcutionpage', 20);
+    await hide(second, true);
+    check((await saved(first)) === kept, 'the second tab wrote over the first tab\'s save');
+    await context.close();
+  },
+
+  async 'no WebAssembly, or a failed download: a message on the page'() {
+    let context = await browser.newContext(landscape);
+    await context.addInitScript(() => { delete window.WebAssembly; });
+    let page = await open(context);
+    await page.waitForSelector('#problem:not([hidden])', { timeout: 10000 });
+    check(/WebAssembly/.test(await page.textContent('#problem')), 'the page does not say what is missing');
+    await context.close();
+    context = await browser.newContext(landscape);
+    await context.route('**/velmoss_page.wasm', (route) => route.abort());
+    page = await open(context);
+    await page.waitForSelector('#problem:not([hidden])', { timeout: 30000 });
+    check(/could not be downloaded/.test(await page.textContent('#problem')), 'the page does not say the download failed');
+    await page.screenshot({ path: `${shots}/download-failed.png` });
     await context.close();
   },
 

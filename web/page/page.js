@@ -26,7 +26,7 @@
     var n = $('note');
     n.textContent = text;
     n.hidden = false;
-    setTimeout(function () { n.hidden = true; }, 8000);
+    setTimeout(function () { n.hidden = true; }, 12000);
   }
 
   // ---- What the browser must have ----
@@ -117,7 +117,8 @@
       if (m) $('progress').style.width = Math.round(100 * Number(m[1]) / Math.max(1, Number(m[2]))) + '%';
     },
     onAbort: function (what) {
-      fail('The game stopped', String(what || 'an unknown fault') + '\nReload the page to start again.');
+      if (!started) downloadFailed(String(what || 'the game did not start'));
+      else fail('The game stopped', String(what || 'an unknown fault') + '\nReload the page to start again.');
     },
   };
 
