@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,9 +50,16 @@ bool readNumber(const char* begin, const char* end, double& out) {
   if (end - digits > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return false;
   const std::string text(begin, end);  // strtod wants its end marked
   char* stop = nullptr;
-  errno = 0;
   const double d = std::strtod(text.c_str(), &stop);
-  if (stop != text.c_str() + text.size() || errno == ERANGE) return false;
+  if (stop != text.c_str() + text.size()) return false;
+  // Out of range, as from_chars says: too large for a double (read as
+  // infinity), or too small (read as zero from digits that are not).
+  const bool named = std::isalpha(static_cast<unsigned char>(*digits));
+  if (std::isinf(d) && !named) return false;
+  if (d == 0) {
+    for (const char* c = digits; c != end && *c != 'e' && *c != 'E'; ++c)
+      if (*c >= '1' && *c <= '9') return false;
+  }
   out = d;
   return true;
 #endif

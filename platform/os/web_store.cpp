@@ -132,8 +132,10 @@ bool PageStorage::keep(std::string* why) {
   for (auto it = fs::directory_iterator(store_.folder(), ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    // A flush's temporary file is not a save.
-    if (!plainName(name) || !it->is_regular_file() || name.find(".tmp-") != std::string::npos) continue;
+    // A flush's temporary file and the folder's lock are no save.
+    if (!plainName(name) || !it->is_regular_file() || name.find(".tmp-") != std::string::npos ||
+        (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0))
+      continue;
     std::ifstream in(it->path(), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
