@@ -236,7 +236,7 @@ struct Monkey::Impl {
       if (!seen.insert(id).second)
         return fail("held", "the held list " + describeList(ads->array) + " holds " + std::to_string(id) + " twice");
       if (!taken(*ads, id))
-        return fail("taken", "item " + std::to_string(id) + " is held but its taken flag " + flagOf(id) +
+        return fail("taken", "item " + std::to_string(id) + " is held but its taken flag " + flagOf(*ads, id) +
                                  " is not set (held list " + describeList(ads->array) + ")");
     }
   }
@@ -244,12 +244,12 @@ struct Monkey::Impl {
   // Whether item `id` counts as taken: its taken flag in the catalogue, or
   // for a counted kind one of its pieces picked up.
   bool taken(const Ads& ads, int id) {
-    if (const CountedKind* kind = countedKind(id)) {
-      for (int i = 0; i < kind->pieces; ++i)
-        if (kind->piece[i] && ads.myVar.*(kind->piece[i]) == 1) return true;
+    if (const CountedKind* kind = ads.house().countedKind(id)) {
+      for (int MyVar::*piece : kind->piece)
+        if (ads.myVar.*piece == 1) return true;
       return false;
     }
-    const Item* it = item(id);
+    const Item* it = ads.house().item(id);
     if (!it || !it->taken) {
       unmapped_.insert(id);
       return true;
@@ -257,8 +257,8 @@ struct Monkey::Impl {
     return ads.myVar.*(it->taken);
   }
 
-  std::string flagOf(int id) const {
-    const Item* it = item(id);
+  std::string flagOf(const Ads& ads, int id) const {
+    const Item* it = ads.house().item(id);
     return it ? std::string(it->name) + "_taken" : "item" + std::to_string(id) + "_taken";
   }
 

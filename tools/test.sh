@@ -23,8 +23,8 @@ if wanted desktop; then
   stage "desktop build (GCC)"
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
   cmake --build build -j"$jobs"
-  # Scene files stay in their canonical layout: run build/scenefmt on them to fix.
-  build/scenefmt --check assets/scenes/*.json
+  # Scene and house files stay in their canonical layout: run build/scenefmt on them to fix.
+  build/scenefmt --check assets/scenes/*.json assets/house/scenes/*.json $(ls assets/house/*.json 2>/dev/null)
   ctest --test-dir build --output-on-failure -j"$jobs"
 fi
 

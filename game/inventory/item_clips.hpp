@@ -10,6 +10,8 @@ class Library;
 
 namespace velmoss {
 
+class House;
+
 // A slot clip: `id` is its item (set when the slots are armed at the start
 // of play), `free` is set to 0 then and read by nothing.
 struct ItemSlot : platform::Behaviour {
@@ -17,10 +19,13 @@ struct ItemSlot : platform::Behaviour {
   int free = 0;
 };
 
+// The magnifier on the slot of an examinable item.
+inline constexpr const char* kSlotLens = "lens";
+
 // The item id a slot's instance name gives: "md14" gives 14; 0 for a name
 // that gives none.
 int slotItemId(const platform::Clip& slot);
 
-void installInventory(platform::Library& library);
+void installInventory(platform::Library& library, const House& house);
 
 }  // namespace velmoss

@@ -46,7 +46,7 @@ ClipPtr Strip::slot(int id) const {
 
 void Strip::subtakeInv(int id) {
   auto& held = ads_.array;
-  if (!holdable(id) || std::find(held.begin(), held.end(), id) != held.end()) return;
+  if (!ads_.house().holdable(id) || std::find(held.begin(), held.end(), id) != held.end()) return;
   ads_.playSound("Button");
   held.insert(held.begin(), id);
   if (auto s = slot(id)) {
@@ -164,7 +164,7 @@ void Strip::cutDragged(int id) {
 }
 
 bool Strip::consume(std::string_view op) {
-  const Item* i = itemConsumedBy(op);
+  const Item* i = ads_.house().itemConsumedBy(op);
   if (!i) return false;
   takeOut(i->id);
   return true;

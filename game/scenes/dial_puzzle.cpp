@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "effects/sign.hpp"
 #include "platform/core/stage.hpp"
 #include "scenes/symbol_check.hpp"
 #include "shell/ads.hpp"
@@ -83,7 +84,9 @@ void DialPuzzle::BwdFun() { turn("move2", "round2", BwdClicked); }
 void DialPuzzle::turn(const char* move, const char* round, bool& clicked) {
   clip->at(move).gotoAndPlay(2);
   clip->at(round).gotoAndPlay(2);
-  if (clicked) return;
+  // One wheel at a time: a press while either turns (input is off then, but
+  // a fade's end may switch it on meanwhile) starts nothing.
+  if (FrwdClicked || BwdClicked) return;
   Ads* ads = Ads::of(*clip);
   platform::Stage* stage = clip->stage();
   if (!ads || !stage) return;
@@ -114,12 +117,17 @@ void DialPuzzle::stopTurning() {
   frameKey_.clear();
 }
 
-void DialPuzzle::rested(bool first) {
+void DialPuzzle::rested(const Clip& wheel, bool first) {
   Ads* ads = Ads::of(*clip);
   if (!ads || ads->myVar.NumberDone) return;
-  if (!first) ads->EnabledFunc();
+  // Only a wheel that was turning gives input back: the set-up that puts the
+  // wheels on their start labels runs these frames too, while the fade
+  // cover still holds input off.
+  const bool wasTurning = wheel.name() == "Fwd1" ? FrwdClicked : wheel.name() == "Bwd1" && BwdClicked;
   FrwdClicked = BwdClicked = false;
-  if (!first) check_fun();
+  if (first || !wasTurning) return;
+  ads->EnabledFunc();
+  check_fun();
 }
 
 void DialPuzzle::check_fun() {
@@ -130,8 +138,11 @@ void DialPuzzle::mcc() {
   Clip& ss = clip->at("ss");
   const int k = ss.currentFrame();
   if (k < 1 || k > static_cast<int>(std::size(kSteps))) return;
-  if (clip->at("Fwd1").currentLabel() != kSteps[k - 1].fwd) return;
-  if (clip->at("Bwd1").currentLabel() != kSteps[k - 1].bwd) return;
+  if (clip->at("Fwd1").currentLabel() != kSteps[k - 1].fwd || clip->at("Bwd1").currentLabel() != kSteps[k - 1].bwd) {
+    // Not this step's pair: the indicator says so and stays on its step.
+    if (Ads* ads = Ads::of(*clip)) missSign(*ads, ss);
+    return;
+  }
   ss.at("aa").gotoAndPlay(kMarkOff);
 }
 
@@ -146,14 +157,14 @@ DialWheel::DialWheel(Clip& c) {
     if (!f) continue;  // the scene check names it
     c.setFrameAction(f, [this, f] {
       clip->stop();
-      if (DialPuzzle* d = dialOf(*clip)) d->rested(f == 1);
+      if (DialPuzzle* d = dialOf(*clip)) d->rested(*clip, f == 1);
     });
   }
   const int wrap = c.totalFrames();
   if (wrap > 1)
     c.setFrameAction(wrap, [this] {
       clip->stop();
-      if (DialPuzzle* d = dialOf(*clip)) d->rested(false);
+      if (DialPuzzle* d = dialOf(*clip)) d->rested(*clip, false);
       clip->gotoAndStop(1);
     });
 }

@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "house/house.hpp"
 #include "inventory/counters.hpp"
 #include "inventory/drag.hpp"
 #include "inventory/strip.hpp"
@@ -54,7 +55,7 @@ namespace velmoss {
 
 class Ads : public platform::Behaviour, public GameValues {
  public:
-  Ads(platform::Clip& root, PlatformServices& services, MyVar& record);
+  Ads(platform::Clip& root, PlatformServices& services, MyVar& record, const House& house);
   Ads(const Ads&) = delete;
   Ads& operator=(const Ads&) = delete;
 
@@ -63,6 +64,8 @@ class Ads : public platform::Behaviour, public GameValues {
 
   PlatformServices& services;
   MyVar& myVar;
+  // The house being played: its items, rules, views and props as data.
+  const House& house() const { return house_; }
   platform::Clip& root() const { return *clip; }
 
   // --- screens ---
@@ -178,18 +181,24 @@ class Ads : public platform::Behaviour, public GameValues {
   void Battery_Fun() { drag_.complete(CompletionId::Batteries); }
 
   // --- counted collectibles, one family of operations per kind ---
-#define VELMOSS_COUNTED_OPS(Kind, slot)                                             \
-  void Kind##textFun() { counters_.textFun(*countedKind(slot)); }                 \
-  void Kind##CountFun1() { counters_.countFun1(*countedKind(slot)); }             \
-  void Kind##CountFun2() { counters_.countFun2(*countedKind(slot)); }             \
-  void Kind##StartFun1() { counters_.startFun1(*countedKind(slot)); }             \
-  void Kind##TakeFun() { counters_.takeFun(*countedKind(slot)); }
-  VELMOSS_COUNTED_OPS(Stick, 9)
-  VELMOSS_COUNTED_OPS(Blue, 14)
-  VELMOSS_COUNTED_OPS(Battery, 30)
-  VELMOSS_COUNTED_OPS(Yellow, 37)
-  VELMOSS_COUNTED_OPS(Green, 38)
+  // (each does nothing in a house without that kind)
+#define VELMOSS_COUNTED_OP(Kind, Op, part) \
+  void Kind##Op() {                        \
+    if (auto* k = house_.countedKindNamed(#Kind)) counters_.part(*k); \
+  }
+#define VELMOSS_COUNTED_OPS(Kind)                \
+  VELMOSS_COUNTED_OP(Kind, textFun, textFun)     \
+  VELMOSS_COUNTED_OP(Kind, CountFun1, countFun1) \
+  VELMOSS_COUNTED_OP(Kind, CountFun2, countFun2) \
+  VELMOSS_COUNTED_OP(Kind, StartFun1, startFun1) \
+  VELMOSS_COUNTED_OP(Kind, TakeFun, takeFun)
+  VELMOSS_COUNTED_OPS(Stick)
+  VELMOSS_COUNTED_OPS(Blue)
+  VELMOSS_COUNTED_OPS(Battery)
+  VELMOSS_COUNTED_OPS(Yellow)
+  VELMOSS_COUNTED_OPS(Green)
 #undef VELMOSS_COUNTED_OPS
+#undef VELMOSS_COUNTED_OP
 
   // --- the parts ---
   Screens& screens() { return screens_; }
@@ -208,6 +217,7 @@ class Ads : public platform::Behaviour, public GameValues {
   Spots& spots() { return spots_; }
 
  private:
+  const House& house_;
   Screens screens_{*this};
   Navigation navigation_{*this};
   GameClock clock_{*this};
@@ -225,6 +235,6 @@ class Ads : public platform::Behaviour, public GameValues {
 };
 
 // Registers the behaviours of the game shell's clips on the library.
-void installShell(PlatformServices& services, MyVar& record);
+void installShell(PlatformServices& services, MyVar& record, const House& house);
 
 }  // namespace velmoss

@@ -62,7 +62,10 @@ void Screens::loadbtn_fun() {
   ads_.loadFun();
   // Only a wall view is ever saved; anything else found there means "main".
   const WallView* view = ads_.navigation().viewAtFrame(ads_.myVar.lastFrame);
-  ads_.root().gotoAndStop(view ? view->label : kFirstViewLabel);
+  if (!view) view = ads_.house().firstView();
+  if (view) ads_.root().gotoAndStop(view->label);
+  // The countdown's text stands on the wall views: it shows the saved count.
+  ads_.countdown().showCount();
 }
 
 void Screens::introFrame() {
@@ -87,6 +90,11 @@ void Screens::nxtpage() {
   ads_.myVar.bgf = 2;
   ads_.initAds();
   ads_.showSmartBanner();
+  // The first wall view's pictures are made ready while the cover comes
+  // (its arrival lets the foresight go).
+  platform::Stage* stage = root.stage();
+  if (const WallView* first = ads_.house().firstView(); stage && first)
+    stage->foresee(kForeseenView, root.foreseeFrame(first->label), platform::Transform{});
   root.after(100ms, [&root] { root.at("BlackTween1").gotoAndPlay(2); });
 }
 

@@ -64,7 +64,11 @@ class FadeCover : public Behaviour {
       case CoverStep::Switch:
         // The introduction for a new game, the first wall view after it.
         withAds(c, [](Ads& a) {
-          a.root().gotoAndStop(a.myVar.bgf == 1 ? kIntroLabel : kFirstViewLabel);
+          const View* first = a.house().firstView();
+          if (a.myVar.bgf == 1)
+            a.root().gotoAndStop(kIntroLabel);
+          else if (first)
+            a.root().gotoAndStop(first->label);
         });
         break;
     }
@@ -146,10 +150,10 @@ class MenuCloseButton : public Behaviour {
 
 }  // namespace
 
-void installShell(PlatformServices& services, MyVar& record) {
+void installShell(PlatformServices& services, MyVar& record, const House& house) {
   auto& lib = services.engine.library;
-  lib.registerBehaviour("Ads", [&services, &record](Clip& c) {
-    return std::make_unique<Ads>(c, services, record);
+  lib.registerBehaviour("Ads", [&services, &record, &house](Clip& c) {
+    return std::make_unique<Ads>(c, services, record, house);
   });
   lib.registerBehaviour("FadeCover", [](Clip& c) {
     return std::make_unique<FadeCover>(c, kViewCover);

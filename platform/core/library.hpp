@@ -23,7 +23,13 @@ class Library {
  public:
   // Loads every *.json scene file in `dir` (sorted by name); all of them are
   // checked together, so a child may name a symbol of another file.
-  LoadResult loadDirectory(const std::string& dir);
+  LoadResult loadDirectory(const std::string& dir) { return loadDirectories({dir}); }
+  // The same for several folders, in the order given (each one's files
+  // sorted by name), all checked together. The pictures of a folder's files
+  // live in the images/ folder beside it. When `assetDir` is set, those of a
+  // folder whose images/ is not <assetDir>/images (where the renderer looks)
+  // are kept under their full path.
+  LoadResult loadDirectories(const std::vector<std::string>& dirs);
   // Loads one scene file given as text (`file` names it in messages).
   LoadResult loadText(const std::string& file, const std::string& text);
   // Checks references between symbols; loadDirectory calls it.
@@ -50,6 +56,19 @@ class Library {
   // `parentParams`. Null when its symbol is unknown or, for "$key", not given.
   ClipPtr instantiate(const Placement& p, const Params& parentParams = {});
 
+  // While one of these lives, what the library builds gets no behaviour:
+  // clips built only to be looked at (Clip::foreseeFrame).
+  class Bare {
+   public:
+    explicit Bare(Library& l) : l_(l) { ++l_.bare_; }
+    ~Bare() { --l_.bare_; }
+    Bare(const Bare&) = delete;
+    Bare& operator=(const Bare&) = delete;
+
+   private:
+    Library& l_;
+  };
+
   std::string assetDir;  // where images and sounds live (for the renderer)
   // The symbol the stage is built from, as a scene file names it ("" if none).
   const std::string& rootSymbol() const { return rootSymbol_; }
@@ -58,6 +77,7 @@ class Library {
   std::map<std::string, Symbol> symbols_;
   std::map<std::string, BehaviourFactory> behaviours_;
   std::string rootSymbol_, rootFile_;
+  int bare_ = 0;
   void attach(Clip& c);
 };
 

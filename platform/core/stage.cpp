@@ -147,6 +147,16 @@ bool Stage::handCursor() const {
   return false;
 }
 
+void Stage::foresee(const std::string& key, ClipPtr clip, const Transform& parentToStage) {
+  if (!clip) return forget(key);
+  foreseen_[key] = {std::move(clip), parentToStage};
+  ++foresightVersion_;
+}
+
+void Stage::forget(const std::string& key) {
+  if (foreseen_.erase(key)) ++foresightVersion_;
+}
+
 void Stage::onFrame(const std::string& key, std::function<void()> fn) {
   for (auto& l : frameListeners_)
     if (l.first == key) return;

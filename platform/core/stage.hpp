@@ -63,6 +63,21 @@ class Stage {
   bool pointerVisible() const { return pointerVisible_; }
   bool handCursor() const;   // a buttonMode clip is under the pointer
 
+  // What the stage is about to show behind a cover (a view the game will
+  // switch to): clips built ahead (Clip::foreseeFrame), or clips on the
+  // stage that will come back into view, each under a key, with the
+  // transform from its parent's coordinates to the stage's. The stage does
+  // nothing with them; drawing code makes ready what they draw, so that the
+  // change costs no frame. `version` changes with every change of them.
+  struct Foreseen {
+    ClipPtr clip;
+    Transform parentToStage;
+  };
+  void foresee(const std::string& key, ClipPtr clip, const Transform& parentToStage);
+  void forget(const std::string& key);
+  const std::map<std::string, Foreseen>& foreseen() const { return foreseen_; }
+  std::uint64_t foresightVersion() const { return foresightVersion_; }
+
   // Called once per stage frame, after the playheads have moved.
   void onFrame(const std::string& key, std::function<void()> fn);
   void offFrame(const std::string& key);
@@ -86,6 +101,8 @@ class Stage {
   ClipPtr dragged_;
   bool pointerVisible_ = true;
   std::uint64_t frames_ = 0;
+  std::map<std::string, Foreseen> foreseen_;
+  std::uint64_t foresightVersion_ = 0;
 };
 
 }  // namespace platform

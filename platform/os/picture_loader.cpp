@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/os/browser.hpp"
+#include "platform/render/pictures.hpp"
 
 namespace platform {
 
@@ -111,12 +112,6 @@ bool readLimitedFile(const std::string& path, std::size_t maxBytes, std::string*
 
 namespace {
 
-constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-std::uint32_t bigEndian32(const unsigned char* p) {
-  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
 LoadedPicture failed(const std::string& name, const std::string& why) {
   LoadedPicture out;
   out.error = name + ": " + why;
@@ -125,40 +120,18 @@ LoadedPicture failed(const std::string& name, const std::string& why) {
 
 }  // namespace
 
+PictureBudget pictureBudget(const PictureLimits& limits) {
+  PictureBudget budget;
+  budget.maxBytes = limits.maxBytes;
+  budget.maxSide = std::max(limits.maxSide, 1);
+  budget.maxPixels = std::min(budget.maxPixels, std::int64_t(budget.maxSide) * budget.maxSide);
+  return budget;
+}
+
 LoadedPicture decodePicture(const std::string& bytes, const std::string& name, const PictureLimits& limits) {
-  if (bytes.empty()) return failed(name, "no data");
-  if (bytes.size() > limits.maxBytes) return failed(name, "larger than " + std::to_string(limits.maxBytes) + " bytes");
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  const bool png = bytes.size() >= 8 && std::memcmp(data, kPngSignature, 8) == 0;
-  SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!in) return failed(name, "cannot be read");
-  SDL_Surface* s = nullptr;
-  if (png) {
-    // The header says the size: a picture too large is refused before it is unpacked.
-    if (bytes.size() < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) {
-      SDL_RWclose(in);
-      return failed(name, "a broken PNG header");
-    }
-    const std::uint32_t w = bigEndian32(data + 16), h = bigEndian32(data + 20);
-    if (w == 0 || h == 0 || w > std::uint32_t(limits.maxSide) || h > std::uint32_t(limits.maxSide)) {
-      SDL_RWclose(in);
-      return failed(name, "a picture of " + std::to_string(w) + " x " + std::to_string(h) +
-                              " pixels (at most " + std::to_string(limits.maxSide) + " a side)");
-    }
-    s = IMG_LoadPNG_RW(in);
-  } else if (IMG_isSVG(in)) {
-    s = IMG_LoadSizedSVG_RW(in, 0, 0);
-  } else {
-    SDL_RWclose(in);
-    return failed(name, "not a PNG or SVG picture");
-  }
-  SDL_RWclose(in);
-  if (!s) return failed(name, std::string("cannot be decoded: ") + IMG_GetError());
-  if (s->w <= 0 || s->h <= 0 || s->w > limits.maxSide || s->h > limits.maxSide) {
-    const std::string size = std::to_string(s->w) + " x " + std::to_string(s->h);
-    SDL_FreeSurface(s);
-    return failed(name, "a picture of " + size + " pixels (at most " + std::to_string(limits.maxSide) + " a side)");
-  }
+  std::string why;
+  SDL_Surface* s = decodePictureBytes(bytes, 0, pictureBudget(limits), &why);
+  if (!s) return failed(name, why.empty() ? "cannot be decoded" : why);
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA8888, 0);
   SDL_FreeSurface(s);
   if (!rgba) return failed(name, std::string("cannot be converted: ") + SDL_GetError());
@@ -253,22 +226,33 @@ bool fetchWeb(const std::string& url, const PictureLimits& limits, const std::at
 
 #endif  // __EMSCRIPTEN__
 
-// What loading one address answers, wherever it is done.
-LoadedPicture loadNow(const std::string& assetDir, const std::string& address, const PictureLimits& limits,
-                      const std::atomic<bool>& abort,
-                      const std::function<bool(const std::string&, std::string*, std::string*)>& web) {
-  std::string file, why, bytes;
+// The bytes at one address, wherever they are fetched; false with `out`
+// holding the failure.
+bool fetchBytes(const std::string& assetDir, const std::string& address, const PictureLimits& limits,
+                const std::atomic<bool>& abort,
+                const std::function<bool(const std::string&, std::string*, std::string*)>& web, std::string* bytes,
+                LoadedPicture* out) {
+  std::string file, why;
   switch (classifyAddress(assetDir, address, &file, &why)) {
-    case AddressKind::Refused: return failed("picture", why);
+    case AddressKind::Refused: *out = failed("picture", why); return false;
     case AddressKind::AssetFile:
-      if (!readLimitedFile(file, limits.maxBytes, &bytes, &why)) return failed(address, why);
-      break;
+      if (!readLimitedFile(file, limits.maxBytes, bytes, &why)) {
+        *out = failed(address, why);
+        return false;
+      }
+      return true;
     case AddressKind::Web:
-      if (abort.load()) return failed(address, "cancelled");
-      if (!web(address, &bytes, &why)) return failed(address, why);
-      break;
+      if (abort.load()) {
+        *out = failed(address, "cancelled");
+        return false;
+      }
+      if (!web(address, bytes, &why)) {
+        *out = failed(address, why);
+        return false;
+      }
+      return true;
   }
-  return decodePicture(bytes, address, limits);
+  return false;
 }
 
 }  // namespace
@@ -287,19 +271,23 @@ struct ThreadedPictureLoader::Shared {
   PictureTicket current = 0;
   std::atomic<bool> abortCurrent{false};
   bool stop = false;
+  bool decoding = false;  // a decode, which cannot be stopped, is under way
   std::thread worker;
 };
 
-ThreadedPictureLoader::ThreadedPictureLoader(Timers& timers, std::string assetDir, PictureLimits limits)
+ThreadedPictureLoader::ThreadedPictureLoader(Timers& timers, std::string assetDir, PictureLimits limits,
+                                             PictureDecoder decode)
     : timers_(timers), assetDir_(std::move(assetDir)), limits_(limits), shared_(std::make_shared<Shared>()) {
   curlOnce();
-  Shared* s = shared_.get();
-  s->worker = std::thread([s, dir = assetDir_, limits] {
+  if (!decode) decode = decodePicture;
+  // The worker holds the shared state too: left to finish a decode on its
+  // own, it still has what it works with.
+  shared_->worker = std::thread([s = shared_, dir = assetDir_, limits, decode = std::move(decode)] {
     for (;;) {
       Shared::Job job;
       {
         std::unique_lock lock(s->m);
-        s->wake.wait(lock, [s] { return s->stop || !s->jobs.empty(); });
+        s->wake.wait(lock, [&] { return s->stop || !s->jobs.empty(); });
         if (s->stop) return;
         job = std::move(s->jobs.front());
         s->jobs.pop_front();
@@ -307,26 +295,47 @@ ThreadedPictureLoader::ThreadedPictureLoader(Timers& timers, std::string assetDi
         s->current = job.ticket;
         s->abortCurrent = false;
       }
-      LoadedPicture result = loadNow(dir, job.address, limits, s->abortCurrent,
-                                     [&](const std::string& url, std::string* body, std::string* why) {
-                                       return fetchWeb(url, limits, s->abortCurrent, body, why);
-                                     });
+      std::string bytes;
+      LoadedPicture result;
+      const bool fetched = fetchBytes(dir, job.address, limits, s->abortCurrent,
+                                      [&](const std::string& url, std::string* body, std::string* why) {
+                                        return fetchWeb(url, limits, s->abortCurrent, body, why);
+                                      },
+                                      &bytes, &result);
+      if (fetched) {
+        {
+          std::lock_guard lock(s->m);
+          if (s->stop) return;
+          s->decoding = true;
+        }
+        result = decode(bytes, job.address, limits);
+        std::lock_guard lock(s->m);
+        s->decoding = false;
+      }
       std::lock_guard lock(s->m);
       s->current = 0;
-      if (s->cancelled.erase(job.ticket) || s->stop) continue;
+      if (s->stop) return;
+      if (s->cancelled.erase(job.ticket)) continue;
       s->done.emplace_back(job.ticket, std::move(result));
     }
   });
 }
 
 ThreadedPictureLoader::~ThreadedPictureLoader() {
+  bool decoding;
   {
     std::lock_guard lock(shared_->m);
     shared_->stop = true;
     shared_->abortCurrent = true;
+    decoding = shared_->decoding;
   }
   shared_->wake.notify_all();
-  if (shared_->worker.joinable()) shared_->worker.join();
+  // A transfer stops at once; a decode cannot be stopped, and leaving is
+  // never held up by one: the worker finishes it alone and drops it.
+  if (shared_->worker.joinable()) {
+    if (decoding) shared_->worker.detach();
+    else shared_->worker.join();
+  }
   timers_.cancel(poll_);
 }
 
@@ -387,7 +396,9 @@ void HeadlessPictureLoader::serve(const std::string& url, std::optional<std::str
 
 LoadedPicture HeadlessPictureLoader::answer(const std::string& address) const {
   const std::atomic<bool> never{false};
-  return loadNow(assetDir_, address, limits_, never, [this](const std::string& url, std::string* body, std::string* why) {
+  std::string bytes;
+  LoadedPicture failure;
+  auto web = [this](const std::string& url, std::string* body, std::string* why) {
     auto it = served_.find(url);
     if (it == served_.end() || !it->second) {
       *why = "no network in headless play";
@@ -399,7 +410,9 @@ LoadedPicture HeadlessPictureLoader::answer(const std::string& address) const {
     }
     *body = *it->second;
     return true;
-  });
+  };
+  if (!fetchBytes(assetDir_, address, limits_, never, web, &bytes, &failure)) return failure;
+  return decodePicture(bytes, address, limits_);
 }
 
 PictureTicket HeadlessPictureLoader::load(const std::string& address, std::function<void(LoadedPicture)> done) {

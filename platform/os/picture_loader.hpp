@@ -8,8 +8,10 @@
 // or the reason there is none, comes back later on the game thread, through
 // the engine's timers, never inside load() itself. Every load is bounded: a
 // size limit on what is fetched, a time limit on the whole transfer, and a
-// limit on the decoded picture's sides. PNG and SVG pictures are decoded
-// (an SVG rasterised at its own size, its sides within the limit).
+// limit on the decoded picture's sides. PNG, JPEG and SVG pictures are
+// decoded within the budget of platform/render/picture_budget.hpp; an SVG
+// is rasterised at its own size, or smaller to keep within the sides, the
+// pixels and the work of one decode.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,7 @@
 
 #include "platform/core/timers.hpp"
 #include "platform/render/bitmap.hpp"
+#include "platform/render/picture_budget.hpp"
 
 namespace platform {
 
@@ -61,16 +64,28 @@ AddressKind classifyAddress(const std::string& assetDir, const std::string& addr
 // Reads a local file of at most `maxBytes`; false with the reason in `why`.
 bool readLimitedFile(const std::string& path, std::size_t maxBytes, std::string* bytes, std::string* why);
 
-// Decodes PNG or SVG bytes into a picture. `name` is for messages. The
-// sides are checked before any pixel of a PNG is decoded.
+// The budget of one decode under these limits.
+PictureBudget pictureBudget(const PictureLimits& limits);
+
+// Decodes PNG, JPEG or SVG bytes into a picture. `name` is for messages.
+// What it will cost is known before any pixel is decoded.
 LoadedPicture decodePicture(const std::string& bytes, const std::string& name, const PictureLimits& limits);
+
+// How the bytes at an address become a picture (decodePicture; tests may
+// give another).
+using PictureDecoder = std::function<LoadedPicture(const std::string& bytes, const std::string& name,
+                                                   const PictureLimits& limits)>;
 
 // ---- The real loader: libcurl for the web, files under the assets folder ----
 class ThreadedPictureLoader : public PictureLoader {
  public:
-  // `timers` carry the answers to the game thread; both must outlive it.
-  ThreadedPictureLoader(Timers& timers, std::string assetDir, PictureLimits limits = {});
-  ~ThreadedPictureLoader() override;  // stops a transfer under way and waits for the worker
+  // `timers` carry the answers to the game thread and must outlive it.
+  ThreadedPictureLoader(Timers& timers, std::string assetDir, PictureLimits limits = {},
+                        PictureDecoder decode = nullptr);
+  // Stops a transfer under way and waits for the worker, unless it is
+  // decoding: a decode cannot be stopped, so the worker is left to finish
+  // it on its own and drop it, and leaving never waits for one.
+  ~ThreadedPictureLoader() override;
   ThreadedPictureLoader(const ThreadedPictureLoader&) = delete;
   ThreadedPictureLoader& operator=(const ThreadedPictureLoader&) = delete;
 

@@ -160,6 +160,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(w->sdlRenderer_, &info) == 0 && info.name && std::string(info.name) == "software")
     w->renderer_->setKeepsPixels(true);
+  // A picture too large to rasterise within a frame is made over several.
+  w->renderer_->setProgressive(true);
   SDL_ShowWindow(w->window_);
   w->arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   w->hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -219,6 +221,7 @@ struct Window::Loop {
   std::function<void(bool)> previousKeepAwake;
   double ticksPerMs = 1;
   Uint64 last = 0, nextTrace = 0;
+  bool more = false;  // rasters for what comes next are still to be made
   RedrawGate gate;
 };
 
@@ -410,6 +413,9 @@ bool Window::turn() {
   Loop& loop = *loop_;
   Engine& engine = loop.engine;
   Stage& stage = engine.stage;
+  const Uint64 turnStart = SDL_GetPerformanceCounter();
+  bool shown = false;
+  loop.more = false;
   if (loop.perIteration) loop.perIteration();
   handleEvents();
   if (loop.quit || loop.life.exitRequested()) return false;
@@ -430,6 +436,7 @@ bool Window::turn() {
     SDL_RenderPresent(sdlRenderer_);
     renderer_->endFrame();
     cursorAsked_ = 0;  // what lies under the pointer may have changed
+    shown = true;
     if (++presented_ == 1 && traceFrames_) {
       auto since = std::chrono::system_clock::now().time_since_epoch();
       std::printf("first-frame %lld\n",
@@ -444,11 +451,26 @@ bool Window::turn() {
     std::fflush(stdout);
     loop.nextTrace = now + SDL_GetPerformanceFrequency();
   }
+
+  // Rasters for what comes next are made in the time left before the next
+  // stage frame, a slice a turn, with the events seen to between slices.
+  double waitMs = double(engine.nextFrameAt() - engine.now()) / 1000.0;
+  double spent = double(SDL_GetPerformanceCounter() - now) / loop.ticksPerMs;
+  const double took = double(SDL_GetPerformanceCounter() - turnStart) / loop.ticksPerMs;
+  const double budget = Renderer::prepareBudget(took, waitMs - spent);
+  const std::size_t bands = renderer_->rasterBands();
+  loop.more = budget > 0 && renderer_->prepare(stage, budget);
+  if (traceFrames_ && (shown || renderer_->rasterBands() != bands)) {
+    std::printf("%s %.2f\n", shown ? "frame" : "prepare", double(SDL_GetPerformanceCounter() - turnStart) / loop.ticksPerMs);
+    std::fflush(stdout);
+  }
   return true;
 }
 
 double Window::idleMs() const {
   const Loop& loop = *loop_;
+  // More rasters to make: the next turn comes at once.
+  if (loop.more) return 0;
   double waitMs = double(loop.engine.nextFrameAt() - loop.engine.now()) / 1000.0;
   double spent = double(SDL_GetPerformanceCounter() - loop.last) / loop.ticksPerMs;
   return waitMs - spent;

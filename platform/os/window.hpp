@@ -52,8 +52,11 @@ struct WindowOptions {
   std::string assetDir;           // pictures and fonts for the renderer
   RendererChoice renderer = RendererChoice::Auto;
   // Print on stdout "first-frame T" when the first frame is shown (T: the
-  // wall clock in nanoseconds since 1970) and "presented N" once a second
-  // (N: frames shown so far), for scripts that measure the window.
+  // wall clock in nanoseconds since 1970), "frame MS" for every turn of the
+  // loop that showed a frame and "prepare MS" for one that only made
+  // rasters ready (MS: the milliseconds the turn took) and "presented N"
+  // once a second (N: frames shown so far), for scripts that measure the
+  // window.
   bool traceFrames = false;
   // Whether focus and minimising make the application active and inactive.
   // A page in the browser follows its visibility instead (web_lifecycle).

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/file_text.hpp"
 #include "platform/render/bitmap.hpp"
 
 namespace platform {
@@ -27,27 +28,53 @@ bool isSvgPicture(const std::string& file) {
   return ext == ".svg";
 }
 
-SDL_Surface* readPicture(const std::string& path, int svgWidth, std::string* error) {
-  SDL_Surface* s = nullptr;
-  if (isSvgPicture(path)) {
-    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
-    if (in) {
-      // SDL_image leaks a little memory on a file it cannot make a
-      // picture of: what is not an SVG at all is not handed to it.
-      if (IMG_isSVG(in)) s = IMG_LoadSizedSVG_RW(in, std::max(svgWidth, 0), 0);
-      else SDL_SetError("not an SVG picture");
-      SDL_RWclose(in);
-    }
-  } else {
-    s = IMG_Load(path.c_str());
-  }
-  if (s && (s->w <= 0 || s->h <= 0)) {
-    SDL_FreeSurface(s);
-    if (error) *error = "the picture is empty";
+SDL_Surface* decodePictureBytes(std::string_view bytes, int svgWidth, const PictureBudget& budget,
+                                std::string* error) {
+  const PicturePlan plan = planPicture(bytes, svgWidth, budget);
+  if (!plan.ok()) {
+    if (error) *error = plan.error;
     return nullptr;
   }
-  if (!s && error) *error = IMG_GetError();
+  // What is handed over is read from memory: the SVG as it was measured.
+  const std::string_view data = plan.format == PictureFormat::Svg ? std::string_view(plan.svg) : bytes;
+  SDL_RWops* in = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  if (!in) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_Surface* s = nullptr;
+  switch (plan.format) {
+    // Both sides given: the rasteriser keeps within them whatever size it
+    // makes of the document itself.
+    case PictureFormat::Svg: s = IMG_LoadSizedSVG_RW(in, plan.width, plan.height); break;
+    case PictureFormat::Png: s = IMG_LoadPNG_RW(in); break;
+    case PictureFormat::Jpeg: s = IMG_LoadJPG_RW(in); break;
+    case PictureFormat::Unknown: break;
+  }
+  SDL_RWclose(in);
+  if (!s) {
+    if (error) *error = IMG_GetError();
+    return nullptr;
+  }
+  if (s->w <= 0 || s->h <= 0 || s->w > plan.width + 1 || s->h > plan.height + 1) {
+    if (error)
+      *error = s->w <= 0 || s->h <= 0 ? "the picture is empty"
+                                      : "decoded at " + std::to_string(s->w) + " x " + std::to_string(s->h) +
+                                            " pixels instead of " + std::to_string(plan.width) + " x " +
+                                            std::to_string(plan.height);
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
   return s;
+}
+
+SDL_Surface* readPicture(const std::string& path, int svgWidth, std::string* error, const PictureBudget& budget) {
+  std::string bytes, why;
+  if (readTextFile(path, bytes, why, budget.maxBytes) != FileRead::Read) {
+    if (error) *error = why.empty() ? "no such file" : why;
+    return nullptr;
+  }
+  return decodePictureBytes(bytes, svgWidth, budget, error);
 }
 
 LoadResult checkPictures(const Library& library, const std::string& assetDir) {
@@ -75,9 +102,17 @@ LoadResult checkPictures(const Library& library, const std::string& assetDir) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
-      std::string why;
-      SDL_Surface* s = readPicture((images / files[i]->first).string(), kCheckWidth, &why);
-      if (s) SDL_FreeSurface(s);
+      // Small, to see that it can be drawn; planned at its own size, to see
+      // that it keeps within the budget where it is drawn.
+      std::string bytes, why;
+      const PictureBudget budget;
+      if (readTextFile((images / files[i]->first).string(), bytes, why, budget.maxBytes) != FileRead::Read) {
+        files[i]->second = why.empty() ? "no such file" : why;
+        continue;
+      }
+      const PicturePlan own = planPicture(bytes, 0, budget);
+      if (!own.ok()) why = own.error;
+      else if (SDL_Surface* s = decodePictureBytes(bytes, kCheckWidth, budget, &why)) SDL_FreeSurface(s);
       else if (why.empty()) why = "unknown error";
       files[i]->second = why;
     }

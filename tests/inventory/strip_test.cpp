@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "inventory/catalogue.hpp"
+#include "inventory/item_clips.hpp"
 #include "platform/os/store.hpp"
 #include "tests/inventory/items_game.hpp"
 
@@ -118,8 +119,8 @@ TEST_F(StripTest, EachConsumerOperationTakesTheItemTheCatalogueNames) {
                     {&Ads::obj27TakeFun, "obj27TakeFun", 27}, {&Ads::obj33TakeFun, "obj33TakeFun", 33},
                     {&Ads::obj42TakeFun, "obj42TakeFun", 42}, {&Ads::brushfun1, "brushfun1", 42}};
   for (const auto& o : ops) {
-    ASSERT_NE(itemConsumedBy(o.name), nullptr) << o.name;
-    EXPECT_EQ(itemConsumedBy(o.name)->id, o.id) << o.name;
+    ASSERT_NE(ads().house().itemConsumedBy(o.name), nullptr) << o.name;
+    EXPECT_EQ(ads().house().itemConsumedBy(o.name)->id, o.id) << o.name;
     give({5, o.id, 2});
     (ads().*o.op)();
     EXPECT_EQ(ads().array, std::vector<int>({5, 2})) << o.name;
@@ -230,6 +231,24 @@ TEST_F(StripTest, EveryPlaceTheStripCanFillIsReachableAndSlotsOutsideTheWindowCa
     }
     if (page < 3) play("tap pannals/mov_up1\nuntil input on within 2000\n");
   }
+}
+
+// A press on an examinable item opens it instead of picking it up: its slot
+// says so with a magnifier, and no other slot has one showing.
+TEST_F(StripTest, TheSlotOfEveryExaminableItemAndOfNoOtherShowsAMagnifier) {
+  int lenses = 0;
+  for (const Item& i : ads().house().items()) {
+    auto lens = slot(i.id).find(kSlotLens);
+    const bool examinable = i.kind == ItemKind::Examinable;
+    EXPECT_EQ(lens && lens->visible, examinable) << "item " << i.id;
+    if (!lens || !lens->visible) continue;
+    ++lenses;
+    // On the slot's picture, and touches on it press the slot.
+    const platform::Rect box = slot(i.id).stageBounds();
+    EXPECT_TRUE(box.contains(lens->stageBounds().centre())) << "item " << i.id;
+    EXPECT_FALSE(lens->hasHandlers(platform::EventType::Press)) << "item " << i.id;
+  }
+  EXPECT_EQ(lenses, 10);
 }
 
 TEST_F(StripTest, UseScrollsToTheSlotAndRefusesAnItemNotHeld) {

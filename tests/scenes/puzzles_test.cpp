@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "inventory/catalogue.hpp"
@@ -15,6 +16,7 @@
 #include "scenes/swap_puzzle.hpp"
 #include "scenes/tap_sequence.hpp"
 #include "tests/scenes/house_game.hpp"
+#include "tests/support/real_house.hpp"
 #include "tests/support/check_cases.hpp"
 
 namespace velmoss {
@@ -332,6 +334,31 @@ TEST_F(Puzzles, APressTurnsItsWheelOnePositionInTenFramesWithInputOff) {
     EXPECT_EQ(fwd.currentFrame(), t.to);
   }
   EXPECT_EQ(at(std::string(kDial) + "/Bwd1").currentLabel(), "a3");
+}
+
+// Input is one state for the whole game: whatever switches it on while a
+// wheel turns (a fade's end, say), a press on the other wheel's button
+// starts nothing, and the turning wheel still comes to rest on a position.
+TEST_F(Puzzles, OnlyOneWheelTurnsAtATime) {
+  fresh();
+  show("f2", 1);
+  auto* dial = at(kDial).behaviourAs<DialPuzzle>();
+  for (const auto& [first, second, moves] : {std::tuple{"m1", "t1", "Fwd1"}, std::tuple{"t1", "m1", "Bwd1"}}) {
+    const std::string still = std::string(moves) == "Fwd1" ? "Bwd1" : "Fwd1";
+    const std::string stillAt = label(still.c_str());
+    const std::string movesFrom = label(moves);
+    play(std::string("tap ") + kDial + "/" + first + "\nframes 2\n");
+    ads().EnabledFunc();
+    play(std::string("tap ") + kDial + "/" + second + "\nwait 600\n");
+    EXPECT_EQ(label(still.c_str()), stillAt) << first;
+    EXPECT_NE(label(moves), movesFrom) << first;
+    for (const char* wheel : {"Fwd1", "Bwd1"}) {
+      Clip& w = at(std::string(kDial) + "/" + wheel);
+      EXPECT_EQ(w.frameOfLabel(w.currentLabel()), w.currentFrame()) << wheel << " rests between two positions";
+    }
+    EXPECT_FALSE(dial->turning());
+    EXPECT_FALSE(ads().inputLocked());
+  }
 }
 
 // The presses on m1 and t1 that each step needs, from the start positions.
@@ -679,16 +706,16 @@ TEST(SwapRows, PartnersGoBothWaysAndTheRowsNeedSevenAndThreeSwaps) {
     EXPECT_FALSE(r.isPartner(1, 1));
     // What it offers at rest is named as the catalogue names it.
     if (!r.item.child.empty()) {
-      EXPECT_NE(takenFlag(r.item.child), nullptr) << r.item.child;
+      EXPECT_NE(testing_support::realHouse().takenFlag(r.item.child), nullptr) << r.item.child;
     }
     for (const PropPiece& p : r.pieces) {
       if (!p.child.empty()) {
-        EXPECT_GE(pickUp(p.child).piece, 1) << p.child;
+        EXPECT_GE(testing_support::realHouse().pickUp(p.child).piece, 1) << p.child;
       }
     }
   }
-  EXPECT_EQ(pickUp(swapRow("BookSwap")->item.child).item->id, 11);
-  EXPECT_EQ(pickUp(swapRow("CoinBox")->pieces[0].child).item->id, 30);
+  EXPECT_EQ(testing_support::realHouse().pickUp(swapRow("BookSwap")->item.child).item->id, 11);
+  EXPECT_EQ(testing_support::realHouse().pickUp(swapRow("CoinBox")->pieces[0].child).item->id, 30);
   EXPECT_EQ(fewestSwaps(*swapRow("CoinBox")), 7);
   EXPECT_EQ(fewestSwaps(*swapRow("BookSwap")), 3);
 }

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -255,6 +257,43 @@ TEST_F(PictureLoaderTest, TheRealLoaderStopsATransferWhenItGoes) {
   }
   engine.advance(100);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(engine.timers.count(), 0u);
+}
+
+// A decode cannot be stopped: the loader that goes while one is under way
+// does not wait for it, and its answer is dropped.
+TEST_F(PictureLoaderTest, LeavingNeverWaitsForADecode) {
+  struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool started = false, open = false, finished = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  Engine engine;
+  {
+    ThreadedPictureLoader loader(engine.timers, assets_, {}, [gate](const std::string& bytes, const std::string& name,
+                                                                   const PictureLimits& limits) {
+      std::unique_lock lock(gate->m);
+      gate->started = true;
+      gate->cv.notify_all();
+      gate->cv.wait(lock, [&] { return gate->open; });
+      gate->finished = true;
+      gate->cv.notify_all();
+      return decodePicture(bytes, name, limits);
+    });
+    loader.load("images/a.png", [](LoadedPicture) { ADD_FAILURE() << "answered after it went"; });
+    std::unique_lock lock(gate->m);
+    ASSERT_TRUE(gate->cv.wait_for(lock, std::chrono::seconds(30), [&] { return gate->started; }));
+  }
+  // The loader is gone while its decode still waits at the gate.
+  {
+    std::unique_lock lock(gate->m);
+    EXPECT_FALSE(gate->finished);
+    gate->open = true;
+    gate->cv.notify_all();
+    EXPECT_TRUE(gate->cv.wait_for(lock, std::chrono::seconds(30), [&] { return gate->finished; }));
+  }
+  engine.advance(100);
   EXPECT_EQ(engine.timers.count(), 0u);
 }
 
