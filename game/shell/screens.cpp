@@ -25,6 +25,7 @@ void Screens::startUpFrame() {
   // the one that stands.
   ads_.startUpValues();
   ads_.gate().startUp();
+  ads_.busySign().startUp();
   ads_.root().stop();
 }
 
