@@ -14,8 +14,10 @@ using platform::Prop;
 
 namespace {
 
-// Where the short flight of a later piece shows it, and how large.
+// Where the short flight of a later piece shows it, and how large; the
+// strip turns to the slot's page meanwhile (the flight takes 0.7 s).
 constexpr double kShowX = 470, kShowY = 230, kShowScale = 3;
+constexpr platform::Seconds kToSlotPage = 0.6s;
 
 }  // namespace
 
@@ -66,6 +68,8 @@ void Counters::takePiece(const CountedKind& k, int n, platform::Clip& child) {
 
 void Counters::startFun1(const CountedKind& k) {
   ads_.DisabledFunc();
+  // The count rises on the kind's slot: the strip turns to its page.
+  ads_.strip().showItem(k.slot, kToSlotPage);
   auto copy = ads_.root().find("called");
   if (!copy) return startTween2(k);
   const auto p = ads_.services.engine.stage.pointer();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "effects/sign.hpp"
 #include "inventory/catalogue.hpp"
 #include "inventory/item_clips.hpp"
 #include "inventory/panel.hpp"
@@ -23,6 +24,11 @@ using V = MyVar;
 constexpr double kCopyAway = 1500;
 
 constexpr const char* kRelease = "hitfunscheck";
+
+// The copy's flight home to where the slot was pressed, and its wobble on a
+// drop that did nothing: as long as the flight, so it is still when it lands.
+constexpr platform::Seconds kReturnFlight = 300ms;
+constexpr Shake kMissedDrop{Prop::Rotation, 14, kReturnFlight};
 
 }  // namespace
 
@@ -109,7 +115,12 @@ void Drag::hitfunscheck() {
 void Drag::miss() {
   if (inHand_) ads_.counters().countFun2(*inHand_);
   inHand_ = nullptr;
+  // Let go over the strip, the item is only put back; anywhere else it did
+  // nothing, and its copy wobbles on its way home (the same 0.3 s).
+  auto strip = ads_.root().find("pannals");
+  const bool putBack = strip && strip->stageBounds().contains(ads_.services.engine.stage.pointer());
   allhidefun();
+  if (!putBack && dummymovieclip) missSign(ads_, *dummymovieclip, kMissedDrop);
   ads_.abcdefgh = true;
   guardFor(100);
 }
@@ -184,7 +195,7 @@ void Drag::allhidefun() {
   stage.offRelease(kRelease);
   ads_.coomonboo = false;
   if (!dummymovieclip ||
-      !dummymovieclip->tweenTo({{Prop::X, double(valx)}, {Prop::Y, double(valy)}}, 0.3s,
+      !dummymovieclip->tweenTo({{Prop::X, double(valx)}, {Prop::Y, double(valy)}}, kReturnFlight,
                                [this] { showobjects(); }, platform::Ease::SineIn))
     showobjects();
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "effects/sign.hpp"
 #include "platform/core/stage.hpp"
 #include "scenes/symbol_check.hpp"
 #include "shell/ads.hpp"
@@ -134,8 +135,12 @@ void DialPuzzle::mcc() {
   Clip& ss = clip->at("ss");
   const int k = ss.currentFrame();
   if (k < 1 || k > static_cast<int>(row_.steps.size())) return;
-  if (clip->at("Fwd1").currentLabel() != row_.steps[k - 1].first) return;
-  if (clip->at("Bwd1").currentLabel() != row_.steps[k - 1].second) return;
+  const auto& [fwd, bwd] = row_.steps[k - 1];
+  if (clip->at("Fwd1").currentLabel() != fwd || clip->at("Bwd1").currentLabel() != bwd) {
+    // Not this step's pair: the indicator says so and stays on its step.
+    if (Ads* ads = Ads::of(*clip)) missSign(*ads, ss);
+    return;
+  }
   ss.at("aa").gotoAndPlay(kMarkOff);
 }
 

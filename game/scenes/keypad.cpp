@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "effects/sign.hpp"
 #include "scenes/frame_steps.hpp"
 #include "scenes/symbol_check.hpp"
 #include "scenes/wall_view.hpp"
@@ -158,6 +159,9 @@ void KeypadCloseUp::checktxt_fun() {
   } else if (field.text().size() > row_.code.size()) {
     // A digit past the code's length empties the field; it is not kept.
     field.setText("");
+  } else if (field.text().size() == row_.code.size()) {
+    // As many digits as the code without opening it: they stay on display, and say so.
+    missSign(*ads, field);
   }
 }
 

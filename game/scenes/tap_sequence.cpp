@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "effects/sign.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/puzzles.hpp"
 #include "scenes/symbol_check.hpp"
@@ -96,6 +97,9 @@ void TapSequence::fun2(Clip& b) {
   if (ads->myVar.*row_.clue && str_ == row_.order) {
     ads->myVar.*row_.solved = true;
     clip->gotoAndPlay(kOff);
+  } else if (str_.size() >= row_.order.size()) {
+    // A whole sequence entered (or more) that the chest does not take.
+    missSign(*ads, *clip);
   }
 }
 

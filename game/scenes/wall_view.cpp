@@ -15,6 +15,7 @@ using platform::Clip;
 using platform::ClipPtr;
 using platform::EventType;
 using platform::InputEvent;
+using platform::Stage;
 
 namespace {
 
@@ -168,9 +169,12 @@ void WallViewClip::openFun(int k) {
   ads->root().at(kCover).visible = true;
   ads->myVar.HitClip = true;
   closeUps_[k - 1].select = true;
+  // The open close-up's pictures are made ready while the cover comes.
+  if (Stage* stage = clip->stage()) stage->foresee(kForeseenView, c->foreseeFrame(2), clip->stageTransform());
   clip->after(kCoverDelay, [this] {
     Ads* a = Ads::of(*clip);
     if (!a) return;
+    if (Stage* stage = clip->stage()) stage->forget(kForeseenView);
     a->EnabledFunc();
     a->root().at(kCover).gotoAndPlay(2);
     arrows(false);
@@ -233,9 +237,14 @@ void ViewHolder::dfun() {
   if (!ads) return;
   ads->DisabledFunc();
   ads->root().at(kCover).visible = true;
+  // The wall comes back into view: its pictures, which the close-up hid
+  // for a while, are made ready while the cover comes.
+  ClipPtr wall = clip->find("dor");
+  if (Stage* stage = clip->stage(); stage && wall) stage->foresee(kForeseenView, wall, clip->stageTransform());
   clip->after(kCoverDelay, [this] {
     Ads* a = Ads::of(*clip);
     if (!a) return;
+    if (Stage* stage = clip->stage()) stage->forget(kForeseenView);
     a->EnabledFunc();
     a->root().at(kCover).gotoAndPlay(2);
     clip->at(kBackButton).visible = false;

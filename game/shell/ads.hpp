@@ -20,6 +20,7 @@
 //   interstitial    services/interstitial.hpp  the advert break's interstitial
 //   spots           services/spots.hpp         showing what can be tapped
 //   save notice     shell/save_notice.hpp      a save that cannot be written
+//   busy sign       shell/busy_sign.hpp        a touch while input is off
 //   items           inventory/catalogue.hpp    what each item id is
 //                   inventory/strip.hpp        the held list and the strip
 //                   inventory/drag.hpp         dragging an item, using it
@@ -41,6 +42,7 @@
 #include "services/interstitial.hpp"
 #include "services/spots.hpp"
 #include "shell/advert_countdown.hpp"
+#include "shell/busy_sign.hpp"
 #include "shell/game_clock.hpp"
 #include "shell/navigation.hpp"
 #include "shell/network_gate.hpp"
@@ -215,6 +217,7 @@ class Ads : public platform::Behaviour, public GameValues {
   Hint& hint() { return hint_; }
   Interstitial& interstitial() { return interstitial_; }
   Spots& spots() { return spots_; }
+  BusySign& busySign() { return busySign_; }
 
  private:
   const House& house_;
@@ -232,6 +235,7 @@ class Ads : public platform::Behaviour, public GameValues {
   Hint hint_{*this};
   Interstitial interstitial_{*this};
   Spots spots_{*this};
+  BusySign busySign_{*this};
 };
 
 // Registers the behaviours of the game shell's clips on the library.

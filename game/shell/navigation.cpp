@@ -11,6 +11,8 @@ using namespace std::chrono_literals;
 using platform::Clip;
 using platform::EventType;
 using platform::InputEvent;
+using platform::Stage;
+using platform::Transform;
 
 namespace {
 
@@ -83,17 +85,23 @@ void Navigation::move(Arrow arrow) {
   const std::string target(ads_.house().arrowTarget(ads_.root().currentLabel(), arrow));
   if (target.empty()) return;
   ads_.DisabledFunc();
-  ads_.root().at("BlackTween").visible = true;
-  ads_.root().after(200ms, [this, target] {
+  Clip& root = ads_.root();
+  root.at("BlackTween").visible = true;
+  // The pictures of the view ahead are made ready while the cover comes.
+  if (Stage* stage = root.stage()) stage->foresee(kForeseenView, root.foreseeFrame(target), Transform{});
+  root.after(200ms, [this, target] {
     ads_.EnabledFunc();
-    ads_.root().at("BlackTween").gotoAndPlay(2);
-    ads_.root().gotoAndStop(target);
+    Clip& root = ads_.root();
+    if (Stage* stage = root.stage()) stage->forget(kForeseenView);
+    root.at("BlackTween").gotoAndPlay(2);
+    root.gotoAndStop(target);
   });
 }
 
 void Navigation::arrival(const WallView& view) {
   Clip& root = ads_.root();
   root.stop();
+  if (Stage* stage = root.stage()) stage->forget(kForeseenView);
   const bool first = &view == ads_.house().firstView();
   if (first) {
     ads_.EnabledFunc();

@@ -36,6 +36,10 @@ inline constexpr int kStartUpFrame = 1;
 inline constexpr std::string_view kTitleLabel = "playpage";
 inline constexpr std::string_view kIntroLabel = "instrcutionpage";
 inline constexpr std::string_view kEndLabel = "finalpages";
+// The key under which the stage foresees the view a cover is about to
+// show (a wall view, a close-up opening or closing), so that its pictures
+// are made ready while the cover comes.
+inline constexpr const char* kForeseenView = "view";
 
 // Checks the root symbol against the views: every view label is on a frame of
 // its own, and each view's holder is placed on its view's frame and on no

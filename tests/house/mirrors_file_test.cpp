@@ -62,7 +62,7 @@ TEST(MirrorsFile, AClassNoSymbolOfTheScenesHasStopsTheStart) {
 
 TEST(MirrorsFile, TheRealHousesMirrors) {
   const House& h = testing_support::realHouse();
-  EXPECT_EQ(h.mirrors().size(), 24u);
+  EXPECT_EQ(h.mirrors().size(), 38u);
   const MirrorRow* box = h.mirror("BoxMirror");
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(factName(box->open), "stick_hit");
