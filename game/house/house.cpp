@@ -10,7 +10,7 @@
 namespace velmoss {
 
 const std::vector<std::string>& House::fileNames() {
-  static const std::vector<std::string> names{"items", "views", "props", "puzzles", "mirrors"};
+  static const std::vector<std::string> names{"items", "views", "rules", "completions", "props", "puzzles", "mirrors"};
   return names;
 }
 
@@ -34,6 +34,8 @@ std::unique_ptr<House> House::load(const std::string& dir, std::vector<std::stri
   house->readProps(problems);
   house->readPuzzles(problems);
   house->readMirrors(problems);
+  house->readRules(problems);
+  house->readCompletions(problems);
   return house;
 }
 
@@ -63,6 +65,7 @@ void House::checkClasses(const platform::Library& library, const std::string& fi
 std::vector<std::string> House::check(const platform::Library& library) {
   std::vector<std::string> problems = checkItems(library);
   for (auto& p : checkViews(library)) problems.push_back(std::move(p));
+  for (auto& p : checkRules(library)) problems.push_back(std::move(p));
   checkClasses(library, dir_ + "/props.json", props_, problems);
   checkClasses(library, dir_ + "/mirrors.json", mirrors_, problems);
   checkClasses(library, dir_ + "/puzzles.json", puzzleClasses_, problems);

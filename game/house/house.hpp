@@ -9,6 +9,7 @@
 // clips by their paths and classes; the scenes are matched against it when
 // they are loaded (check()), which also works out what derives from them.
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,10 +19,12 @@
 #include "house/mirrors.hpp"
 #include "house/props.hpp"
 #include "house/puzzles.hpp"
+#include "house/rules.hpp"
 #include "house/views.hpp"
 
 namespace platform {
 class Library;
+struct Symbol;
 }
 
 namespace velmoss {
@@ -61,6 +64,14 @@ class House {
 
   std::span<const Decision> decisions() const { return decisions_; }
   const Decision* decision(std::string_view callback) const;
+  const Decision* decisionFor(int item) const;
+
+  // ---- rules (rules.json) and completions (completions.json) ----
+  // In the order they are tried; a rule's number is its place, from 1.
+  std::span<const Rule> rules() const { return rules_; }
+  int ruleNumber(const Rule& r) const { return static_cast<int>(&r - rules_.data()) + 1; }
+  std::span<const Completion> completions() const { return completions_; }
+  const Completion* completion(std::string_view name) const;
 
   // ---- wall views (views.json) ----
   std::span<const View> views() const { return views_; }
@@ -112,6 +123,17 @@ class House {
   void readMirrors(std::vector<std::string>& problems);
   void readProps(std::vector<std::string>& problems);
   void readPuzzles(std::vector<std::string>& problems);
+  void readRules(std::vector<std::string>& problems);
+  void readCompletions(std::vector<std::string>& problems);
+  std::vector<std::string> checkRules(const platform::Library& library);
+  // Where a clip of symbol `s` waits for `flag` and what it then does, by the
+  // row of its class; none when it waits for no such flag.
+  struct Wait {
+    int state;
+    Act then;
+    bool opening;  // its move has an opening that gives input back
+  };
+  std::optional<Wait> waitFor(const platform::Symbol& s, bool MyVar::*flag) const;
   // Every row of a family that names a class has a symbol of that class in
   // the scenes.
   template <class Rows>
@@ -136,6 +158,8 @@ class House {
   std::vector<TapsRow> taps_;
   std::vector<WayRow> ways_;
   std::vector<std::string> puzzleClasses_;  // every row's class, in the file's order
+  std::vector<Rule> rules_;
+  std::vector<Completion> completions_;
 };
 
 }  // namespace velmoss

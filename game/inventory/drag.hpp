@@ -42,7 +42,9 @@ class Drag {
 
   // A completion check: once every part is set, sets the combined flag, then
   // drives its holder if that holder is on the stage now.
-  void complete(CompletionId id);
+  void complete(const Completion& c);
+  // The one an operation of Ads names ("Ball_Fun"); nothing for a name that is none.
+  void complete(std::string_view name);
 
   // Ends item use and navigation for good (the exit door opens).
   void allremovedfuns();

@@ -191,9 +191,8 @@ void RevealProp::rest() {
   // The last of a set to rest completes it.
   if (!m_.stages.empty())
     if (bool MyVar::*flag = m_.stages.back().flag)
-      for (const Completion& c : completions())
-        if (c.whenRested && std::find(std::begin(c.parts), std::end(c.parts), flag) != std::end(c.parts))
-          ads->drag().complete(c.id);
+      for (const Completion& c : ads->house().completions())
+        if (c.whenRested && std::find(c.parts.begin(), c.parts.end(), flag) != c.parts.end()) ads->drag().complete(c);
   switch (m_.atRest) {
     case AtRest::Stays: break;
     case AtRest::OpensChild: clip->at(m_.child).gotoAndStop(2); break;
