@@ -42,7 +42,7 @@ void Ads::writeProgress() {
 }
 
 void Ads::loadFun() {
-  readSavedGame(myVar, *this, services.store);
+  readSavedGame(myVar, *this, services.store, house_.savedShape());
   once = false;
 }
 

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "house/house.hpp"
 #include "platform/os/store.hpp"
 #include "state/save_game.hpp"
 
@@ -22,6 +24,18 @@ platform::Store& store() {
   return s;
 }
 
+// The shape of a saved game of the real house.
+const velmoss::SavedShape& shape() {
+  static const velmoss::SavedShape s = [] {
+    std::vector<std::string> problems;
+    auto house = velmoss::House::load(std::string(VELMOSS_SOURCE_DIR) + "/assets/house", problems);
+    if (!house || !problems.empty()) std::abort();
+    static std::unique_ptr<velmoss::House> kept = std::move(house);
+    return kept->savedShape();
+  }();
+  return s;
+}
+
 // The same values, by what they show (NaN is equal to itself here).
 bool same(const std::map<std::string, platform::StoreValue>& a, const std::map<std::string, platform::StoreValue>& b) {
   if (a.size() != b.size()) return false;
@@ -33,7 +47,7 @@ bool same(const std::map<std::string, platform::StoreValue>& a, const std::map<s
 template <class R>
 void checkRanges(const R& r) {
   for (const auto& f : R::fields()) {
-    const velmoss::SavedRange* range = velmoss::savedRange(f.name);
+    const velmoss::SavedRange* range = velmoss::savedRange(f.name, shape());
     if (!range) continue;
     std::visit(
         [&](auto m) {
@@ -67,11 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [k, v] : values) s.write(k, v);
   velmoss::MyVar var;
   velmoss::GameValues game;
-  velmoss::readSavedGame(var, game, s);
+  velmoss::readSavedGame(var, game, s, shape());
   checkRanges(var);
   checkRanges(game);
   for (int id : game.array)
-    if (id < velmoss::kFirstItem || id > velmoss::kLastHeldItem) std::abort();
+    if (!shape().holdable(id)) std::abort();
   velmoss::canContinue(s);
   return 0;
 }
