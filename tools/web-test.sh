@@ -17,7 +17,7 @@ if [ ! -d "$modules/node_modules/playwright-core" ]; then
   cp tests/web/package.json "$lock" "$modules/"
   (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-export NODE_PATH="$modules/node_modules"
+export VELMOSS_NODE_MODULES="$modules/node_modules"
 
 skip_or_fail() {
   if [ -n "${CI:-}" ]; then echo "web-test: $1" >&2; exit 1; fi
