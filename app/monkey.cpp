@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -373,6 +375,7 @@ struct Outcome {
   std::optional<Failure> failure;
   std::string summary;
   bool cannotStart = false;
+  std::string noChild;  // why nothing could be played at all
 };
 
 class Pipe {
@@ -412,10 +415,17 @@ Outcome inChild(const std::function<int(Pipe&)>& body, bool quiet) {
   std::cout.flush();
   std::cerr.flush();
   if (::pipe(fds) != 0) {
-    out.failure = Failure{"crash", "cannot make a pipe"};
+    out.noChild = std::string("cannot make a pipe: ") + std::strerror(errno);
     return out;
   }
   const pid_t pid = ::fork();
+  if (pid < 0) {
+    // No child, so nothing was played: that is no pass.
+    out.noChild = std::string("cannot start a process to play in: ") + std::strerror(errno);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return out;
+  }
   if (pid == 0) {
     ::close(fds[0]);
     if (quiet) {
@@ -568,6 +578,10 @@ int runMonkey(const AppOptions& app, const platform::Settings& settings, const M
           return 0;
         },
         false);
+  }
+  if (!run.noChild.empty()) {
+    std::cerr << "velmoss: the monkey played nothing: " << run.noChild << "\n";
+    return 1;
   }
   if (run.cannotStart) return 3;
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -13,6 +13,19 @@
 
 namespace velmoss {
 
+void traceScreens(platform::Stage& stage, std::ostream& out) {
+  // The stage calls a copy of its listeners each frame: what was shown last
+  // lives outside the listener.
+  auto shown = std::make_shared<std::string>();
+  stage.onFrame("trace.screens", [&stage, &out, shown] {
+    const auto& root = stage.root();
+    std::string label = root ? root->currentLabel() : std::string();
+    if (label == *shown) return;
+    *shown = label;
+    out << "screen " << (label.empty() ? "-" : label) << std::endl;
+  });
+}
+
 int runWindowed(const AppOptions& options, const platform::Settings& settings) {
 #if defined(__GLIBC__)
   // Pictures are rasterised into buffers of megabytes that live for a
@@ -43,19 +56,7 @@ int runWindowed(const AppOptions& options, const platform::Settings& settings) {
     std::cerr << "velmoss: " << error << "\n";
     return 1;
   }
-  if (settings.flag("trace.screens")) {
-    // A script driving the window waits for these instead of guessing times.
-    auto& stage = app.engine().stage;
-    // The stage calls a copy of the listener: what it said last is kept outside.
-    auto shown = std::make_shared<std::string>();
-    stage.onFrame("trace.screens", [&stage, shown] {
-      const auto& root = stage.root();
-      std::string label = root ? root->currentLabel() : std::string();
-      if (label == *shown) return;
-      *shown = label;
-      std::cout << "screen " << (label.empty() ? "-" : label) << std::endl;
-    });
-  }
+  if (settings.flag("trace.screens")) traceScreens(app.engine().stage, std::cout);
   return window->run(app.engine(), app.lifecycle(), [&] { return app.adverts().overlay(); },
                      [&](platform::Point p) { return app.adverts().tap(p); });
 }

@@ -93,8 +93,8 @@ void Screens::nxtpage() {
   ads_.showSmartBanner();
   // The first wall view's pictures are made ready while the cover comes
   // (its arrival lets the foresight go).
-  platform::Stage* stage = root.stage();
-  if (const WallView* first = ads_.house().firstView(); stage && first)
+  const View* first = ads_.house().firstView();
+  if (platform::Stage* stage = root.stage(); stage && first)
     stage->foresee(kForeseenView, root.foreseeFrame(first->label), platform::Transform{});
   root.after(100ms, [&root] { root.at("BlackTween1").gotoAndPlay(2); });
 }

@@ -104,7 +104,8 @@ class TogglePanel : public Behaviour {
   }
 };
 
-// The exit button: its `dm` saves the game and leaves the application.
+// The exit button: its `dm` saves the game and leaves the application. A
+// host that cannot be left from within shows none.
 class ExitButton : public Behaviour {
  public:
   explicit ExitButton(Clip& c) {
@@ -112,6 +113,7 @@ class ExitButton : public Behaviour {
     c.setFrameAction(1, [&c] {
       Clip& dm = c.at("dm");
       dm.visible = true;
+      withAds(c, [&dm](Ads& a) { dm.visible = a.services.lifecycle.canQuit(); });
       dm.buttonMode = true;
       dm.on(EventType::Tap, "nExitFun", [&c](InputEvent&) {
         withAds(c, [](Ads& a) { a.nExitFun(); });

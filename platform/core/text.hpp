@@ -11,6 +11,11 @@ namespace platform {
 // their digits ("1000000").
 std::string numberText(double d);
 
+// Reads all of [begin, end) as a number written the way numberText writes
+// it (also "1e3" or ".5"; no sign "+", no spaces, no hexadecimal). False when
+// it is not one, or lies outside what a double holds.
+bool readNumber(const char* begin, const char* end, double& out);
+
 // Text from outside (a settings line, a command-line word) made safe to show
 // on a terminal: control characters, the C1 controls, bytes that are not
 // UTF-8 and the backslash itself are written as escapes (\x1b, \xc2\x9b,

@@ -46,8 +46,7 @@ bool parseNumber(const std::string& v, double& out) {
   const char* b = v.data();
   const char* e = b + v.size();
   if (*b == '+') ++b;
-  auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+  return readNumber(b, e, out) && std::isfinite(out);
 }
 
 const char* typeName(SettingDef::Type t) {

@@ -143,9 +143,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   std::unique_ptr<Window> w(new Window());
   w->assetDir_ = options.assetDir;
   w->traceFrames_ = options.traceFrames;
+  w->followFocus_ = options.followFocus;
+  w->toggleFullscreen_ = options.toggleFullscreen;
   // Shown once it can be drawn into: making an accelerated renderer may
   // build the window again.
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int width = std::max(options.width, 1), height = std::max(options.height, 1);
   w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -231,16 +234,24 @@ Point Window::toWindow(Point p, const Stage& stage) const {
 // The loop.
 
 struct Window::Loop {
+  Loop(Engine& e, Lifecycle& l, OverlayFn o, OverlayTapFn t, std::function<void()> p)
+      : engine(e), life(l), overlay(std::move(o)), overlayTap(std::move(t)), perIteration(std::move(p)) {}
   Engine& engine;
   Lifecycle& life;
-  const OverlayFn& overlay;
-  const OverlayTapFn& overlayTap;
+  OverlayFn overlay;
+  OverlayTapFn overlayTap;
+  std::function<void()> perIteration;
   bool quit = false;     // leave the loop
   bool closing = false;  // because the window was closed
   bool redraw = true;
   enum class Owner { None, Mouse, Finger } owner = Owner::None;
   SDL_FingerID finger = 0;
   bool swallowed = false;  // the overlay took the touch under way
+  std::function<void(bool)> previousKeepAwake;
+  double ticksPerMs = 1;
+  Uint64 last = 0, nextTrace = 0;
+  bool more = false;  // rasters for what comes next are still to be made
+  RedrawGate gate;
 };
 
 void Window::report(ActivityTracker::Change c, Lifecycle& life) {
@@ -278,12 +289,12 @@ void Window::handle(const SDL_Event& ev, Loop& loop) {
       break;
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: report(activity_.focus(true), loop.life); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: report(activity_.focus(false), loop.life); break;
-        case SDL_WINDOWEVENT_MINIMIZED: report(activity_.minimised(true), loop.life); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: if (followFocus_) report(activity_.focus(true), loop.life); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: if (followFocus_) report(activity_.focus(false), loop.life); break;
+        case SDL_WINDOWEVENT_MINIMIZED: if (followFocus_) report(activity_.minimised(true), loop.life); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          report(activity_.minimised(false), loop.life);
+          if (followFocus_) report(activity_.minimised(false), loop.life);
           loop.redraw = true;
           break;
         case SDL_WINDOWEVENT_SHOWN:
@@ -327,7 +338,9 @@ void Window::handle(const SDL_Event& ev, Loop& loop) {
       break;
     case SDL_KEYDOWN:
       if (ev.key.repeat) break;
-      if (ev.key.keysym.sym == SDLK_F11) {
+      if (ev.key.keysym.sym == SDLK_F11 && toggleFullscreen_) {
+        toggleFullscreen_();
+      } else if (ev.key.keysym.sym == SDLK_F11) {
         setFullscreen(!fullscreen());
         loop.redraw = true;
       } else if (ev.key.keysym.sym == SDLK_F12) {
@@ -385,96 +398,127 @@ void Window::writeScreenshot(const Stage& stage, const OverlayFn& overlay) {
 
 int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn overlayTap,
                 std::function<void()> perIteration) {
-  Loop loop{engine, life, overlay, overlayTap};
-  Stage& stage = engine.stage;
+  begin(engine, life, std::move(overlay), std::move(overlayTap), std::move(perIteration));
+  while (turn()) {
+    // Sleep until the next stage frame is due, or an event comes.
+    int wait = static_cast<int>(std::clamp(idleMs(), 0.0, 100.0));
+    if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
+  }
+  return finish();
+}
 
-  auto previousKeepAwake = life.onKeepAwake;
-  life.onKeepAwake = [previousKeepAwake](bool on) {
+void Window::begin(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn overlayTap,
+                   std::function<void()> perIteration) {
+  loop_ = std::make_unique<Loop>(engine, life, std::move(overlay), std::move(overlayTap), std::move(perIteration));
+  Loop& loop = *loop_;
+  loop.previousKeepAwake = life.onKeepAwake;
+  life.onKeepAwake = [previous = loop.previousKeepAwake](bool on) {
     if (on) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
-    if (previousKeepAwake) previousKeepAwake(on);
+    if (previous) previous(on);
   };
   if (life.keepAwake()) SDL_DisableScreenSaver();
   else SDL_EnableScreenSaver();
 
   life.invoke();
-  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) report(activity_.focus(true), life);
+  if (followFocus_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) report(activity_.focus(true), life);
   if (traceFrames_) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdlRenderer_, &info);
     std::printf("renderer %s\n", info.name ? info.name : "?");
   }
+  loop.ticksPerMs = double(SDL_GetPerformanceFrequency()) / 1000.0;
+  loop.last = SDL_GetPerformanceCounter();
+  loop.nextTrace = loop.last + SDL_GetPerformanceFrequency();
+}
 
-  const double ticksPerMs = double(SDL_GetPerformanceFrequency()) / 1000.0;
-  Uint64 last = SDL_GetPerformanceCounter();
-  RedrawGate gate;
-  Uint64 nextTrace = last + SDL_GetPerformanceFrequency();
-  while (true) {
-    const Uint64 turnStart = SDL_GetPerformanceCounter();
-    bool shown = false;
-    if (perIteration) perIteration();
-    // The wait below leaves SDL's end-of-poll marker queued; without it gone,
-    // events pushed by perIteration would wait for the next round.
-    SDL_FlushEvent(SDL_POLLSENTINEL);
-    SDL_Event ev;
-    while (!loop.quit && SDL_PollEvent(&ev)) handle(ev, loop);
-    if (loop.quit || life.exitRequested()) break;
+void Window::handleEvents() {
+  if (!loop_) return;
+  Loop& loop = *loop_;
+  // The wait between turns leaves SDL's end-of-poll marker queued; without
+  // it gone, events pushed by perIteration would wait for the next round.
+  SDL_FlushEvent(SDL_POLLSENTINEL);
+  SDL_Event ev;
+  while (!loop.quit && SDL_PollEvent(&ev)) handle(ev, loop);
+}
 
-    Uint64 now = SDL_GetPerformanceCounter();
-    double elapsed = std::min(double(now - last) / ticksPerMs, 250.0);
-    last = now;
-    engine.advance(elapsed);
-    if (life.exitRequested()) break;
+bool Window::turn() {
+  Loop& loop = *loop_;
+  Engine& engine = loop.engine;
+  Stage& stage = engine.stage;
+  const Uint64 turnStart = SDL_GetPerformanceCounter();
+  bool shown = false;
+  loop.more = false;
+  if (loop.perIteration) loop.perIteration();
+  handleEvents();
+  if (loop.quit || loop.life.exitRequested()) return false;
 
-    updateCursor(stage);
-    // A frame is drawn and shown only when it would look different from the
-    // one on the screen, or the window needs one.
-    std::vector<OverlayItem> items = overlay ? overlay() : std::vector<OverlayItem>{};
-    if (gate.due(stage, items, loop.redraw)) {
-      if (loop.redraw) renderer_->invalidate();  // uncovered, resized: the surface's pixels are not ours
-      renderer_->drawStage(stage, items);
-      SDL_RenderPresent(sdlRenderer_);
-      renderer_->endFrame();
-      cursorAsked_ = 0;  // what lies under the pointer may have changed
-      shown = true;
-      if (++presented_ == 1 && traceFrames_) {
-        auto since = std::chrono::system_clock::now().time_since_epoch();
-        std::printf("first-frame %lld\n",
-                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
-        std::fflush(stdout);
-      }
-      loop.redraw = false;
-    }
+  Uint64 now = SDL_GetPerformanceCounter();
+  double elapsed = std::min(double(now - loop.last) / loop.ticksPerMs, 250.0);
+  loop.last = now;
+  engine.advance(elapsed);
+  if (loop.life.exitRequested()) return false;
 
-    if (traceFrames_ && now >= nextTrace) {
-      std::printf("presented %llu\n", static_cast<unsigned long long>(presented_));
-      std::fflush(stdout);
-      nextTrace = now + SDL_GetPerformanceFrequency();
-    }
-
-    // Rasters for what comes next are made in the time left before the
-    // next stage frame, a slice a turn, with the events seen to between
-    // slices; then it sleeps until the next stage frame is due, or an event
-    // comes.
-    double waitMs = double(engine.nextFrameAt() - engine.now()) / 1000.0;
-    double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerMs;
-    const double turn = double(SDL_GetPerformanceCounter() - turnStart) / ticksPerMs;
-    const double budget = Renderer::prepareBudget(turn, waitMs - spent);
-    const std::size_t bands = renderer_->rasterBands();
-    const bool more = budget > 0 && renderer_->prepare(stage, budget);
-    spent = double(SDL_GetPerformanceCounter() - now) / ticksPerMs;
-    if (traceFrames_ && (shown || renderer_->rasterBands() != bands)) {
-      std::printf("%s %.2f\n", shown ? "frame" : "prepare", double(SDL_GetPerformanceCounter() - turnStart) / ticksPerMs);
+  updateCursor(stage);
+  // A frame is drawn and shown only when it would look different from the
+  // one on the screen, or the window needs one.
+  std::vector<OverlayItem> items = loop.overlay ? loop.overlay() : std::vector<OverlayItem>{};
+  if (loop.gate.due(stage, items, loop.redraw)) {
+    if (loop.redraw) renderer_->invalidate();  // uncovered, resized: the surface's pixels are not ours
+    renderer_->drawStage(stage, items);
+    SDL_RenderPresent(sdlRenderer_);
+    renderer_->endFrame();
+    cursorAsked_ = 0;  // what lies under the pointer may have changed
+    shown = true;
+    if (++presented_ == 1 && traceFrames_) {
+      auto since = std::chrono::system_clock::now().time_since_epoch();
+      std::printf("first-frame %lld\n",
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
       std::fflush(stdout);
     }
-    if (more) continue;
-    int wait = static_cast<int>(std::clamp(waitMs - spent, 0.0, 100.0));
-    if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
+    loop.redraw = false;
   }
 
-  if (loop.closing) report(activity_.leave(), life);
-  life.onKeepAwake = previousKeepAwake;
+  if (traceFrames_ && now >= loop.nextTrace) {
+    std::printf("presented %llu\n", static_cast<unsigned long long>(presented_));
+    std::fflush(stdout);
+    loop.nextTrace = now + SDL_GetPerformanceFrequency();
+  }
+
+  // Rasters for what comes next are made in the time left before the next
+  // stage frame, a slice a turn, with the events seen to between slices.
+  double waitMs = double(engine.nextFrameAt() - engine.now()) / 1000.0;
+  double spent = double(SDL_GetPerformanceCounter() - now) / loop.ticksPerMs;
+  const double took = double(SDL_GetPerformanceCounter() - turnStart) / loop.ticksPerMs;
+  const double budget = Renderer::prepareBudget(took, waitMs - spent);
+  const std::size_t bands = renderer_->rasterBands();
+  loop.more = budget > 0 && renderer_->prepare(stage, budget);
+  if (traceFrames_ && (shown || renderer_->rasterBands() != bands)) {
+    std::printf("%s %.2f\n", shown ? "frame" : "prepare", double(SDL_GetPerformanceCounter() - turnStart) / loop.ticksPerMs);
+    std::fflush(stdout);
+  }
+  return true;
+}
+
+double Window::idleMs() const {
+  const Loop& loop = *loop_;
+  // More rasters to make: the next turn comes at once.
+  if (loop.more) return 0;
+  double waitMs = double(loop.engine.nextFrameAt() - loop.engine.now()) / 1000.0;
+  double spent = double(SDL_GetPerformanceCounter() - loop.last) / loop.ticksPerMs;
+  return waitMs - spent;
+}
+
+void Window::requestRedraw() {
+  if (loop_) loop_->redraw = true;
+}
+
+int Window::finish() {
+  Loop& loop = *loop_;
+  if (loop.closing) report(activity_.leave(), loop.life);
+  loop.life.onKeepAwake = loop.previousKeepAwake;
   SDL_EnableScreenSaver();
+  loop_.reset();
   return 0;
 }
 

@@ -58,6 +58,16 @@ struct WindowOptions {
   // once a second (N: frames shown so far), for scripts that measure the
   // window.
   bool traceFrames = false;
+  // Whether focus and minimising make the application active and inactive.
+  // A page in the browser follows its visibility instead (web_lifecycle).
+  bool followFocus = true;
+  // F11 calls this instead of switching the window itself (a page goes full
+  // screen through the browser, inside the key's gesture).
+  std::function<void()> toggleFullscreen;
+  // Whether the drawing area is the window's size times the screen's pixel
+  // ratio (SDL's high-DPI window). A page sizes its canvas's backing store
+  // itself, so its window size is already in pixels.
+  bool highDpi = true;
 };
 
 // Whether the application counts as active, followed from the window's
@@ -123,6 +133,22 @@ class Window {
   int run(Engine& engine, Lifecycle& lifecycle, OverlayFn overlay = {}, OverlayTapFn overlayTap = {},
           std::function<void()> perIteration = {});
 
+  // The same loop a turn at a time, for a host that calls back once a frame
+  // (the browser): begin() takes run()'s arguments and sends the start's
+  // notices, turn() is one iteration (false once the game leaves or the
+  // window closes), idleMs() how long the loop may sleep before the next,
+  // finish() what run() does after its last. handleEvents() runs only the
+  // events part of a turn, for input that must be handled at once (inside
+  // the browser's event, where a page may open a window or go full screen).
+  void begin(Engine& engine, Lifecycle& lifecycle, OverlayFn overlay = {}, OverlayTapFn overlayTap = {},
+             std::function<void()> perIteration = {});
+  bool turn();
+  double idleMs() const;
+  void handleEvents();
+  int finish();
+  // The next turn draws a whole frame (the drawing area changed size).
+  void requestRedraw();
+
   void setFullscreen(bool on);
   bool fullscreen() const;
   // Stage point to window point and back, for the window's current size.
@@ -172,7 +198,10 @@ class Window {
   SDL_Cursor* waitingHand_ = nullptr;
   std::string lastShot_;
   bool traceFrames_ = false;
+  bool followFocus_ = true;
+  std::function<void()> toggleFullscreen_;
   std::uint64_t presented_ = 0;
+  std::unique_ptr<Loop> loop_;
 };
 
 }  // namespace platform

@@ -31,10 +31,12 @@ int stepWidth(int step) {
 // Progressive rasters: a raster of at most this many pixels is made at once
 // (a few milliseconds); a larger one a band at a time.
 constexpr double kQuickPixels = 160 * 1024;
-// What a band is taken to cost before one of the raster is timed: per
-// pixel, and for reading the file's shapes once.
-constexpr double kGuessMsPerPixel = 40e-6, kGuessFixedMs = 1.5;
+// What a band is taken to cost before one is timed: per unit of its work
+// (SvgBands::work), and for reading the file's shapes once.
+constexpr double kGuessMsPerUnit = 30e-6, kGuessFixedMs = 1.5;
 constexpr int kLeastBandRows = 8;
+// What opening a picture and clearing a new texture's pixel are taken to cost.
+constexpr double kOpenMs = 1, kClearMsPerPixel = 3e-6;
 // A band of at least this many pixels times what a row costs.
 constexpr double kTimedPixels = 16 * 1024;
 
@@ -47,7 +49,7 @@ double msSince(std::chrono::steady_clock::time_point t) {
 PictureCache::PictureCache(SDL_Renderer* r, std::string assetDir, int maxTexture, std::function<void()> beforeDrop)
     : r_(r), assetDir_(std::move(assetDir)), maxTexture_(std::max(maxTexture, 1)),
       textures_(kKeepPictureFrames, std::move(beforeDrop)) {
-  msPerPixel_ = kGuessMsPerPixel;
+  msPerUnit_ = kGuessMsPerUnit;
 }
 
 PictureCache::~PictureCache() {
@@ -280,42 +282,33 @@ void PictureCache::want(const Graphic& g, const Transform& M) {
   queue(key + "@" + std::to_string(step), file, stepWidth(step), g.smoothing, false);
 }
 
-double PictureCache::rowMs(const Job& j) const { return j.rowMs > 0 ? j.rowMs : msPerPixel_ * j.width; }
-
 double PictureCache::bandMs(const Job& j, int rows) const {
-  return (j.fixedMs < 0 ? kGuessFixedMs : j.fixedMs) + rows * rowMs(j);
+  return (j.fixedMs < 0 ? kGuessFixedMs : j.fixedMs) + (j.unitMs > 0 ? j.unitMs : msPerUnit_) * j.svg->work(j.done, rows);
 }
 
 int PictureCache::bandRows(const Job& j, double ms) const {
-  const int left = j.svg->banded() ? j.svg->height() - j.done : 0;
-  if (!j.svg->banded()) return 0;
+  const int left = j.svg->height() - j.done;
+  if (!j.svg->banded()) return left;
   if (bandRows_ > 0) return std::min(bandRows_, left);
   // A small picture, or what is left of one, in one band.
   if (double(j.width) * left <= kQuickPixels) return left;
   // A small first band times the fixed part. After it, as many rows as
-  // the time is taken to allow, but at most about twice the band before,
-  // so that a wrong guess costs little.
+  // are expected to fill most of the time (rows of many shapes cost more
+  // than rows of few), but at most about twice the band before, so that a
+  // wrong guess costs little.
   if (j.fixedMs < 0) return std::min(kLeastBandRows, left);
-  const int rows = static_cast<int>((ms - j.fixedMs) / std::max(rowMs(j), 1e-6));
-  return std::clamp(rows, std::min(kLeastBandRows, left), std::min(left, 2 * j.lastRows + kLeastBandRows));
+  int lo = std::min(kLeastBandRows, left), hi = std::min(left, 2 * j.lastRows + kLeastBandRows);
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (bandMs(j, mid) <= 0.8 * ms) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
 }
 
 bool PictureCache::band(Job& j, int rows, std::string* why) {
   SDL_Surface* s = j.svg->rows(j.done, rows, why);
   if (!s) return false;
-  if (!j.tex) {
-    // Not banded: the one band tells the size.
-    j.width = s->w;
-    j.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
-    if (!j.tex) {
-      SDL_FreeSurface(s);
-      *why = SDL_GetError();
-      return false;
-    }
-    SDL_SetTextureBlendMode(j.tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(j.tex, j.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  }
-  if (!j.svg->banded()) rows = s->h;
   std::vector<std::uint32_t> argb(std::size_t(j.width) * rows);
   SDL_ConvertPixels(j.width, rows, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888, argb.data(),
                     j.width * 4);
@@ -349,6 +342,10 @@ bool PictureCache::work(double ms) {
     Job& j = jobs_.front();
     const double left = ms - msSince(start);
     if (any && left <= 0) break;
+    // Opening a picture (reading and measuring its file) and making its
+    // texture (clearing its pixels) take their time too.
+    if (any && !j.svg && left < kOpenMs) break;
+    if (any && j.svg && !j.tex && left < kClearMsPerPixel * j.width * j.svg->height()) break;
     if (!j.svg) {
       std::string why;
       j.svg = SvgBands::open(pathOf(j.file), j.width, &why);
@@ -356,9 +353,10 @@ bool PictureCache::work(double ms) {
         fail(why);
         continue;
       }
+      j.width = j.svg->width();  // the budget may have made it smaller
       ++svgRasters_;
     }
-    if (!j.tex && j.svg->banded()) {
+    if (!j.tex) {
       // The texture the bands go into (clearing its pixels costs a band's time).
       j.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, j.width, j.svg->height());
       if (!j.tex) {
@@ -381,18 +379,17 @@ bool PictureCache::work(double ms) {
     }
     any = true;
     // The cheapest band bounds the fixed part (reading the file's shapes);
-    // a large band times the rows, for this picture (coming down by at
+    // a large band times the work, for this picture (coming down by at
     // most a quarter a band) and for all (up at once, down slowly).
     const double spent = msSince(t0);
-    const int made = std::max(rows, 1);
+    const double work = j.svg->work(j.done - rows, rows);
     if (j.fixedMs < 0 || spent < j.fixedMs) j.fixedMs = spent;
-    if (double(made) * j.width >= kTimedPixels) {
-      const double perRow = (spent - j.fixedMs) / made;
-      j.rowMs = j.rowMs > 0 ? std::max(perRow, 0.75 * j.rowMs) : perRow;
-      const double perPixel = perRow / j.width;
-      msPerPixel_ = perPixel > msPerPixel_ ? perPixel : 0.8 * msPerPixel_ + 0.2 * perPixel;
+    if (double(rows) * j.width >= kTimedPixels && work > 0) {
+      const double perUnit = (spent - j.fixedMs) / work;
+      j.unitMs = j.unitMs > 0 ? std::max(perUnit, 0.75 * j.unitMs) : perUnit;
+      msPerUnit_ = perUnit > msPerUnit_ ? perUnit : 0.8 * msPerUnit_ + 0.2 * perUnit;
     }
-    j.lastRows = made;
+    j.lastRows = std::max(rows, 1);
     const int h = j.svg->height();
     if (j.done >= h) {
       PictureTexture t;

@@ -94,8 +94,8 @@ class PictureCache {
     int done = 0;                   // rows made so far
     bool opaque = true;
     // What a band costs, as timed so far: about fixedMs (reading the
-    // file's shapes) and rowMs a row (0: not timed yet).
-    double fixedMs = -1, rowMs = 0;
+    // file's shapes) and unitMs a unit of its work (0: not timed yet).
+    double fixedMs = -1, unitMs = 0;
     int lastRows = 0;
   };
   // The raster under `key` (a `width` wide raster of `file`) when it is to
@@ -112,14 +112,13 @@ class PictureCache {
   // band of `rows` rows of it is expected to cost.
   int bandRows(const Job& j, double ms) const;
   double bandMs(const Job& j, int rows) const;
-  double rowMs(const Job& j) const;
   bool band(Job& j, int rows, std::string* why);
   void dropJob(Job& j);
   std::string pathOf(const std::string& file) const;
 
   bool progressive_ = false;
   int bandRows_ = 0;
-  double msPerPixel_ = 0;  // what a pixel of a band costs, as timed
+  double msPerUnit_ = 0;  // what a unit of a band's work costs, as timed
   std::deque<Job> jobs_;
   std::size_t bands_ = 0, standIns_ = 0;
 
