@@ -4,9 +4,16 @@
 // mid-flush leaves the previous save intact. A damaged file is set aside
 // (renamed, never deleted) and the store starts empty; so is anything at its
 // path that is not a regular file of at most 16 MB.
+//
+// One game at a time saves in a folder: the store holds the folder's lock
+// (platform/os/folder_lock.hpp) for its life. A store that finds the lock
+// held by another game reads the save but never writes, renames or removes
+// anything there: it runs without saving, says so on stderr, and every
+// flush and clear fails with that reason.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -19,10 +26,17 @@ using StoreValue = std::variant<bool, double, std::string, std::vector<double>>;
 
 std::string describe(const StoreValue& v);   // true, 12, "text", [1,2]
 
+class FolderLock;
+
 class Store {
  public:
-  // The store `name` in directory `dir` (file DIR/NAME.json). Reads it now.
-  Store(std::string dir, std::string name);
+  // The store `name` in directory `dir` (file DIR/NAME.json). Takes the
+  // folder's lock and reads the file now. `syncFolder` makes a folder's
+  // entries last (tests give one that fails); by default platform::syncFolder.
+  Store(std::string dir, std::string name, std::function<bool(const std::string&)> syncFolder = nullptr);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
 
   std::optional<StoreValue> read(const std::string& key) const;
   void write(const std::string& key, StoreValue v);
@@ -35,6 +49,10 @@ class Store {
 
   const std::string& path() const { return path_; }
   const std::string& folder() const { return folder_; }
+  // This store may write its folder: no other game holds it. When not,
+  // notSaving() says why.
+  bool saving() const { return notSaving_.empty(); }
+  const std::string& notSaving() const { return notSaving_; }
   // Told, with the reason, each time a flush or a clear cannot write the
   // file (after the line on stderr).
   void onWriteFailed(std::function<void(const std::string& why)> fn) { onWriteFailed_ = std::move(fn); }
@@ -54,7 +72,10 @@ class Store {
 
  private:
   void failed(const std::string& why);
-  std::string path_, folder_;
+  std::string path_, folder_, notSaving_;
+  std::function<bool(const std::string&)> sync_;
+  std::unique_ptr<FolderLock> lock_;
+  bool toldNotSaving_ = false;
   std::map<std::string, StoreValue> data_;
   std::function<void(const std::string&)> onWriteFailed_;
   std::function<void()> onFlushed_;
