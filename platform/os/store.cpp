@@ -25,6 +25,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -95,6 +96,25 @@ std::optional<StoreValue> fromJson(const json& j, std::string& why) {
   why = std::string("a value of type ") + j.type_name();
   return std::nullopt;
 }
+
+// How deep lists and objects go inside `j` (walked without recursion, as
+// a hostile file may nest them a million deep).
+std::size_t nesting(const json& j) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const json*, std::size_t>> stack{{&j, 0}};
+  while (!stack.empty()) {
+    auto [at, depth] = stack.back();
+    stack.pop_back();
+    deepest = std::max(deepest, depth);
+    if (at->is_structured())
+      for (const auto& k : *at) stack.push_back({&k, depth + 1});
+  }
+  return deepest;
+}
+
+// A value the store cannot hold is kept as it stands, unless it nests
+// deeper than any save would.
+constexpr std::size_t kDeepestForeign = 64;
 
 std::string errnoText() { return std::strerror(errno); }
 
@@ -257,7 +277,13 @@ Store::Store(std::string dir, std::string name, Sync syncFolder) : sync_(std::mo
       if (it->path().filename().string().rfind(leftover, 0) == 0) fs::remove(it->path(), ec);
   }
   std::string error;
-  data_ = readFile(path_, &error);
+  data_ = readFile(path_, &error, &foreign_);
+  if (!foreign_.empty()) {
+    std::cerr << "velmoss: save file " << path_ << ":";
+    for (const auto& [key, json] : foreign_)
+      std::cerr << " key \"" << printable(key) << "\" holds " << printable(json.substr(0, 40)) << ",";
+    std::cerr << " which the game cannot use; kept as they are\n";
+  }
   if (!error.empty()) {
     std::string moved = saving() ? setAside(path_, sync_) : "";
     if (!saving())
@@ -270,6 +296,7 @@ Store::Store(std::string dir, std::string name, Sync syncFolder) : sync_(std::mo
       std::cerr << "velmoss: save file " << path_ << " is unreadable (" << error
                 << "); kept it as " << moved << " and started empty\n";
     data_.clear();
+    foreign_.clear();
   }
 }
 
@@ -281,7 +308,10 @@ std::optional<StoreValue> Store::read(const std::string& key) const {
   return it->second;
 }
 
-void Store::write(const std::string& key, StoreValue v) { data_[key] = std::move(v); }
+void Store::write(const std::string& key, StoreValue v) {
+  foreign_.erase(key);
+  data_[key] = std::move(v);
+}
 
 bool Store::flush() {
   if (!saving()) {
@@ -289,7 +319,7 @@ bool Store::flush() {
     return false;
   }
   std::string why;
-  switch (replaceFile(path_, format(data_), sync_, why)) {
+  switch (replaceFile(path_, format(data_, foreign_), sync_, why)) {
     case Written::No: failed(why); return false;
     case Written::NotSynced:
       // The save is in place and reads back; only its lasting through a
@@ -315,6 +345,7 @@ void Store::failed(const std::string& why) {
 
 void Store::clear() {
   data_.clear();
+  foreign_.clear();
   if (!saving()) {
     failed(notSaving_);
     return;
@@ -339,8 +370,10 @@ void Store::clear() {
   failed("cannot remove it (" + unlinkWhy + ") or empty it (" + why + ")");
 }
 
-std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::string* error) {
+std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::string* error,
+                                                  std::map<std::string, std::string>* foreign) {
   if (error) error->clear();
+  if (foreign) foreign->clear();
   std::string text, why;
   switch (readTextFile(path, text, why)) {
     case FileRead::Missing: return {};  // never saved: an empty store
@@ -349,17 +382,20 @@ std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::
       return {};
     case FileRead::Read: break;
   }
-  return parse(text, error);
+  return parse(text, error, foreign);
 }
 
-std::map<std::string, StoreValue> Store::parse(const std::string& text, std::string* error) {
+std::map<std::string, StoreValue> Store::parse(const std::string& text, std::string* error,
+                                               std::map<std::string, std::string>* foreign) {
   std::map<std::string, StoreValue> out;
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
     out.clear();
+    if (foreign) foreign->clear();
     return out;
   };
   if (error) error->clear();
+  if (foreign) foreign->clear();
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) return fail("not valid JSON");
   if (!doc.is_object()) return fail("not a JSON object");
@@ -373,15 +409,20 @@ std::map<std::string, StoreValue> Store::parse(const std::string& text, std::str
     return fail("\"values\" is missing or not an object");
   for (const auto& [key, j] : doc["values"].items()) {
     std::string why;
-    auto v = fromJson(j, why);
-    if (!v) return fail("key \"" + key + "\": " + why);
-    out.emplace(key, std::move(*v));
+    if (auto v = fromJson(j, why)) out.emplace(key, std::move(*v));
+    else if (foreign && nesting(j) <= kDeepestForeign)
+      foreign->emplace(key, j.dump(-1, ' ', false, json::error_handler_t::replace));
   }
   return out;
 }
 
-std::string Store::format(const std::map<std::string, StoreValue>& data) {
+std::string Store::format(const std::map<std::string, StoreValue>& data,
+                          const std::map<std::string, std::string>& foreign) {
   json values = json::object();
+  for (const auto& [k, text] : foreign) {
+    json j = json::parse(text, nullptr, false);
+    if (!j.is_discarded()) values[k] = std::move(j);
+  }
   for (const auto& [k, v] : data) values[k] = toJson(v);
   json doc = {{"format", kFormat}, {"version", kVersion}, {"values", std::move(values)}};
   // Strings that are not valid UTF-8 are written with replacement characters

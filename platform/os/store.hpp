@@ -3,7 +3,10 @@
 // of them to one file atomically (temporary file, sync, rename), so a crash
 // mid-flush leaves the previous save intact. A damaged file is set aside
 // (renamed, never deleted) and the store starts empty; so is anything at its
-// path that is not a regular file of at most 16 MB.
+// path that is not a regular file of at most 16 MB. A file of the store's
+// format with a value the store cannot hold (null, an object, a list of
+// anything but numbers) is no damaged file: that key reads as absent, and
+// its value is kept as it stands and written back with the rest.
 //
 // One game at a time saves in a folder: the store holds the folder's lock
 // (platform/os/folder_lock.hpp) for its life. A store that finds the lock
@@ -38,14 +41,18 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
+  // Nothing for a key never written, and for one whose stored value the
+  // store cannot hold.
   std::optional<StoreValue> read(const std::string& key) const;
   void write(const std::string& key, StoreValue v);
   bool flush();             // false when the file could not be written
   // Memory and storage. When the file cannot be removed it is emptied,
   // where it stands if need be, so that no later run finds the old keys.
   void clear();
-  bool holdsData() const { return !data_.empty(); }
+  bool holdsData() const { return !data_.empty() || !foreign_.empty(); }
   const std::map<std::string, StoreValue>& data() const { return data_; }
+  // The values of the file the store cannot hold, as JSON text by key.
+  const std::map<std::string, std::string>& foreign() const { return foreign_; }
 
   const std::string& path() const { return path_; }
   const std::string& folder() const { return folder_; }
@@ -63,12 +70,16 @@ class Store {
 
   // What a new process would read from storage now. Only a regular file of
   // at most 16 MB is read; anything else is an error (and set aside by the
-  // store that finds it).
-  static std::map<std::string, StoreValue> readFile(const std::string& path, std::string* error);
+  // store that finds it). Values it cannot hold go to `foreign`, if given.
+  static std::map<std::string, StoreValue> readFile(const std::string& path, std::string* error,
+                                                    std::map<std::string, std::string>* foreign = nullptr);
   // The text of a store file, and back: parse() is empty, with `error`
-  // saying why, for a text that is not one.
-  static std::map<std::string, StoreValue> parse(const std::string& text, std::string* error);
-  static std::string format(const std::map<std::string, StoreValue>& data);
+  // saying why, for a text that is not one (not JSON, or not the store's
+  // format); values it cannot hold go to `foreign`, if given.
+  static std::map<std::string, StoreValue> parse(const std::string& text, std::string* error,
+                                                 std::map<std::string, std::string>* foreign = nullptr);
+  static std::string format(const std::map<std::string, StoreValue>& data,
+                            const std::map<std::string, std::string>& foreign = {});
 
  private:
   void failed(const std::string& why);
@@ -77,6 +88,7 @@ class Store {
   std::unique_ptr<FolderLock> lock_;
   bool toldNotSaving_ = false;
   std::map<std::string, StoreValue> data_;
+  std::map<std::string, std::string> foreign_;
   std::function<void(const std::string&)> onWriteFailed_;
   std::function<void()> onFlushed_;
   void flushed();

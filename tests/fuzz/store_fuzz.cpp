@@ -1,5 +1,6 @@
 // The save store's file: what it reads back, written and read again, holds
-// the same; and the restore rules put every field within its range.
+// the same; the restore rules put every field within its range, and the
+// record, once mended, adds up.
 #include <stdlib.h>
 
 #include <climits>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/os/store.hpp"
+#include "inventory/restored_check.hpp"
 #include "state/save_game.hpp"
 
 namespace {
@@ -70,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velmoss::readSavedGame(var, game, s);
   checkRanges(var);
   checkRanges(game);
+  // Mended once, the record adds up.
+  velmoss::mendRestoredGame(var, game);
+  if (!velmoss::mendRestoredGame(var, game).empty()) std::abort();
+  checkRanges(var);
   for (int id : game.array)
     if (id < velmoss::kFirstItem || id > velmoss::kLastHeldItem) std::abort();
   velmoss::canContinue(s);

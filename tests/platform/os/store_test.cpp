@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 #include <algorithm>
@@ -151,9 +152,6 @@ TEST_F(StoreTest, DamagedFileIsSetAsideAndStoreStartsEmpty) {
       {"{\"version\":1,\"values\":{}}", "format"},
       {"{\"format\":\"velmoss-store\",\"version\":2,\"values\":{}}", "version 2"},
       {"{\"format\":\"velmoss-store\",\"version\":1}", "values"},
-      {"{\"format\":\"velmoss-store\",\"version\":1,\"values\":{\"a\":null}}", "key \"a\""},
-      {"{\"format\":\"velmoss-store\",\"version\":1,\"values\":{\"a\":{\"b\":1}}}", "key \"a\""},
-      {"{\"format\":\"velmoss-store\",\"version\":1,\"values\":{\"a\":[1,\"x\"]}}", "element 1"},
       {"", "not valid JSON"},
   };
   for (auto& [text, why] : cases) {
@@ -183,6 +181,31 @@ TEST_F(StoreTest, DamagedFileIsSetAsideAndStoreStartsEmpty) {
     EXPECT_EQ(Store(dir, "velmoss").data().size(), 1u);
     EXPECT_EQ(damaged().size(), 1u);
   }
+}
+
+// A value the store cannot hold costs only its key: it reads as absent, the
+// rest of the file is read, and it is written back as it stood.
+TEST_F(StoreTest, AValueTheStoreCannotHoldCostsOnlyItsKey) {
+  put("{\"format\":\"velmoss-store\",\"version\":1,\"values\":{\"a\":null,\"b\":{\"c\":[1,2]},"
+      "\"l\":[1,\"x\"],\"deep\":" + std::string(100, '[') + std::string(100, ']') + ",\"n\":3}}");
+  ::testing::internal::CaptureStderr();
+  Store s(dir, "velmoss");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(damaged().empty());
+  EXPECT_EQ(*s.read("n"), StoreValue(3.0));
+  for (const char* key : {"a", "b", "l", "deep"}) EXPECT_FALSE(s.read(key)) << key;
+  EXPECT_NE(said.find("key \"a\" holds null"), std::string::npos) << said;
+  s.write("l", std::vector<double>{4});
+  s.write("m", true);
+  ASSERT_TRUE(s.flush());
+  std::map<std::string, std::string> foreign;
+  const auto back = Store::readFile(file(), nullptr, &foreign);
+  EXPECT_EQ(back.at("l"), StoreValue(std::vector<double>{4}));
+  EXPECT_EQ(back.at("m"), StoreValue(true));
+  EXPECT_EQ(foreign, (std::map<std::string, std::string>{{"a", "null"}, {"b", "{\"c\":[1,2]}"}}))
+      << "kept as they were; one nested beyond any save is dropped";
+  s.clear();
+  EXPECT_FALSE(s.holdsData());
 }
 
 TEST_F(StoreTest, SecondDamagedFileGetsItsOwnName) {
