@@ -107,7 +107,20 @@ bool GameApp::start(std::string* error) {
     }
     return false;
   };
-  auto loaded = engine_->library.loadDirectory(assets + "/scenes");
+  // The shell's scenes, and those of the house the player is shut in, with
+  // its pictures beside them.
+  houseDir_ = options_.houseDir.empty() ? assets + "/house" : options_.houseDir;
+  std::vector<std::string> sceneDirs{assets + "/scenes"};
+  std::error_code ec;
+  if (!fs::is_directory(houseDir_, ec)) {
+    if (error) *error = houseDir_ + ": no house here (not a folder)";
+    return false;
+  }
+  if (fs::exists(houseDir_ + "/scenes", ec)) sceneDirs.push_back(houseDir_ + "/scenes");
+  if (!fs::equivalent(houseDir_, assets + "/house", ec))
+    for (auto& c : platform::caseClashes(houseDir_)) problems.push_back(c);
+  if (!problems.empty()) return refuse("the house is broken:", platform::LoadResult{problems});
+  auto loaded = engine_->library.loadDirectories(sceneDirs);
   if (!loaded.ok()) return refuse("the scene files are broken:", loaded);
   // Every picture is read now, so that a broken one stops the start here
   // rather than leaving a hole in a room later.
@@ -121,8 +134,9 @@ bool GameApp::start(std::string* error) {
 
   services_ = std::unique_ptr<PlatformServices>(new PlatformServices{
       *engine_, *audio_, *network_, *lifecycle_, *browser_, *adverts_, *store_, settings_, *pictures_});
-  game_ = makeGame(*services_);
+  game_ = makeGame(*services_, houseDir_);
   if (game_) {
+    if (auto read = game_->load(); !read.empty()) return refuse("the house is broken:", platform::LoadResult{read});
     game_->install();
     auto problems = game_->check(engine_->library);
     if (!problems.empty()) {

@@ -24,6 +24,7 @@ struct AppOptions {
   std::string script;     // play script (headless)
   std::string dataDir;    // where the save store lives
   std::string assetsDir;  // scenes, images, sounds
+  std::string houseDir;   // the house played (its data, scenes and pictures); "": <assetsDir>/house
 };
 
 class GameApp {
@@ -47,6 +48,8 @@ class GameApp {
   platform::PictureLoader& pictures() { return *pictures_; }
   Game* game() { return game_.get(); }
   const AppOptions& options() const { return options_; }
+  // The house folder played.
+  const std::string& houseDir() const { return houseDir_; }
 
   // Headless twins; null in a window.
   platform::RecordingAudio* recordingAudio() { return recordingAudio_; }
@@ -56,6 +59,7 @@ class GameApp {
 
  private:
   AppOptions options_;
+  std::string houseDir_;
   const platform::Settings& settings_;
   std::unique_ptr<platform::Engine> engine_;
   std::unique_ptr<platform::Lifecycle> lifecycle_;

@@ -8,6 +8,8 @@
 #include "platform/os/audio.hpp"
 #include "platform/os/browser.hpp"
 #include "platform/os/network.hpp"
+#include "platform/render/bitmap.hpp"
+#include "platform/render/offscreen.hpp"
 #include "platform/render/render.hpp"
 #include "platform/core/script.hpp"
 #include "platform/os/store.hpp"
@@ -122,12 +124,14 @@ void HeadlessGame::addCommands() {
     runner.release(to);
   });
   runner.addCommand("screenshot", [this](const Args& a) {
-    need(a, 2, "screenshot FILE");
+    if (a.size() == 3 && a[2] != "half") throw ScriptError("screenshot takes FILE and maybe half, not '" + a[2] + "'");
+    if (a.size() != 3) need(a, 2, "screenshot FILE [half]");
     std::string error;
     // One canvas from one screenshot to the next: fonts and texts stay cached.
     if (!canvas_) canvas_ = std::make_unique<platform::StageCanvas>(app_->options().assetsDir);
-    if (!canvas_->screenshot(app_->engine().stage, app_->adverts().overlay(), a[1], &error))
-      throw ScriptError("screenshot: " + error);
+    platform::Bitmap shot = canvas_->renderStage(app_->engine().stage, app_->adverts().overlay(), &error);
+    if (!shot.empty() && a.size() == 3) shot = platform::halved(shot);
+    if (shot.empty() || !platform::savePng(shot, a[1], &error)) throw ScriptError("screenshot: " + error);
   });
 
   auto storeCheck = [this](const Args& a, bool disk) {

@@ -21,6 +21,8 @@ void usage(const platform::Settings& settings) {
                "  --script FILE          the play script to run headless (docs/play-scripts.md)\n"
                "  --data-dir DIR         where the saved game lives\n"
                "  --assets DIR           the scene, picture and sound folder\n"
+               "  --house DIR            the house to play: its data, scenes and pictures\n"
+               "                         (default: the house folder of the assets, DIR/house)\n"
                "  --settings FILE        the settings file (default "
             << platform::defaultSettingsPath("velmoss")
             << ")\n"
@@ -82,6 +84,8 @@ int main(int argc, char** argv) {
       options.dataDir = value("a folder");
     } else if (a == "--assets") {
       options.assetsDir = value("a folder");
+    } else if (a == "--house") {
+      options.houseDir = value("a folder");
     } else if (a == "--settings") {
       settingsFile = value("a file");
     } else if (a == "--fullscreen") {

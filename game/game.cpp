@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "house/house.hpp"
 #include "inventory/item_clips.hpp"
 #include "inventory/play_commands.hpp"
 #include "platform/host/game_host.hpp"
@@ -74,12 +75,18 @@ ScriptRunner::Expect fieldExpect(ScriptRunner& runner, const char* kind, Get rec
 
 class VelmossGame : public Game {
  public:
-  explicit VelmossGame(PlatformServices& services) : services_(services) {
+  VelmossGame(PlatformServices& services, std::string houseDir) : services_(services), houseDir_(std::move(houseDir)) {
     record_.store = &services.store;
   }
 
+  std::vector<std::string> load() override {
+    std::vector<std::string> problems;
+    house_ = House::load(houseDir_, problems);
+    return problems;
+  }
+
   void install() override {
-    installShell(services_, record_);
+    installShell(services_, record_, *house_);
     installServices(services_);
     installEffects(services_);
     installInventory(services_.engine.library);
@@ -87,7 +94,8 @@ class VelmossGame : public Game {
   }
 
   std::vector<std::string> check(const platform::Library& library) const override {
-    std::vector<std::string> problems = checkWallViews(library);
+    std::vector<std::string> problems = house_->check(library);
+    for (auto& p : checkWallViews(library)) problems.push_back(std::move(p));
     for (auto& p : checkSnowPlacements(library)) problems.push_back(std::move(p));
     for (auto& p : checkScenes(library)) problems.push_back(std::move(p));
     return problems;
@@ -137,13 +145,15 @@ class VelmossGame : public Game {
 
  private:
   PlatformServices& services_;
+  std::string houseDir_;
+  std::unique_ptr<House> house_;
   MyVar record_;
 };
 
 }  // namespace
 
-std::unique_ptr<Game> makeGame(PlatformServices& services) {
-  return std::make_unique<VelmossGame>(services);
+std::unique_ptr<Game> makeGame(PlatformServices& services, const std::string& contentDir) {
+  return std::make_unique<VelmossGame>(services, contentDir);
 }
 
 }  // namespace velmoss

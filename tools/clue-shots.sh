@@ -15,14 +15,10 @@ cp -r "$root/tests/scripts" "$work/scripts"
 for f in "$work"/scripts/steps/escape/*.inc; do
   awk -v out="$out" '/^# \(clue: .+\)$/ {
       name = substr($0, 10, length($0) - 10); gsub(/ /, "-", name)
-      print "screenshot " out "/" name ".png"; next }
+      print "screenshot " out "/" name ".png"; print "screenshot " out "/" name "-half.png half"; next }
     { print }' "$f" >"$f.new"
   mv "$f.new" "$f"
 done
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy \
   "$build/velmoss" --headless --script "$work/scripts/escape/no_restart.play" --data-dir "$work/data"
-for png in "$out"/*.png; do
-  case "$png" in *-half.png) continue ;; esac
-  /usr/bin/convert "$png" -resize 50% "${png%.png}-half.png"
-done
 ls "$out"

@@ -12,8 +12,8 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
-# Scene files stay in their canonical layout: run build/scenefmt on them to fix.
-build/scenefmt --check assets/scenes/*.json
+# Scene and house files stay in their canonical layout: run build/scenefmt on them to fix.
+build/scenefmt --check assets/scenes/*.json assets/house/scenes/*.json $(ls assets/house/*.json 2>/dev/null)
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 if [ "${VELMOSS_SKIP_SANITIZE:-0}" != "1" ]; then

@@ -5,15 +5,25 @@
 # showed a second while idle, the processor time it used meanwhile (percent
 # of one core), its peak memory and the time from start to its first frame.
 #
-# Usage: tools/window-cost.sh path/to/velmoss [SECONDS [WIDTHxHEIGHT]] [--set KEY=VALUE ...]
+# With --moves N it then walks N changes of wall view, right from "main" to
+# "f5" and left back again, each to a view it has not shown for a while or
+# at all, and prints for each the processor time from the press to the end
+# of the fade and the longest frame on the way (the time of the turn that
+# showed it), and the medians of both.
+#
+# Usage: tools/window-cost.sh path/to/velmoss [SECONDS [WIDTHxHEIGHT]] [--moves N] [--set KEY=VALUE ...]
 #   tools/window-cost.sh build/velmoss 10 1920x1280 --set window.renderer=software
+#   tools/window-cost.sh build/velmoss 3 1920x1280 --moves 10
 set -euo pipefail
-game=${1:?usage: $0 path/to/velmoss [SECONDS [WIDTHxHEIGHT]] [--set KEY=VALUE ...]}
+usage="usage: $0 path/to/velmoss [SECONDS [WIDTHxHEIGHT]] [--moves N] [--set KEY=VALUE ...]"
+game=${1:?$usage}
 shift
 idle=10
 size=960x640
+moves=0
 if [ $# -gt 0 ] && [[ $1 != --* ]]; then idle=$1; shift; fi
 if [ $# -gt 0 ] && [[ $1 != --* ]]; then size=$1; shift; fi
+if [ $# -gt 0 ] && [ "$1" = --moves ]; then moves=${2:?$usage}; shift 2; fi
 width=${size%x*}
 height=${size#*x}
 . "$(dirname "$0")/xvfb-lib.sh"
@@ -52,6 +62,26 @@ peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
 first=$(grep '^first-frame ' "$work/game.log" | head -n 1 | cut -d' ' -f2)
 renderer=$(grep '^renderer ' "$work/game.log" | head -n 1 | cut -d' ' -f2- || true)
 
+# The walk: the views in a row along the right arrows, there and back.
+route=(main f1 f2 f3 f4 f5)
+frames_so_far() { grep -c '^frame ' "$work/game.log" || true; }
+move_report=""
+at=0 dir=1
+for ((k = 0; k < moves; k++)); do
+  if ((at + dir < 0 || at + dir >= ${#route[@]})); then dir=$((-dir)); fi
+  to=${route[at + dir]}
+  shown0=$(frames_so_far); t0=$(cpu_ticks)
+  if ((dir > 0)); then click 900 320; else click 160 320; fi   # Right, Left
+  wait_screen_after "$to" 10 "$(grep -c '^screen ' "$work/game.log")"
+  sleep 0.8       # the cover's fade, and a little more
+  t1=$(cpu_ticks)
+  worst=$(grep '^frame ' "$work/game.log" | tail -n +$((shown0 + 1)) | awk '$2 > m { m = $2 } END { printf "%.1f", m }')
+  move_report+="${route[at]} $to $(( (t1 - t0) * 1000 / clk )) $worst"$'\n'
+  at=$((at + dir))
+  xdotool mousemove --window "$win" 4 $(( height / 3 ))
+  sleep 0.3
+done
+
 kill -TERM "$game_pid"
 wait "$game_pid" || true
 game_pid=""
@@ -65,3 +95,12 @@ awk -v size="$size" -v idle="$idle" -v n="$n" -v f0="$f0" -v f1="$f1" -v tk0="$t
   printf "peak memory: %.1f MB\n", peak / 1024
   printf "start to first frame: %.0f ms\n", (first - start) / 1e6
 }'
+if ((moves > 0)); then
+  printf '%s' "$move_report" | awk '
+    function median(v, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    { n++; cpu[n] = $3; worst[n] = $4; printf "move %s -> %s: cpu %d ms, longest frame %.1f ms\n", $1, $2, $3, $4 }
+    END { printf "moves: %d, median cpu %.0f ms, median longest frame %.1f ms\n", n, median(cpu, n), median(worst, n) }'
+fi

@@ -3,7 +3,9 @@
 # or xdotool is missing, makes $work (removed at exit with the game in
 # $game_pid and the display), and offers wait_screen LABEL SECONDS, which
 # waits until the game, started with --set trace.screens=true and its
-# output in $work/game.log, says it shows that screen.
+# output in $work/game.log, says it shows that screen, and
+# wait_screen_after LABEL SECONDS N, which waits for it among the screens
+# said after the first N.
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/install-deps.sh)"; exit 0; }
 done
@@ -27,9 +29,11 @@ start_xvfb() {
   echo "FAIL: no X display at $DISPLAY"; cat "$work/xvfb.log"; exit 1
 }
 
-wait_screen() {
+wait_screen() { wait_screen_after "$1" "$2" 0; }
+
+wait_screen_after() {
   for _ in $(seq $(( $2 * 10 ))); do
-    grep -qx "screen $1" "$work/game.log" && return 0
+    grep '^screen ' "$work/game.log" | tail -n +$(( $3 + 1 )) | grep -qx "screen $1" && return 0
     sleep 0.1
   done
   echo "FAIL: no screen $1 within $2 s"; cat "$work/game.log"; exit 1

@@ -253,6 +253,7 @@ void Drag::allremovedfuns() {
   for (auto [button, handler] : {std::pair{"Right_btn", "Right_btnFun"}, std::pair{"Left_btn", "Left_btnFun"},
                                  std::pair{"Up_btn", "Up_btnFun"}, std::pair{"Down_btn", "Down_btnFun"}})
     root.at(button).off(platform::EventType::Press, handler);
+  ads_.navigation().markArrows();
   ads_.services.engine.stage.offRelease(kRelease);
 }
 

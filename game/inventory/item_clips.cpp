@@ -3,6 +3,7 @@
 #include <charconv>
 #include <memory>
 
+#include "inventory/catalogue.hpp"
 #include "inventory/panel.hpp"
 #include "platform/core/library.hpp"
 #include "shell/ads.hpp"
@@ -35,13 +36,21 @@ class InventoryStrip : public Behaviour {
 };
 
 // A slot shows its own item's picture: the frame of its `pic` that its name
-// gives.
+// gives. The slot of an examinable item carries a magnifier, its `lens`, so
+// that a press is known to open the item rather than to pick it up.
 class SlotClip : public ItemSlot {
  public:
   explicit SlotClip(Clip& c) {
     clip = &c;
     c.setFrameAction(1, [&c] {
-      if (int id = slotItemId(c)) c.at("pic").gotoAndStop(id);
+      const int id = slotItemId(c);
+      if (id) c.at("pic").gotoAndStop(id);
+      const Item* i = item(id);
+      const bool examinable = i && i->kind == ItemKind::Examinable;
+      if (platform::ClipPtr lens = c.find(kSlotLens))
+        lens->visible = examinable;
+      else if (examinable)
+        c.at(kSlotLens);  // reported: the slot has no magnifier to show
     });
   }
 };

@@ -17,6 +17,9 @@ struct ItemSlot : platform::Behaviour {
   int free = 0;
 };
 
+// The magnifier on the slot of an examinable item.
+inline constexpr const char* kSlotLens = "lens";
+
 // The item id a slot's instance name gives: "md14" gives 14; 0 for a name
 // that gives none.
 int slotItemId(const platform::Clip& slot);

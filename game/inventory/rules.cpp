@@ -157,23 +157,26 @@ bool hitsTarget(const Rule& r, const DropScene& s) {
   return hit && s.copy.hitTestObject(*hit);
 }
 
-bool matches(const Rule& r, const DropScene& s) {
-  if (r.item != s.item) return false;
+bool placeHolds(const Rule& r, const platform::Clip& root, bool panelOpen, const MyVar& var) {
   if (!r.view.empty()) {
-    if (s.panelOpen || s.root.currentLabel() != r.view) return false;
+    if (panelOpen || root.currentLabel() != r.view) return false;
   } else {
-    auto panel = s.root.find(kPanel);
+    auto panel = root.find(kPanel);
     if (!panel || panel->currentFrame() != r.panelFrame) return false;
   }
   if (!r.outer.empty()) {
-    auto outer = s.root.find(r.outer);
+    auto outer = root.find(r.outer);
     if (!outer || outer->currentFrame() != r.outerFrame) return false;
   }
-  auto target = s.root.find(r.target);
+  auto target = root.find(r.target);
   if (!target || !r.state.holds(*target)) return false;
-  if (r.unset && s.var.*r.unset) return false;
-  if (r.noCloseUp && s.var.HitClip) return false;
-  return hitsTarget(r, s);
+  if (r.unset && var.*r.unset) return false;
+  if (r.noCloseUp && var.HitClip) return false;
+  return true;
+}
+
+bool matches(const Rule& r, const DropScene& s) {
+  return r.item == s.item && placeHolds(r, s.root, s.panelOpen, s.var) && hitsTarget(r, s);
 }
 
 const Rule* matchingRule(const DropScene& s) {

@@ -81,6 +81,9 @@ struct DropScene {
 
 // The dragged copy's bounding box overlaps the target's child `hit`.
 bool hitsTarget(const Rule& r, const DropScene& s);
+// Everything the rule asks of the scene but the dropped item and where it
+// lands: its view or panel page, the frames of its clips, its flags.
+bool placeHolds(const Rule& r, const platform::Clip& root, bool panelOpen, const MyVar& var);
 bool matches(const Rule& r, const DropScene& s);
 // The first rule that matches; null for a miss.
 const Rule* matchingRule(const DropScene& s);

@@ -83,7 +83,9 @@ void DialPuzzle::BwdFun() { turn("move2", "round2", BwdClicked); }
 void DialPuzzle::turn(const char* move, const char* round, bool& clicked) {
   clip->at(move).gotoAndPlay(2);
   clip->at(round).gotoAndPlay(2);
-  if (clicked) return;
+  // One wheel at a time: a press while either turns (input is off then, but
+  // a fade's end may switch it on meanwhile) starts nothing.
+  if (FrwdClicked || BwdClicked) return;
   Ads* ads = Ads::of(*clip);
   platform::Stage* stage = clip->stage();
   if (!ads || !stage) return;
@@ -114,12 +116,17 @@ void DialPuzzle::stopTurning() {
   frameKey_.clear();
 }
 
-void DialPuzzle::rested(bool first) {
+void DialPuzzle::rested(const Clip& wheel, bool first) {
   Ads* ads = Ads::of(*clip);
   if (!ads || ads->myVar.NumberDone) return;
-  if (!first) ads->EnabledFunc();
+  // Only a wheel that was turning gives input back: the set-up that puts the
+  // wheels on their start labels runs these frames too, while the fade
+  // cover still holds input off.
+  const bool wasTurning = wheel.name() == "Fwd1" ? FrwdClicked : wheel.name() == "Bwd1" && BwdClicked;
   FrwdClicked = BwdClicked = false;
-  if (!first) check_fun();
+  if (first || !wasTurning) return;
+  ads->EnabledFunc();
+  check_fun();
 }
 
 void DialPuzzle::check_fun() {
@@ -146,14 +153,14 @@ DialWheel::DialWheel(Clip& c) {
     if (!f) continue;  // the scene check names it
     c.setFrameAction(f, [this, f] {
       clip->stop();
-      if (DialPuzzle* d = dialOf(*clip)) d->rested(f == 1);
+      if (DialPuzzle* d = dialOf(*clip)) d->rested(*clip, f == 1);
     });
   }
   const int wrap = c.totalFrames();
   if (wrap > 1)
     c.setFrameAction(wrap, [this] {
       clip->stop();
-      if (DialPuzzle* d = dialOf(*clip)) d->rested(false);
+      if (DialPuzzle* d = dialOf(*clip)) d->rested(*clip, false);
       clip->gotoAndStop(1);
     });
 }

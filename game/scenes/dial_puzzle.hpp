@@ -40,8 +40,8 @@ class DialPuzzle : public platform::Behaviour {
   void check_fun();   // a wheel has come to rest
   void mcc();         // the set button
   void mcc1();        // the reset button
-  // A wheel's rest frame (`first`: its frame 1) was shown.
-  void rested(bool first);
+  // A rest frame of `wheel` (`first`: its frame 1) was shown.
+  void rested(const platform::Clip& wheel, bool first);
 
   bool FrwdClicked = false;
   bool BwdClicked = false;

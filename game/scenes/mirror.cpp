@@ -17,16 +17,28 @@ constexpr MirrorRow kMirrors[] = {
     // ---- "main" ----
     {"StickMirror", &V::pipe_hit, {{{"mm/stick_1", &V::pipe_hit, &V::stick1}}}},  // m1
     {"KeyDoorMirror", &V::key_hit},                                              // m2
+    {"NetMirror", &V::key1_hit, {{{"mm/net", &V::key1_hit, &V::net_taken}}}},      // m3
+    // m4: the handle fitted on the crank, and where it rests once turned.
+    {"CrankMirror", {}, {{{"handle", &V::tape_hit, &V::click1}, {"turned", &V::click1, {}}}}},
     {"PipeMirror", &V::crowbar_hit, {{{"mm/pipe", &V::crowbar_hit, &V::pipe_taken}}}},  // m5
+    // m6: the drawer the crank pulls out, on the coin.
+    {"Coin1Mirror", &V::click1, {{{"mm/coin1", &V::click1, &V::coin1_taken}}}},
     {"KeyBottleMirror", {}, {{{"bottle", {}, &V::bottle_taken}, {"key", {}, &V::key_taken}}}},  // m7
     {"PencilMirror", &V::open_hit, {{{"mm/pencil", &V::open_hit, &V::pencil_taken}}}},  // m8
     // ---- "f1" ----
     // The cellar hatch, pushed open from below.
     {"Click15Mirror", &V::click15},
+    {"CheseMirror", &V::click2, {{{"mm/chese", &V::click2, &V::chese_taken}}}},  // m3: the meat safe
+    {"Paper1Mirror", {}, {{{"paper1", &V::paper_hit, &V::paper1_taken}}}},       // m5: the rubbed plate
     // m4: the bookcase open, the book in it until it is taken.
     {"BookMirror", &V::swap, {{{"book", &V::swap, &V::book_taken}}}, {}, ""},
     // ---- "f2" ----
+    // m1: the dial solved, its tray open on the second stick.
+    {"DialMirror", &V::puzzle, {{{"mm/stick_2", &V::puzzle, &V::stick2}}}},
     {"PencilRevealMirror", &V::pencil_hit},  // m2
+    // m3: the sack, its string cut, and the coin that rolled out of it.
+    {"SackMirror", &V::sissor_hit, {{{"coin2", &V::click3, &V::coin2_taken}}}},
+    {"PaperMirror", {}, {{{"paper", {}, &V::paper_taken}}}},  // m5: the paper on the board
     // ---- "f4" ----
     // m2: the ball floats up the tube on the water; before, it lies at the bottom.
     {"BallMirror",

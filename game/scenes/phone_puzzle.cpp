@@ -156,7 +156,10 @@ void PhonePuzzle::phoneFrame() {
     offerItem(*phone, "phoneFun");
   else
     clip->at("phone");
-  if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
+  // The end of the animation gives input back; a set-up that shows the
+  // phone at once (behind the fade cover) leaves the lock to the cover.
+  if (revealed_)
+    if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
   clip->stop();
 }
 

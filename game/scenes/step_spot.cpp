@@ -100,10 +100,14 @@ StepSpot::StepSpot(Clip& c, const SpotMember& m) : m_(m) {
 }
 
 void StepSpot::wait(const SpotStep& s) {
+  // Played into (the end of what a drop started), the frame gives input
+  // back; sent here by a set-up, it leaves the lock as it is, so that the
+  // fade cover keeps input off until its own end.
+  const bool played = clip->isPlaying();
   clip->stop();
   Ads* ads = Ads::of(*clip);
   if (!ads) return;
-  if (s.inputOn) ads->EnabledFunc();
+  if (s.inputOn && played) ads->EnabledFunc();
   if (s.done && ads->myVar.*s.done) return clip->gotoAndStop(s.skipTo);
   if (s.target.empty()) return;  // the drop rule moves it on
   Clip& target = clip->at(s.target);

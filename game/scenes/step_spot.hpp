@@ -26,7 +26,7 @@ struct SpotStep {
   bool MyVar::*sets = nullptr;   // what the tap sets; null: nothing
   int to = 0;                    // where the tap sends it
   bool plays = false;            // the tap plays from `to` (an opening) instead of stopping there
-  bool inputOn = false;          // showing this frame switches input on
+  bool inputOn = false;          // playing into this frame switches input on
 };
 
 // An opening: input off on its first frame, on again on `on`.

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/core/clip.hpp"
-#include "scenes/facts.hpp"
+#include "house/fact.hpp"
 #include "scenes/reveal_prop.hpp"
 
 namespace velmoss {

@@ -17,7 +17,7 @@
 
 #include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
-#include "scenes/facts.hpp"
+#include "house/fact.hpp"
 
 namespace velmoss {
 

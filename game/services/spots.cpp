@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "inventory/counters.hpp"
+#include "inventory/panel.hpp"
+#include "inventory/rules.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {
@@ -22,7 +25,9 @@ constexpr int kSamples = 5;
 const platform::Color kMarkStroke{255, 216, 74, 255};
 const platform::Color kMarkFill{255, 216, 74, 48};
 
-bool reachable(const platform::Stage& stage, const Clip& c) {
+// Some point of `c` on the screen takes a touch that lands on `within` (or
+// inside it).
+bool reachable(const platform::Stage& stage, const Clip& c, const Clip& within) {
   // Only what is on the screen can be touched.
   const platform::Rect all = c.stageBounds();
   const double left = std::max(all.x, 0.0), top = std::max(all.y, 0.0);
@@ -34,15 +39,22 @@ bool reachable(const platform::Stage& stage, const Clip& c) {
     for (int j = 0; j < kSamples; ++j) {
       const platform::Point p{b.x + b.w * (i + 0.5) / kSamples, b.y + b.h * (j + 0.5) / kSamples};
       const Clip* target = stage.targetAt(p);
-      if (target && platform::isWithin(*target, c)) return true;
+      if (target && platform::isWithin(*target, within)) return true;
     }
   return false;
 }
 
 void collect(const platform::Stage& stage, const ClipPtr& c, std::vector<ClipPtr>& out) {
   if (!c->visible) return;
-  if ((c->hasHandlers(EventType::Press) || c->hasHandlers(EventType::Tap)) && reachable(stage, *c)) out.push_back(c);
+  if ((c->hasHandlers(EventType::Press) || c->hasHandlers(EventType::Tap)) && reachable(stage, *c, *c))
+    out.push_back(c);
   for (const ClipPtr& k : c->children()) collect(stage, k, out);
+}
+
+bool shownAllTheWay(const Clip& c) {
+  for (const Clip* p = &c; p; p = p->parent())
+    if (!p->visible) return false;
+  return true;
 }
 
 }  // namespace
@@ -52,6 +64,27 @@ std::vector<ClipPtr> tappableClips(const platform::Stage& stage) {
   if (!stage.root()) return out;
   for (const ClipPtr& k : stage.root()->children()) collect(stage, k, out);
   return out;
+}
+
+std::vector<ClipPtr> Spots::receivers() const {
+  std::vector<ClipPtr> out;
+  Clip& root = ads_.root();
+  platform::Stage* stage = root.stage();
+  ClipPtr panel = root.find(kPanelName);
+  if (!stage || !panel || !panelOpen(*panel)) return out;
+  for (const Rule& r : rules()) {
+    if (!r.view.empty() || !holdsOne(r.item) || !placeHolds(r, root, ads_.DragClip, ads_.myVar)) continue;
+    ClipPtr hit = root.find(std::string(r.target) + "/hit");
+    if (!hit || !shownAllTheWay(*hit) || !reachable(*stage, *hit, *panel)) continue;
+    if (std::find(out.begin(), out.end(), hit) == out.end()) out.push_back(hit);
+  }
+  return out;
+}
+
+bool Spots::holdsOne(int id) const {
+  if (std::find(ads_.array.begin(), ads_.array.end(), id) == ads_.array.end()) return false;
+  const CountedKind* k = countedKind(id);
+  return !k || ads_.myVar.*k->count >= 1;
 }
 
 void Spots::clear() {
@@ -72,7 +105,12 @@ void Spots::show() {
   marks_->inputEnabled = false;
   marks_->childrenInput = false;
   const platform::Transform toRoot = root.stageTransform().inverse();
-  for (const ClipPtr& c : tappableClips(*stage)) {
+  std::vector<ClipPtr> outlined;
+  for (const ClipPtr& c : tappableClips(*stage))
+    // An arrow that leads nowhere takes its press and does nothing with it.
+    if (!ads_.navigation().leadsNowhere(*c)) outlined.push_back(c);
+  for (const ClipPtr& c : receivers()) outlined.push_back(c);
+  for (const ClipPtr& c : outlined) {
     platform::Rect r = toRoot.applyBounds(c->stageBounds());
     platform::Graphic g;
     g.kind = platform::ShapeKind::Rect;

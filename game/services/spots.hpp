@@ -3,7 +3,10 @@
 // tap or a press right now is outlined, so that a stuck player sees what is
 // left to try. What counts is read from the live scene: a clip with a press
 // or tap handler that a touch at some point of it would reach (shown, input
-// on all the way down, not covered by anything that takes the touch first).
+// on all the way down, not covered by anything that takes the touch first),
+// leaving out the arrows that lead nowhere from the view shown. In the
+// examine panel the places that an item the player holds would work on now
+// (the `hit` of a drop target of the page shown) are outlined too.
 #include <string>
 #include <vector>
 
@@ -35,6 +38,8 @@ class Spots {
 
  private:
   void clear();
+  std::vector<platform::ClipPtr> receivers() const;
+  bool holdsOne(int id) const;  // the item is held (a counted kind: a piece of it)
   Ads& ads_;
   std::vector<std::string> shown_;
   platform::ClipPtr marks_;

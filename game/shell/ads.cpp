@@ -11,7 +11,8 @@ namespace velmoss {
 
 using platform::Clip;
 
-Ads::Ads(Clip& rootClip, PlatformServices& s, MyVar& record) : services(s), myVar(record) {
+Ads::Ads(Clip& rootClip, PlatformServices& s, MyVar& record, const House& house)
+    : services(s), myVar(record), house_(house) {
   clip = &rootClip;
   screens_.attach(rootClip);
   navigation_.attach(rootClip);

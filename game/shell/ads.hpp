@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "house/house.hpp"
 #include "inventory/counters.hpp"
 #include "inventory/drag.hpp"
 #include "inventory/strip.hpp"
@@ -54,7 +55,7 @@ namespace velmoss {
 
 class Ads : public platform::Behaviour, public GameValues {
  public:
-  Ads(platform::Clip& root, PlatformServices& services, MyVar& record);
+  Ads(platform::Clip& root, PlatformServices& services, MyVar& record, const House& house);
   Ads(const Ads&) = delete;
   Ads& operator=(const Ads&) = delete;
 
@@ -63,6 +64,8 @@ class Ads : public platform::Behaviour, public GameValues {
 
   PlatformServices& services;
   MyVar& myVar;
+  // The house being played: its items, rules, views and props as data.
+  const House& house() const { return house_; }
   platform::Clip& root() const { return *clip; }
 
   // --- screens ---
@@ -208,6 +211,7 @@ class Ads : public platform::Behaviour, public GameValues {
   Spots& spots() { return spots_; }
 
  private:
+  const House& house_;
   Screens screens_{*this};
   Navigation navigation_{*this};
   GameClock clock_{*this};
@@ -225,6 +229,6 @@ class Ads : public platform::Behaviour, public GameValues {
 };
 
 // Registers the behaviours of the game shell's clips on the library.
-void installShell(PlatformServices& services, MyVar& record);
+void installShell(PlatformServices& services, MyVar& record, const House& house);
 
 }  // namespace velmoss

@@ -24,9 +24,17 @@ constexpr WallView kViews[] = {
     {"f6", "dor7", "", "f1", "", false},
 };
 
+constexpr ArrowButton kArrowButtons[] = {
+    {Arrow::Right, "Right_btn", "Right_btnFun"},
+    {Arrow::Left, "Left_btn", "Left_btnFun"},
+    {Arrow::Up, "Up_btn", "Up_btnFun"},
+};
+
 }  // namespace
 
 std::span<const WallView> wallViews() { return kViews; }
+
+std::span<const ArrowButton> arrowButtons() { return kArrowButtons; }
 
 const WallView* wallViewByLabel(std::string_view label) {
   for (const auto& v : kViews)
@@ -134,6 +142,27 @@ void Navigation::arrival(const WallView& view) {
   ads_.myVar.lastFrame = frame;
   writeArrivalFrame(ads_.services.store, frame);
   ads_.coomonfunscalls();
+  markArrows();
+}
+
+bool Navigation::leadsNowhere(const Clip& c) const {
+  Clip& root = ads_.root();
+  if (c.parent() != &root) return false;
+  for (const ArrowButton& b : kArrowButtons) {
+    if (c.name() != b.clip) continue;
+    return arrowTarget(root.currentLabel(), b.arrow).empty() ||
+           !c.hasHandler(EventType::Press, std::string(b.handler));
+  }
+  return false;
+}
+
+void Navigation::markArrows() {
+  for (const ArrowButton& b : kArrowButtons) {
+    Clip& arrow = ads_.root().at(b.clip);
+    const bool dead = leadsNowhere(arrow);
+    arrow.alpha = dead ? kDeadArrowAlpha : 1;
+    arrow.buttonMode = !dead;
+  }
 }
 
 }  // namespace velmoss

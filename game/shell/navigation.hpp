@@ -33,6 +33,16 @@ const WallView* wallViewByLabel(std::string_view label);
 // The label an arrow leads to from a view; empty when it leads nowhere.
 std::string_view arrowTarget(std::string_view fromLabel, Arrow arrow);
 
+// The arrow buttons on the root, each with the key of its press handler.
+struct ArrowButton {
+  Arrow arrow;
+  std::string_view clip;     // Right_btn, ...
+  std::string_view handler;  // Right_btnFun, ...
+};
+std::span<const ArrowButton> arrowButtons();
+// How an arrow that leads nowhere is drawn: faded to this alpha.
+inline constexpr double kDeadArrowAlpha = 0.35;
+
 // Screens of the main timeline. Only the start-up frame has no label.
 inline constexpr int kStartUpFrame = 1;
 inline constexpr std::string_view kTitleLabel = "playpage";
@@ -55,6 +65,13 @@ class Navigation {
 
   void move(Arrow arrow);
   void arrival(const WallView& view);
+  // True for an arrow button of the root whose press does nothing now: the
+  // view shown has no way that side, or its handler is not attached (yet, or
+  // any more). False for every other clip.
+  bool leadsNowhere(const platform::Clip& c) const;
+  // Draws the arrows that lead nowhere faded and without the hand pointer,
+  // the others as they are.
+  void markArrows();
   // The wall view standing on a frame of the main timeline; null for others.
   const WallView* viewAtFrame(int frame) const;
 

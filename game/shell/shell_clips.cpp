@@ -144,10 +144,10 @@ class MenuCloseButton : public Behaviour {
 
 }  // namespace
 
-void installShell(PlatformServices& services, MyVar& record) {
+void installShell(PlatformServices& services, MyVar& record, const House& house) {
   auto& lib = services.engine.library;
-  lib.registerBehaviour("Ads", [&services, &record](Clip& c) {
-    return std::make_unique<Ads>(c, services, record);
+  lib.registerBehaviour("Ads", [&services, &record, &house](Clip& c) {
+    return std::make_unique<Ads>(c, services, record, house);
   });
   lib.registerBehaviour("FadeCover", [](Clip& c) {
     return std::make_unique<FadeCover>(c, kViewCover);

@@ -610,49 +610,78 @@ LoadResult Library::validate() const {
   return res;
 }
 
-LoadResult Library::loadDirectory(const std::string& dir) {
+namespace {
+
+// Every picture graphic of a symbol, with the place a message names it by.
+template <class Symbol, class Visit>
+void eachPicture(Symbol& sym, Visit&& visit) {
+  auto pictures = [&](auto& graphics, const std::string& where) {
+    for (size_t i = 0; i < graphics.size(); ++i)
+      if (graphics[i].kind == ShapeKind::Image && graphics[i].image.rfind("mem:", 0) != 0)
+        visit(graphics[i], where + "graphics[" + std::to_string(i) + "]");
+  };
+  pictures(sym.graphics, "");
+  for (size_t k = 0; k < sym.children.size(); ++k)
+    pictures(sym.children[k].graphics, "children[" + std::to_string(k) + "] '" + sym.children[k].name + "': ");
+}
+
+}  // namespace
+
+LoadResult Library::loadDirectories(const std::vector<std::string>& dirs) {
   LoadResult res;
   namespace fs = std::filesystem;
   std::error_code ec;
-  std::vector<fs::path> files;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    if (it->path().extension() == ".json") files.push_back(it->path());
-  if (ec) {
-    res.errors.push_back(dir + ": cannot read the scene folder: " + ec.message());
-    return res;
-  }
-  if (files.empty()) {
-    res.errors.push_back(dir + ": no scene files (*.json)");
-    return res;
-  }
-  std::sort(files.begin(), files.end());
-  for (auto& f : files) {
-    std::string text, why;
-    if (readTextFile(f.string(), text, why) != FileRead::Read) {
-      res.errors.push_back(f.string() + ": " + (why.empty() ? "is gone" : why));
+  // The symbols each folder brought, for its pictures.
+  std::vector<std::vector<std::string>> brought(dirs.size());
+  for (size_t d = 0; d < dirs.size(); ++d) {
+    const std::string& dir = dirs[d];
+    std::vector<fs::path> files;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+      if (it->path().extension() == ".json") files.push_back(it->path());
+    if (ec) {
+      res.errors.push_back(dir + ": cannot read the scene folder: " + ec.message());
       continue;
     }
-    auto r = loadText(f.string(), text);
-    res.errors.insert(res.errors.end(), r.errors.begin(), r.errors.end());
+    if (files.empty()) {
+      res.errors.push_back(dir + ": no scene files (*.json)");
+      continue;
+    }
+    std::sort(files.begin(), files.end());
+    const std::set<std::string> before = [&] {
+      std::set<std::string> names;
+      for (auto& [name, sym] : symbols_) names.insert(name);
+      return names;
+    }();
+    for (auto& f : files) {
+      std::string text, why;
+      if (readTextFile(f.string(), text, why) != FileRead::Read) {
+        res.errors.push_back(f.string() + ": " + (why.empty() ? "is gone" : why));
+        continue;
+      }
+      auto r = loadText(f.string(), text);
+      res.errors.insert(res.errors.end(), r.errors.begin(), r.errors.end());
+    }
+    for (auto& [name, sym] : symbols_)
+      if (!before.count(name)) brought[d].push_back(name);
   }
   auto v = validate();
   res.errors.insert(res.errors.end(), v.errors.begin(), v.errors.end());
-  // Pictures live in images/ beside the scene folder.
-  fs::path images = fs::path(dir).parent_path() / "images";
-  auto checkImages = [&](const Symbol& sym, const std::vector<Graphic>& graphics, const std::string& where) {
-    for (size_t i = 0; i < graphics.size(); ++i) {
-      const Graphic& g = graphics[i];
-      if (g.kind != ShapeKind::Image || g.image.rfind("mem:", 0) == 0) continue;
-      if (!fs::is_regular_file(images / g.image, ec))
-        res.errors.push_back(sym.file + ": symbol '" + sym.name + "': " + where + "graphics[" + std::to_string(i) +
-                             "]: image: no picture \"" + g.image + "\" in " + images.string());
+  const fs::path shared = assetDir.empty() ? fs::path() : fs::weakly_canonical(fs::path(assetDir) / "images", ec);
+  for (size_t d = 0; d < dirs.size(); ++d) {
+    // Pictures live in images/ beside the scene folder.
+    const fs::path images = fs::path(dirs[d]).parent_path() / "images";
+    const fs::path full = fs::weakly_canonical(fs::absolute(images, ec), ec);
+    const bool elsewhere = !assetDir.empty() && full != shared;
+    for (const std::string& name : brought[d]) {
+      Symbol& sym = symbols_.at(name);
+      eachPicture(sym, [&](Graphic& g, const std::string& where) {
+        if (!fs::is_regular_file(images / g.image, ec))
+          res.errors.push_back(sym.file + ": symbol '" + sym.name + "': " + where + ": image: no picture \"" + g.image +
+                               "\" in " + images.string());
+        else if (elsewhere)
+          g.image = (full / g.image).generic_string();
+      });
     }
-  };
-  for (auto& [name, sym] : symbols_) {
-    checkImages(sym, sym.graphics, "");
-    for (size_t k = 0; k < sym.children.size(); ++k)
-      checkImages(sym, sym.children[k].graphics,
-                  "children[" + std::to_string(k) + "] '" + sym.children[k].name + "': ");
   }
   return res;
 }

@@ -23,7 +23,13 @@ class Library {
  public:
   // Loads every *.json scene file in `dir` (sorted by name); all of them are
   // checked together, so a child may name a symbol of another file.
-  LoadResult loadDirectory(const std::string& dir);
+  LoadResult loadDirectory(const std::string& dir) { return loadDirectories({dir}); }
+  // The same for several folders, in the order given (each one's files
+  // sorted by name), all checked together. The pictures of a folder's files
+  // live in the images/ folder beside it. When `assetDir` is set, those of a
+  // folder whose images/ is not <assetDir>/images (where the renderer looks)
+  // are kept under their full path.
+  LoadResult loadDirectories(const std::vector<std::string>& dirs);
   // Loads one scene file given as text (`file` names it in messages).
   LoadResult loadText(const std::string& file, const std::string& text);
   // Checks references between symbols; loadDirectory calls it.

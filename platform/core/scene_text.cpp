@@ -27,7 +27,9 @@ std::string lineOf(const std::string& text, std::size_t byte) {
 
 // What an object is, by where it stands in the file: it decides the order of
 // its fields and how the values below it are laid out.
-enum class Kind { Document, Symbol, Placement, Graphic, Filter, Key, Labels, Plain };
+// A Row is an object in a list of a data file that holds no symbols (the
+// house's rows and the rows inside them).
+enum class Kind { Document, Symbol, Placement, Graphic, Filter, Key, Labels, Row, Plain };
 
 struct Layout {
   std::vector<std::string> order;  // known fields first, in this order; the rest by name
@@ -51,6 +53,12 @@ const Layout& layoutOf(Kind k) {
                               {}};
   static const Layout filter{{"glow", "blur", "strength", "inner"}, {}, {}};
   static const Layout key{{"frame", "x", "y", "scaleX", "scaleY", "rotation", "alpha"}, {}, {}};
+  // What names a row comes first; every list of objects in it is written
+  // one item a line.
+  static const Layout row{{"id", "name", "class", "kind", "view", "holder", "closeUp", "page", "item", "target",
+                           "child", "tap", "take", "flag", "sets"},
+                          {},
+                          {}};
   static const Layout plain{};
   switch (k) {
     case Kind::Document: return document;
@@ -59,6 +67,7 @@ const Layout& layoutOf(Kind k) {
     case Kind::Graphic: return graphic;
     case Kind::Filter: return filter;
     case Kind::Key: return key;
+    case Kind::Row: return row;
     default: return plain;
   }
 }
@@ -68,7 +77,9 @@ const Layout& layoutOf(Kind k) {
 Kind fieldKind(Kind k, const std::string& field) {
   switch (k) {
     case Kind::Document:
-      return field == "symbols" ? Kind::Symbol : Kind::Plain;
+      return field == "symbols" ? Kind::Symbol : Kind::Row;
+    case Kind::Row:
+      return Kind::Row;
     case Kind::Symbol:
       if (field == "labels") return Kind::Labels;
       if (field == "graphics") return Kind::Graphic;
@@ -86,6 +97,21 @@ Kind fieldKind(Kind k, const std::string& field) {
 
 bool among(const std::vector<std::string>& names, const std::string& n) {
   return std::find(names.begin(), names.end(), n) != names.end();
+}
+
+bool listOfObjects(const json& v) {
+  return v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_object(); });
+}
+
+// A field whose list is written one item a line in a block of kind `k`.
+bool listField(Kind k, const std::string& key, const json& v) {
+  if (k == Kind::Document || k == Kind::Row) return listOfObjects(v);
+  return among(layoutOf(k).lists, key) && v.is_array() && !v.empty();
+}
+
+// A row is a block when it holds a list of objects.
+bool rowBlock(const json& v) {
+  return v.is_object() && std::any_of(v.begin(), v.end(), [](const json& e) { return listOfObjects(e); });
 }
 
 // The fields of an object in their written order.
@@ -153,7 +179,7 @@ void block(std::string& out, const json& obj, Kind k, const std::string& indent)
 
 // An item of a list written one item a line.
 void item(std::string& out, const json& v, Kind k, const std::string& indent) {
-  bool asBlock = v.is_object() && k == Kind::Symbol;
+  bool asBlock = (v.is_object() && k == Kind::Symbol) || (k == Kind::Row && rowBlock(v));
   if (v.is_object() && k == Kind::Placement)
     for (auto& f : layoutOf(Kind::Placement).lists)
       asBlock = asBlock || (v.contains(f) && v[f].is_array() && !v[f].empty());
@@ -171,7 +197,7 @@ void block(std::string& out, const json& obj, Kind k, const std::string& indent)
   std::vector<std::string> head, own, lists;
   for (auto& key : orderedKeys(obj, k)) {
     const json& v = obj[key];
-    if (among(l.lists, key) && v.is_array() && !v.empty())
+    if (listField(k, key, v))
       lists.push_back(key);
     else if (among(l.own, key))
       own.push_back(key);
@@ -189,9 +215,11 @@ void block(std::string& out, const json& obj, Kind k, const std::string& indent)
     const json& list = obj[key];
     Kind itemKind = fieldKind(k, key);
     std::string text = in + jsonString(key) + ": [\n";
+    // A blank line between items that are blocks.
+    const bool blocks = itemKind == Kind::Symbol || (itemKind == Kind::Row && std::any_of(list.begin(), list.end(), rowBlock));
     for (std::size_t i = 0; i < list.size(); ++i) {
       item(text, list[i], itemKind, in + "  ");
-      if (i + 1 < list.size()) text += itemKind == Kind::Symbol ? ",\n\n" : ",\n";
+      if (i + 1 < list.size()) text += blocks && k == Kind::Document ? ",\n\n" : ",\n";
     }
     parts.push_back(text + "\n" + in + "]");
   }

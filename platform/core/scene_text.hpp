@@ -21,6 +21,11 @@ std::optional<nlohmann::json> parseJson(const std::string& file, const std::stri
 // with a fraction (2.0) kept so. It depends only on the parsed value, so
 // formatting its own output gives the same text, and it reads back as the
 // same value.
+//
+// A data file of the same kind (the house's files: lists of rows at the top
+// level instead of "symbols") is laid out alike: each row on one line, or,
+// when it holds a list of objects, as a block whose lists are written one
+// item a line, with a blank line between such blocks.
 std::string formatScene(const nlohmann::json& doc);
 
 }  // namespace platform

@@ -34,6 +34,10 @@ struct PlatformServices {
 class Game {
  public:
   virtual ~Game() = default;
+  // Reads the game's own content from the folder the application was given
+  // (for this game, the house the player is shut in). Called first; each
+  // problem names the file and the place, and the game does not start on any.
+  virtual std::vector<std::string> load() = 0;
   // Registers every behaviour by class name on services.engine.library.
   // Called after the scene files are loaded and before the root is built.
   virtual void install() = 0;
@@ -45,7 +49,8 @@ class Game {
   virtual void addScriptCommands(platform::ScriptRunner& runner) = 0;
 };
 
-// Built by the game (shell/); the application owns it.
-std::unique_ptr<Game> makeGame(PlatformServices& services);
+// Built by the game (game/game.cpp) on its content folder; the application
+// owns it.
+std::unique_ptr<Game> makeGame(PlatformServices& services, const std::string& contentDir);
 
 }  // namespace velmoss

@@ -375,6 +375,7 @@ int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn
   RedrawGate gate;
   Uint64 nextTrace = last + SDL_GetPerformanceFrequency();
   while (true) {
+    const Uint64 turnStart = SDL_GetPerformanceCounter();
     if (perIteration) perIteration();
     // The wait below leaves SDL's end-of-poll marker queued; without it gone,
     // events pushed by perIteration would wait for the next round.
@@ -399,6 +400,10 @@ int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn
       SDL_RenderPresent(sdlRenderer_);
       renderer_->endFrame();
       cursorAsked_ = 0;  // what lies under the pointer may have changed
+      if (traceFrames_) {
+        std::printf("frame %.2f\n", double(SDL_GetPerformanceCounter() - turnStart) / ticksPerMs);
+        std::fflush(stdout);
+      }
       if (++presented_ == 1 && traceFrames_) {
         auto since = std::chrono::system_clock::now().time_since_epoch();
         std::printf("first-frame %lld\n",

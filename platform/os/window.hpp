@@ -52,8 +52,10 @@ struct WindowOptions {
   std::string assetDir;           // pictures and fonts for the renderer
   RendererChoice renderer = RendererChoice::Auto;
   // Print on stdout "first-frame T" when the first frame is shown (T: the
-  // wall clock in nanoseconds since 1970) and "presented N" once a second
-  // (N: frames shown so far), for scripts that measure the window.
+  // wall clock in nanoseconds since 1970), "frame MS" for every frame shown
+  // (MS: milliseconds the turn that showed it took, from its start to the
+  // frame shown) and "presented N" once a second (N: frames shown so far),
+  // for scripts that measure the window.
   bool traceFrames = false;
 };
 

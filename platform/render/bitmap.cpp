@@ -22,6 +22,31 @@ void Bitmap::setPixel(int x, int y, Color c) {
   rgba[static_cast<std::size_t>(y) * w + x] = pack(c);
 }
 
+Bitmap halved(const Bitmap& b) {
+  Bitmap out((b.w + 1) / 2, (b.h + 1) / 2);
+  for (int y = 0; y < out.h; ++y)
+    for (int x = 0; x < out.w; ++x) {
+      // Colour weighted by alpha, so that a transparent pixel adds no black.
+      double r = 0, g = 0, bl = 0, a = 0;
+      int n = 0;
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+          const int sx = 2 * x + dx, sy = 2 * y + dy;
+          if (sx >= b.w || sy >= b.h) continue;
+          const Color c = b.pixel(sx, sy);
+          r += c.r * c.a;
+          g += c.g * c.a;
+          bl += c.b * c.a;
+          a += c.a;
+          ++n;
+        }
+      if (a <= 0) continue;
+      auto channel = [&](double v) { return static_cast<std::uint8_t>(std::lround(v / a)); };
+      out.setPixel(x, y, {channel(r), channel(g), channel(bl), static_cast<std::uint8_t>(std::lround(a / n))});
+    }
+  return out;
+}
+
 // ---------------------------------------------------------------------------
 // Box blur.
 

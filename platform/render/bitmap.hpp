@@ -56,6 +56,10 @@ Bitmap drawBitmap(const Clip& clip, int width, int height, const Transform& tran
 // transparent. A blur of 1 or less leaves that direction as it is.
 void blurBitmap(Bitmap& bitmap, double blurX, double blurY, int passes = 2);
 
+// The bitmap at half its size, each pixel the mean of a 2 x 2 block (an odd
+// last row or column counts once): about what a phone shows of the stage.
+Bitmap halved(const Bitmap& bitmap);
+
 // The same on raw planes: `channels` floats per pixel, row by row. Blur the
 // colour premultiplied by alpha so that transparent pixels do not bleed
 // black into their neighbours.

@@ -17,6 +17,7 @@ TEST(GameStart, RefusesAssetsWhoseNamesClashOrWhoseSoundMapIsBroken) {
   const fs::path assets = fs::path(tmp.path()) / "assets";
   fs::create_directories(assets / "sounds");
   fs::copy(fs::path(VELMOSS_TEST_DIR) / "fixtures/engine/scenes", assets / "scenes");
+  fs::copy(fs::path(VELMOSS_TEST_DIR) / "fixtures/engine/house", assets / "house");
   std::ofstream(assets / "sounds" / "Button.wav") << "x";
   std::ofstream(assets / "sounds" / "button.wav") << "x";
   std::ofstream(assets / "sounds" / "sounds.json") << R"({"Tap": "tap.wav"})";
@@ -39,4 +40,37 @@ TEST(GameStart, RefusesAssetsWhoseNamesClashOrWhoseSoundMapIsBroken) {
   std::ofstream(assets / "sounds" / "tap.wav") << "x";
   velmoss::GameApp mended(o, settings);
   EXPECT_TRUE(mended.start(&error)) << error;
+}
+
+TEST(GameStart, PlaysTheHouseItIsGivenAndRefusesOneThatIsNotThere) {
+  testing_support::TempDir tmp("velmoss-start");
+  ASSERT_TRUE(tmp.ok());
+  const fs::path assets = fs::path(tmp.path()) / "assets";
+  fs::create_directories(assets / "sounds");
+  fs::copy(fs::path(VELMOSS_TEST_DIR) / "fixtures/engine/scenes", assets / "scenes");
+  platform::Settings settings{velmoss::gameSettings()};
+  velmoss::AppOptions o;
+  o.headless = true;
+  o.dataDir = tmp.path();
+  o.assetsDir = assets.string();
+  std::string error;
+  // The assets hold no house, and none is named.
+  {
+    velmoss::GameApp app(o, settings);
+    EXPECT_FALSE(app.start(&error));
+    EXPECT_NE(error.find(assets.string() + "/house: no house here"), std::string::npos) << error;
+  }
+  // One named elsewhere is played; a file in it that no house holds is refused.
+  const fs::path house = fs::path(tmp.path()) / "elsewhere";
+  fs::copy(fs::path(VELMOSS_TEST_DIR) / "fixtures/engine/house", house);
+  o.houseDir = house.string();
+  {
+    velmoss::GameApp app(o, settings);
+    EXPECT_TRUE(app.start(&error)) << error;
+    EXPECT_EQ(app.houseDir(), house.string());
+  }
+  std::ofstream(house / "rule.json") << R"({"rule": []})";
+  velmoss::GameApp app(o, settings);
+  EXPECT_FALSE(app.start(&error));
+  EXPECT_NE(error.find((house / "rule.json").string() + ": not a file of a house"), std::string::npos) << error;
 }

@@ -466,6 +466,46 @@ TEST_F(PanelTest, ThePhoneRestsOnTheStepItsFlagsReach) {
   }
 }
 
+// "What can I tap?" in the panel: besides what takes a tap, it outlines the
+// `hit` of every drop target of the page shown that an item the player holds
+// would work on now; not one whose item is not held (or, for a counted
+// kind, of which no piece is held), nor one whose page is not in its state.
+TEST_F(PanelTest, ShowingWhatCanBeTappedOutlinesWhereAHeldItemWouldWorkOnThePage) {
+  struct Case {
+    const char* what;
+    std::vector<int> held;  // the examined item last
+    std::vector<const char*> facts;
+    int batteries;
+    std::vector<std::string> outlined;
+  };
+  const Case cases[] = {
+      {"the opener on the bottle", {32, 7}, {}, 0, {"panel/dor/hit"}},
+      {"no opener held", {20, 7}, {}, 0, {}},
+      {"the hammer on the elephant", {20, 12}, {}, 0, {"panel/dor/hit"}},
+      {"the spanner on the three nuts", {27, 19}, {"click5"}, 0,
+       {"panel/dor/d1/hit", "panel/dor/d2/hit", "panel/dor/d3/hit"}},
+      {"the nuts still under the photo", {27, 19}, {}, 0, {}},
+      {"the SIM card in the opened phone", {28, 41}, {"click10", "click11"}, 0, {"panel/dor/hit"}},
+      {"the phone still shut", {28, 41}, {}, 0, {}},
+      {"a battery in the opened truck", {30, 23}, {"click7"}, 2, {"panel/dor/hit"}},
+      {"no battery left in hand", {30, 23}, {"click7"}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    holding(c.held);
+    for (const char* f : c.facts) set(f);
+    var().BatteryCount = c.batteries;
+    ads().counters().writeAll();
+    examine(c.held.back());
+    ads().spots().show();
+    std::vector<std::string> hits;
+    for (const std::string& p : ads().spots().shown())
+      if (p.ends_with("/hit")) hits.push_back(p);
+    EXPECT_EQ(hits, c.outlined);
+    close();
+  }
+}
+
 // A game that ended with the panel open starts the next one with the panel
 // closed and the wall views taking drops.
 TEST_F(PanelTest, ANewGameStartsWithThePanelClosed) {

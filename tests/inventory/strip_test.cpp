@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "inventory/catalogue.hpp"
+#include "inventory/item_clips.hpp"
 #include "platform/os/store.hpp"
 #include "tests/inventory/items_game.hpp"
 
@@ -234,6 +235,24 @@ TEST_F(StripTest, EveryPlaceTheStripCanFillIsReachableAndSlotsOutsideTheWindowCa
     }
     if (page < 3) play("tap pannals/mov_up1\nuntil input on within 2000\n");
   }
+}
+
+// A press on an examinable item opens it instead of picking it up: its slot
+// says so with a magnifier, and no other slot has one showing.
+TEST_F(StripTest, TheSlotOfEveryExaminableItemAndOfNoOtherShowsAMagnifier) {
+  int lenses = 0;
+  for (const Item& i : catalogue()) {
+    auto lens = slot(i.id).find(kSlotLens);
+    const bool examinable = i.kind == ItemKind::Examinable;
+    EXPECT_EQ(lens && lens->visible, examinable) << "item " << i.id;
+    if (!lens || !lens->visible) continue;
+    ++lenses;
+    // On the slot's picture, and touches on it press the slot.
+    const platform::Rect box = slot(i.id).stageBounds();
+    EXPECT_TRUE(box.contains(lens->stageBounds().centre())) << "item " << i.id;
+    EXPECT_FALSE(lens->hasHandlers(platform::EventType::Press)) << "item " << i.id;
+  }
+  EXPECT_EQ(lenses, 10);
 }
 
 TEST_F(StripTest, UseScrollsToTheSlotAndRefusesAnItemNotHeld) {

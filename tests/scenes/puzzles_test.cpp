@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "inventory/catalogue.hpp"
@@ -332,6 +333,31 @@ TEST_F(Puzzles, APressTurnsItsWheelOnePositionInTenFramesWithInputOff) {
     EXPECT_EQ(fwd.currentFrame(), t.to);
   }
   EXPECT_EQ(at(std::string(kDial) + "/Bwd1").currentLabel(), "a3");
+}
+
+// Input is one state for the whole game: whatever switches it on while a
+// wheel turns (a fade's end, say), a press on the other wheel's button
+// starts nothing, and the turning wheel still comes to rest on a position.
+TEST_F(Puzzles, OnlyOneWheelTurnsAtATime) {
+  fresh();
+  show("f2", 1);
+  auto* dial = at(kDial).behaviourAs<DialPuzzle>();
+  for (const auto& [first, second, moves] : {std::tuple{"m1", "t1", "Fwd1"}, std::tuple{"t1", "m1", "Bwd1"}}) {
+    const std::string still = std::string(moves) == "Fwd1" ? "Bwd1" : "Fwd1";
+    const std::string stillAt = label(still.c_str());
+    const std::string movesFrom = label(moves);
+    play(std::string("tap ") + kDial + "/" + first + "\nframes 2\n");
+    ads().EnabledFunc();
+    play(std::string("tap ") + kDial + "/" + second + "\nwait 600\n");
+    EXPECT_EQ(label(still.c_str()), stillAt) << first;
+    EXPECT_NE(label(moves), movesFrom) << first;
+    for (const char* wheel : {"Fwd1", "Bwd1"}) {
+      Clip& w = at(std::string(kDial) + "/" + wheel);
+      EXPECT_EQ(w.frameOfLabel(w.currentLabel()), w.currentFrame()) << wheel << " rests between two positions";
+    }
+    EXPECT_FALSE(dial->turning());
+    EXPECT_FALSE(ads().inputLocked());
+  }
 }
 
 // The presses on m1 and t1 that each step needs, from the start positions.

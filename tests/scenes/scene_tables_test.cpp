@@ -15,6 +15,7 @@
 #include "scenes/wall_view.hpp"
 #include "shell/navigation.hpp"
 #include "tests/support/check_cases.hpp"
+#include "tests/support/game_scenes.hpp"
 
 namespace velmoss {
 namespace {
@@ -86,7 +87,7 @@ TEST(SceneTables, EveryMemberIsWhole) {
 
 TEST(SceneTables, TheGameScenesHoldWhatTheTablesNeed) {
   platform::Library lib;
-  auto loaded = lib.loadDirectory(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes");
+  auto loaded = lib.loadDirectories(testing_support::gameSceneFolders());
   ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
   const auto problems = checkScenes(lib);
   EXPECT_TRUE(problems.empty()) << problems.front();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "state/game_values.hpp"
+#include "tests/support/game_scenes.hpp"
 
 namespace velmoss {
 namespace {
@@ -61,7 +62,7 @@ std::vector<std::string> problemsOf(const std::string& scene) {
 
 TEST(Navigation, TheScenesPutEveryHolderOnItsViewsFrame) {
   platform::Library game;
-  ASSERT_TRUE(game.loadDirectory(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes").ok());
+  ASSERT_TRUE(game.loadDirectories(testing_support::gameSceneFolders()).ok());
   EXPECT_EQ(checkWallViews(game), std::vector<std::string>{});
 
   EXPECT_TRUE(problemsOf(rootWith({4, 5, 6, 7, 8, 9, 10})).empty());

@@ -9,6 +9,7 @@
 
 #include "platform/core/library.hpp"
 #include "tests/support/damage.hpp"
+#include "tests/support/game_scenes.hpp"
 #include "tests/support/temp_dir.hpp"
 
 using namespace platform;
@@ -172,6 +173,48 @@ TEST(SceneFiles, AMissingPictureIsNamedWithItsFolder) {
       << r.errors[0];
 }
 
+TEST(SceneFiles, SeveralFoldersLoadTogetherEachWithThePicturesBesideIt) {
+  namespace fs = std::filesystem;
+  testing_support::TempDir tmp("velmoss-scenes");
+  ASSERT_TRUE(tmp.ok());
+  const fs::path shell = fs::path(tmp.path()) / "assets", house = fs::path(tmp.path()) / "house";
+  for (const fs::path& d : {shell, house}) {
+    fs::create_directories(d / "scenes");
+    fs::create_directories(d / "images");
+  }
+  std::ofstream(shell / "images" / "frame.png") << "png";
+  std::ofstream(house / "images" / "wall.png") << "png";
+  std::ofstream(shell / "scenes" / "shell.json")
+      << R"({"root": "Root", "symbols": [{"name": "Root", "graphics": [{"image": "frame.png", "box": [0, 0, 1, 1]}],
+                                          "children": [{"name": "wall", "symbol": "Wall"}]}]})";
+  std::ofstream(house / "scenes" / "wall.json")
+      << R"({"symbols": [{"name": "Wall", "children": [{"name": "pic", "graphics": [{"image": "wall.png", "box": [0, 0, 1, 1]}]}]}]})";
+
+  Library lib;
+  lib.assetDir = shell.string();
+  auto r = lib.loadDirectories({(shell / "scenes").string(), (house / "scenes").string()});
+  ASSERT_TRUE(r.ok()) << r.errors.front();
+  // The shell's pictures stay where the renderer looks; the other folder's
+  // are named by their full path.
+  EXPECT_EQ(lib.symbol("Root")->graphics[0].image, "frame.png");
+  const std::string wall = lib.symbol("Wall")->children[0].graphics[0].image;
+  EXPECT_TRUE(fs::path(wall).is_absolute()) << wall;
+  EXPECT_TRUE(fs::equivalent(wall, house / "images" / "wall.png")) << wall;
+
+  // A picture the other folder lacks is named with that folder's images/,
+  // even where the shell has a picture of that name.
+  std::ofstream(house / "scenes" / "wall.json")
+      << R"({"symbols": [{"name": "Wall", "graphics": [{"image": "frame.png", "box": [0, 0, 1, 1]}]}]})";
+  Library again;
+  again.assetDir = shell.string();
+  r = again.loadDirectories({(shell / "scenes").string(), (house / "scenes").string()});
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_NE(r.errors[0].find("wall.json: symbol 'Wall': graphics[0]: image: no picture \"frame.png\" in " +
+                             (house / "images").string()),
+            std::string::npos)
+      << r.errors[0];
+}
+
 TEST(SceneFiles, DamagedCopiesOfTheGamesScenesAreReportedNeverCrash) {
   // Every scene file of the game, each damaged a few hundred ways and loaded
   // with the others intact: loading must answer with messages that each name
@@ -179,12 +222,13 @@ TEST(SceneFiles, DamagedCopiesOfTheGamesScenesAreReportedNeverCrash) {
   // through every frame of its root.
   namespace fs = std::filesystem;
   std::vector<std::pair<std::string, std::string>> files;  // name, text
-  for (auto& entry : fs::directory_iterator(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes")) {
-    std::ifstream in(entry.path());
-    files.emplace_back(entry.path().filename().string(),
-                       std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    ASSERT_FALSE(files.back().second.empty());
-  }
+  for (const std::string& folder : testing_support::gameSceneFolders())
+    for (auto& entry : fs::directory_iterator(folder)) {
+      std::ifstream in(entry.path());
+      files.emplace_back(entry.path().filename().string(),
+                         std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+      ASSERT_FALSE(files.back().second.empty());
+    }
   std::mt19937 rng(1234);
   for (size_t d = 0; d < files.size(); ++d) {
     Library others;  // the intact files, read once
@@ -322,7 +366,7 @@ TEST(SceneParams, MistakesNameTheFileTheSymbolAndThePlacement) {
 
 TEST(SceneParams, TheGamesSevenViewHoldersAreOneSymbolEachWithItsWall) {
   Library lib;
-  auto r = lib.loadDirectory(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes");
+  auto r = lib.loadDirectories(testing_support::gameSceneFolders());
   ASSERT_TRUE(r.ok()) << r.errors.front();
   auto root = lib.create(lib.rootSymbol());
   const char* walls[] = {"WallMain", "WallF1", "WallF2", "WallF3", "WallF4", "WallF5", "WallF6"};

@@ -9,6 +9,7 @@
 #include "platform/core/library.hpp"
 #include "platform/core/scene_text.hpp"
 #include "tests/support/damage.hpp"
+#include "tests/support/game_scenes.hpp"
 
 using namespace platform;
 
@@ -44,11 +45,12 @@ Loaded loadedFrom(const std::string& text) { return loadedFrom(Files{{"scene.jso
 
 Files gameSceneFiles() {
   Files files;
-  for (auto& entry : std::filesystem::directory_iterator(std::string(VELMOSS_SOURCE_DIR) + "/assets/scenes")) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    files.emplace_back(entry.path().filename().string(),
-                       std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-  }
+  for (const std::string& folder : testing_support::gameSceneFolders())
+    for (auto& entry : std::filesystem::directory_iterator(folder)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      files.emplace_back(entry.path().filename().string(),
+                         std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
   return files;
 }
 
@@ -95,6 +97,32 @@ TEST(SceneLayout, EachGraphicChildKeyAndLabelMapSitsOnOneLine) {
   EXPECT_EQ(format(canonical), canonical);
   EXPECT_EQ(format("[1, 2.0]"), "[1, 2.0]\n");  // not a scene, but still JSON
   EXPECT_EQ(format("{}"), "{\n}\n");
+}
+
+TEST(SceneLayout, ADataFileOfRowsHasARowALineAndABlockForARowWithRows) {
+  const std::string messy = R"({"views": [{"right": "f1", "view": "main", "closeUps": [{"doneWhen": ["stick1"], "closeUp": "m1"},
+      {"closeUp": "m2"}], "loose": ["crowbar"], "upArrow": true}, {"view": "f6"}, {"view": "f7"}]})";
+  const char* canonical = R"({
+  "views": [
+    {
+      "view": "main", "loose": ["crowbar"], "right": "f1", "upArrow": true,
+      "closeUps": [
+        {"closeUp": "m1", "doneWhen": ["stick1"]},
+        {"closeUp": "m2"}
+      ]
+    },
+
+    {"view": "f6"},
+
+    {"view": "f7"}
+  ]
+}
+)";
+  EXPECT_EQ(format(messy), canonical);
+  EXPECT_EQ(format(canonical), canonical);
+  // Rows that are all one line each follow each other without blank lines.
+  EXPECT_EQ(format(R"({"rules": [{"sets": "a_hit", "item": "pipe"}, {"item": "key"}]})"),
+            "{\n  \"rules\": [\n    {\"item\": \"pipe\", \"sets\": \"a_hit\"},\n    {\"item\": \"key\"}\n  ]\n}\n");
 }
 
 TEST(SceneLayout, FormattingKeepsWhatLoads) {

@@ -359,6 +359,31 @@ TEST(Bitmap, BoxBlurWeights) {
   }
 }
 
+TEST(Bitmap, HalvedAveragesBlocksAndKeepsTransparentOutOfTheColour) {
+  // 3 x 3: the 2 x 2 block top left is red, white, red and transparent; the
+  // odd last column and row make blocks of their own.
+  const Color red{255, 0, 0, 255}, white{255, 255, 255, 255}, green{0, 255, 0, 255};
+  Bitmap b(3, 3);
+  b.setPixel(0, 0, red);
+  b.setPixel(1, 0, white);
+  b.setPixel(0, 1, red);
+  b.setPixel(2, 0, green);
+  b.setPixel(2, 2, white);
+  const Bitmap h = halved(b);
+  ASSERT_EQ(h.w, 2);
+  ASSERT_EQ(h.h, 2);
+  const Color tl = h.pixel(0, 0);
+  EXPECT_EQ(tl.r, 255);  // the transparent pixel darkens nothing
+  EXPECT_EQ(tl.g, 85);
+  EXPECT_EQ(tl.a, 191);  // but thins the alpha
+  EXPECT_EQ(h.pixel(1, 0).g, 255);
+  EXPECT_EQ(h.pixel(1, 0).a, 128);  // a 1 x 2 block, one of them green
+  EXPECT_EQ(h.pixel(0, 1).a, 0);
+  EXPECT_EQ(h.pixel(1, 1).r, 255);
+  EXPECT_EQ(h.pixel(1, 1).a, 255);
+  EXPECT_TRUE(halved(Bitmap()).empty());
+}
+
 TEST_F(RenderTest, RegisteredBitmapIsDrawnByItsMemoryName) {
   Bitmap red(2, 2), green(2, 2);
   for (auto& p : red.rgba) p = Bitmap::pack(kRed);
