@@ -12,6 +12,10 @@
 #include "platform/os/network.hpp"
 #include "platform/os/picture_loader.hpp"
 #include "platform/os/store.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/os/web_page.hpp"
+#include "platform/os/web_picture_loader.hpp"
+#endif
 #include "platform/core/text.hpp"
 #include "platform/render/pictures.hpp"
 
@@ -47,6 +51,7 @@ bool GameApp::start(std::string* error) {
   cfg.fps = settings_.number("fps");  // within the setting's range
   engine_ = std::make_unique<platform::Engine>(cfg);
   lifecycle_ = std::make_unique<platform::Lifecycle>();
+  lifecycle_->setCanQuit(options_.canQuit);
 
   std::string dataDir = options_.dataDir;
   if (dataDir.empty()) dataDir = settings_.get("data.dir");
@@ -90,12 +95,22 @@ bool GameApp::start(std::string* error) {
     recordingBrowser_ = browser.get();
     browser_ = std::move(browser);
   } else {
+#ifdef __EMSCRIPTEN__
+    // A page in the browser: its services follow what the browser says.
+    auto audio = std::make_unique<platform::PageAudio>(assets);
+    pageAudio_ = audio.get();
+    audio_ = std::move(audio);
+    network_ = std::make_unique<platform::BrowserNetwork>();
+    browser_ = std::make_unique<platform::PageBrowser>();
+    pictures_ = std::make_unique<platform::FetchPictureLoader>(engine_->timers, assets, pictureLimits);
+#else
     audio_ = std::make_unique<platform::SdlAudio>(assets);
     network_ = std::make_unique<platform::SystemNetwork>();
     browser_ = std::make_unique<platform::SystemBrowser>();
     pictures_ = std::make_unique<platform::ThreadedPictureLoader>(engine_->timers, assets, pictureLimits);
     // A light poll of the network interfaces stands in for the system's notice.
     engine_->timers.every(std::chrono::milliseconds(2000), [this] { network_->poll(); });
+#endif
   }
   adverts_ = std::make_unique<platform::SimulatedAdverts>(engine_->timers, *browser_, adOptions,
                                                           engine_->stage.width(), engine_->stage.height());

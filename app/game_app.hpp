@@ -15,6 +15,7 @@ class RecordingBrowser;
 class SimulatedAdverts;
 class PictureLoader;
 class HeadlessPictureLoader;
+class PageAudio;
 }  // namespace platform
 
 namespace velmoss {
@@ -25,6 +26,7 @@ struct AppOptions {
   std::string dataDir;    // where the save store lives
   std::string assetsDir;  // scenes, images, sounds
   std::string houseDir;   // the house played (its data, scenes and pictures); "": <assetsDir>/house
+  bool canQuit = true;    // false: the host cannot be left from within (a page)
 };
 
 class GameApp {
@@ -56,6 +58,8 @@ class GameApp {
   platform::FakeNetwork* fakeNetwork() { return fakeNetwork_; }
   platform::RecordingBrowser* recordingBrowser() { return recordingBrowser_; }
   platform::HeadlessPictureLoader* headlessPictures() { return headlessPictures_; }
+  // The page's sound (the browser build); null elsewhere.
+  platform::PageAudio* pageAudio() { return pageAudio_; }
 
  private:
   AppOptions options_;
@@ -75,6 +79,7 @@ class GameApp {
   platform::FakeNetwork* fakeNetwork_ = nullptr;
   platform::RecordingBrowser* recordingBrowser_ = nullptr;
   platform::HeadlessPictureLoader* headlessPictures_ = nullptr;
+  platform::PageAudio* pageAudio_ = nullptr;
 };
 
 // Where the assets are when no --assets is given: beside the build folder of

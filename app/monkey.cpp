@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -234,7 +236,7 @@ struct Monkey::Impl {
       if (!seen.insert(id).second)
         return fail("held", "the held list " + describeList(ads->array) + " holds " + std::to_string(id) + " twice");
       if (!taken(*ads, id))
-        return fail("taken", "item " + std::to_string(id) + " is held but its taken flag " + flagOf(id) +
+        return fail("taken", "item " + std::to_string(id) + " is held but its taken flag " + flagOf(*ads, id) +
                                  " is not set (held list " + describeList(ads->array) + ")");
     }
   }
@@ -242,12 +244,12 @@ struct Monkey::Impl {
   // Whether item `id` counts as taken: its taken flag in the catalogue, or
   // for a counted kind one of its pieces picked up.
   bool taken(const Ads& ads, int id) {
-    if (const CountedKind* kind = countedKind(id)) {
-      for (int i = 0; i < kind->pieces; ++i)
-        if (kind->piece[i] && ads.myVar.*(kind->piece[i]) == 1) return true;
+    if (const CountedKind* kind = ads.house().countedKind(id)) {
+      for (int MyVar::*piece : kind->piece)
+        if (ads.myVar.*piece == 1) return true;
       return false;
     }
-    const Item* it = item(id);
+    const Item* it = ads.house().item(id);
     if (!it || !it->taken) {
       unmapped_.insert(id);
       return true;
@@ -255,8 +257,8 @@ struct Monkey::Impl {
     return ads.myVar.*(it->taken);
   }
 
-  std::string flagOf(int id) const {
-    const Item* it = item(id);
+  std::string flagOf(const Ads& ads, int id) const {
+    const Item* it = ads.house().item(id);
     return it ? std::string(it->name) + "_taken" : "item" + std::to_string(id) + "_taken";
   }
 
@@ -373,6 +375,7 @@ struct Outcome {
   std::optional<Failure> failure;
   std::string summary;
   bool cannotStart = false;
+  std::string noChild;  // why nothing could be played at all
 };
 
 class Pipe {
@@ -412,10 +415,17 @@ Outcome inChild(const std::function<int(Pipe&)>& body, bool quiet) {
   std::cout.flush();
   std::cerr.flush();
   if (::pipe(fds) != 0) {
-    out.failure = Failure{"crash", "cannot make a pipe"};
+    out.noChild = std::string("cannot make a pipe: ") + std::strerror(errno);
     return out;
   }
   const pid_t pid = ::fork();
+  if (pid < 0) {
+    // No child, so nothing was played: that is no pass.
+    out.noChild = std::string("cannot start a process to play in: ") + std::strerror(errno);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return out;
+  }
   if (pid == 0) {
     ::close(fds[0]);
     if (quiet) {
@@ -568,6 +578,10 @@ int runMonkey(const AppOptions& app, const platform::Settings& settings, const M
           return 0;
         },
         false);
+  }
+  if (!run.noChild.empty()) {
+    std::cerr << "velmoss: the monkey played nothing: " << run.noChild << "\n";
+    return 1;
   }
   if (run.cannotStart) return 3;
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -26,7 +26,7 @@ std::vector<platform::SettingDef> gameSettings() {
        T::Text, 0, 0, {"auto", "software", "accelerated"}},
       {"data.dir", "", "folder of the save store (empty: the per-user data folder)", T::Text},
       {"trace.screens", "false", "print \"screen LABEL\" on stdout each time the game shows a screen (for scripts that drive the window)", T::Flag},
-      {"trace.frames", "false", "print \"first-frame T\" when the window first shows a frame (T: nanoseconds since 1970), \"frame MS\" for every frame shown (MS: milliseconds its turn took) and \"presented N\" once a second (frames shown so far), for scripts that measure the window", T::Flag},
+      {"trace.frames", "false", "print \"first-frame T\" when the window first shows a frame (T: nanoseconds since 1970), \"frame MS\" for every turn of the loop that showed a frame and \"prepare MS\" for one that only made pictures ready (MS: milliseconds the turn took) and \"presented N\" once a second (frames shown so far), for scripts that measure the window", T::Flag},
 
       // Outside pages, opened in the system browser.
       {"url.walkthroughVideo", "https://games.example.com/velmoss/walkthrough-video",

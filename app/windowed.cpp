@@ -1,6 +1,7 @@
 #include "app/windowed.hpp"
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 #if defined(__GLIBC__)
@@ -11,6 +12,19 @@
 #include "platform/os/window.hpp"
 
 namespace velmoss {
+
+void traceScreens(platform::Stage& stage, std::ostream& out) {
+  // The stage calls a copy of its listeners each frame: what was shown last
+  // lives outside the listener.
+  auto shown = std::make_shared<std::string>();
+  stage.onFrame("trace.screens", [&stage, &out, shown] {
+    const auto& root = stage.root();
+    std::string label = root ? root->currentLabel() : std::string();
+    if (label == *shown) return;
+    *shown = label;
+    out << "screen " << (label.empty() ? "-" : label) << std::endl;
+  });
+}
 
 int runWindowed(const AppOptions& options, const platform::Settings& settings) {
 #if defined(__GLIBC__)
@@ -42,17 +56,7 @@ int runWindowed(const AppOptions& options, const platform::Settings& settings) {
     std::cerr << "velmoss: " << error << "\n";
     return 1;
   }
-  if (settings.flag("trace.screens")) {
-    // A script driving the window waits for these instead of guessing times.
-    auto& stage = app.engine().stage;
-    stage.onFrame("trace.screens", [&stage, shown = std::string()]() mutable {
-      const auto& root = stage.root();
-      std::string label = root ? root->currentLabel() : std::string();
-      if (label == shown) return;
-      shown = label;
-      std::cout << "screen " << (label.empty() ? "-" : label) << std::endl;
-    });
-  }
+  if (settings.flag("trace.screens")) traceScreens(app.engine().stage, std::cout);
   return window->run(app.engine(), app.lifecycle(), [&] { return app.adverts().overlay(); },
                      [&](platform::Point p) { return app.adverts().tap(p); });
 }

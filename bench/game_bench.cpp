@@ -2,13 +2,17 @@
 // scenes and played into a screen, then timed for one stage frame (update)
 // and for drawing the stage on a software surface the size of a phone's
 // screen and of a large one, and for the fingerprint the window compares
-// before it draws. And the headless runner playing a new game from its start.
+// before it draws; a change of wall view as the window's loop makes it,
+// with its longest turn; and the headless runner playing a new game from
+// its start.
 //
 // A screen is reached by play-script lines run from a fresh start, so a new
 // case (a close-up open, a drag in flight) is one more row of kScreens.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +148,97 @@ void drawScreen(benchmark::State& state, const Screen* s, bool flying) {
 }
 void BM_ScreenDraw(benchmark::State& state, const Screen* s) { drawScreen(state, s, false); }
 void BM_ScreenDrawFlying(benchmark::State& state, const Screen* s) { drawScreen(state, s, true); }
+
+// A change of wall view as the window makes it, on a software surface of
+// w x h: from the press on an arrow to the end of the cover's fade, each
+// turn of the loop as the window runs it (the stage moved on by the time
+// the turns took, a frame drawn when it looks different, then, with
+// `ahead`, the pictures of what comes next made in the time left before
+// the next frame; without, every picture rasterised when a frame first
+// draws it). The time is the processor time of a change; longest_ms is its
+// longest turn (a frame over 16 ms drops one of a 60 Hz display), the
+// worst of all the changes timed. The walk goes right from "main" to "f5"
+// and left back, with a renderer of its own for each change, so that the
+// view ahead was never drawn before.
+void BM_ViewChange(benchmark::State& state) {
+  Played p(kScreens[0]);
+  if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const bool ahead = state.range(2) != 0;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!sdl) return state.SkipWithError("no software renderer");
+  platform::Engine& engine = p.engine();
+  platform::Stage& stage = engine.stage;
+  auto& ads = p.app->adverts();
+  const char* route[] = {"main", "f1", "f2", "f3", "f4", "f5"};
+  int at = 0, dir = 1;
+  double longest = 0, turns = 0, standIns = 0, changes = 0;
+  using Clock = std::chrono::steady_clock;
+  auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+  for (auto _ : state) {
+    if (at + dir < 0 || at + dir > 5) dir = -dir;
+    const std::string to = route[at + dir];
+    platform::Renderer r(sdl, p.app->options().assetsDir);
+    r.setKeepsPixels(true);
+    r.setProgressive(ahead);
+    platform::RedrawGate gate;
+    // The view the change starts from, drawn and standing still (its
+    // pictures made as the window makes them).
+    for (int k = 0; k < 3; ++k) {
+      r.drawStage(stage, ads.overlay());
+      r.endFrame();
+      while (r.prepare(stage, 1000)) {
+      }
+      engine.frames(1);
+    }
+    const platform::Point arrow = dir > 0 ? platform::Point{900, 320} : platform::Point{160, 320};
+    stage.press(arrow);
+    stage.release(arrow);
+    double busy = 0, elapsed = 0, since = 0;
+    const std::size_t standIns0 = r.standIns();
+    // Until the cover has let the view ahead show through and stopped.
+    const platform::Clip& cover = stage.root()->at("BlackTween");
+    while (since < 250 || stage.root()->currentLabel() != to || cover.currentFrame() < cover.totalFrames()) {
+      if (since > 3000) return state.SkipWithError(("no change to " + to).c_str());
+      const auto t0 = Clock::now();
+      engine.advance(elapsed);
+      const bool due = gate.due(stage, ads.overlay());
+      if (due) {
+        r.drawStage(stage, ads.overlay());
+        r.flush();
+        r.endFrame();
+      }
+      const double waitMs = double(engine.nextFrameAt() - engine.now()) / 1000.0;
+      const double budget = ahead ? platform::Renderer::prepareBudget(msSince(t0), waitMs - msSince(t0)) : 0;
+      const bool more = budget > 0 && r.prepare(stage, budget);
+      const double turn = msSince(t0);
+      busy += turn;
+      longest = std::max(longest, turn);
+      if (due || more) ++turns;
+      // The window sleeps until the next frame is due when there is no more to make.
+      elapsed = more ? turn : std::max(turn, waitMs);
+      since += elapsed;
+    }
+    state.SetIterationTime(busy / 1000);
+    standIns += double(r.standIns() - standIns0);
+    ++changes;
+    at += dir;
+  }
+  state.counters["longest_ms"] = longest;
+  state.counters["turns"] = benchmark::Counter(turns / std::max(changes, 1.0));
+  state.counters["stand_ins"] = benchmark::Counter(standIns / std::max(changes, 1.0));
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_ViewChange)
+    ->ArgNames({"w", "h", "ahead"})
+    ->Args({960, 640, 0})
+    ->Args({960, 640, 1})
+    ->Args({1920, 1280, 0})
+    ->Args({1920, 1280, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The headless runner, from the process's point of view: the game starts,
 // plays the title and the introduction into "main" and stays a minute.

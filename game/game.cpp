@@ -89,15 +89,15 @@ class VelmossGame : public Game {
     installShell(services_, record_, *house_);
     installServices(services_);
     installEffects(services_);
-    installInventory(services_.engine.library);
-    installScenes(services_.engine.library);
+    installInventory(services_.engine.library, *house_);
+    installScenes(services_.engine.library, *house_);
   }
 
   std::vector<std::string> check(const platform::Library& library) const override {
     std::vector<std::string> problems = house_->check(library);
-    for (auto& p : checkWallViews(library)) problems.push_back(std::move(p));
+    for (auto& p : checkWallViews(library, *house_)) problems.push_back(std::move(p));
     for (auto& p : checkSnowPlacements(library)) problems.push_back(std::move(p));
-    for (auto& p : checkScenes(library)) problems.push_back(std::move(p));
+    for (auto& p : checkScenes(library, *house_)) problems.push_back(std::move(p));
     return problems;
   }
 

@@ -32,7 +32,10 @@ if(save)
   endif()
   file(COPY_FILE ${save} ${data}/velmoss.json)
 endif()
-execute_process(COMMAND ${VELMOSS} --headless --script ${SCRIPT} --data-dir ${data} ${assets}
+# LAUNCHER runs VELMOSS when it is no executable of its own (node, for the
+# browser build's runner).
+separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
+execute_process(COMMAND ${launcher} ${VELMOSS} --headless --script ${SCRIPT} --data-dir ${data} ${assets}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
 message("${out}${err}")
 file(REMOVE_RECURSE ${data})

@@ -1,5 +1,6 @@
-// Makes the game's sounds: the background tune `bgSound` and the two clicks
-// `Button` and `button`, as 16-bit mono PCM WAV files, each under the file
+// Makes the game's sounds: the background tune `bgSound`, the two clicks
+// `Button` and `button` and the soft knock `Miss` of a try that did not
+// work, as 16-bit mono PCM WAV files, each under the file
 // name that assets/sounds/sounds.json gives it (the two clicks differ only by
 // case, their files must not).
 //
@@ -107,6 +108,14 @@ Samples click(double hz, double lenSec, std::uint32_t seed) {
   return s;
 }
 
+// Two soft, low knocks, the second lower: a try that did not work.
+Samples knock() {
+  Samples s(static_cast<std::size_t>(0.2 * kRate), 0.0);
+  addNote(s, 0.0, 0.09, noteHz(-19), 0.35, 0.004);
+  addNote(s, 0.095, 0.1, noteHz(-24), 0.3, 0.004);
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +140,7 @@ int main(int argc, char** argv) {
       {"bgSound", backgroundTune()},
       {"Button", click(1500, 0.06, 7)},
       {"button", click(2100, 0.045, 11)},
+      {"Miss", knock()},
   };
   for (const auto& [name, samples] : sounds) {
     std::string path = dir + "/" + files.file(name);

@@ -8,8 +8,9 @@
 # With --moves N it then walks N changes of wall view, right from "main" to
 # "f5" and left back again, each to a view it has not shown for a while or
 # at all, and prints for each the processor time from the press to the end
-# of the fade and the longest frame on the way (the time of the turn that
-# showed it), and the medians of both.
+# of the fade, the longest frame on the way (the time of the loop's turn
+# that showed it) and the longest turn of any kind (one that only made
+# pictures ready too), and the medians of these.
 #
 # Usage: tools/window-cost.sh path/to/velmoss [SECONDS [WIDTHxHEIGHT]] [--moves N] [--set KEY=VALUE ...]
 #   tools/window-cost.sh build/velmoss 10 1920x1280 --set window.renderer=software
@@ -64,19 +65,23 @@ renderer=$(grep '^renderer ' "$work/game.log" | head -n 1 | cut -d' ' -f2- || tr
 
 # The walk: the views in a row along the right arrows, there and back.
 route=(main f1 f2 f3 f4 f5)
-frames_so_far() { grep -c '^frame ' "$work/game.log" || true; }
+turns_so_far() { grep -c '^frame \|^prepare ' "$work/game.log" || true; }
+# The longest turn since the first N, of a kind (frame, prepare) or of any ("").
+longest() {
+  grep '^frame \|^prepare ' "$work/game.log" | tail -n +$(($2 + 1)) |
+    awk -v kind="$1" '(kind == "" || $1 == kind) && $2 > m { m = $2 } END { printf "%.1f", m }'
+}
 move_report=""
 at=0 dir=1
 for ((k = 0; k < moves; k++)); do
   if ((at + dir < 0 || at + dir >= ${#route[@]})); then dir=$((-dir)); fi
   to=${route[at + dir]}
-  shown0=$(frames_so_far); t0=$(cpu_ticks)
+  turns0=$(turns_so_far); t0=$(cpu_ticks)
   if ((dir > 0)); then click 900 320; else click 160 320; fi   # Right, Left
   wait_screen_after "$to" 10 "$(grep -c '^screen ' "$work/game.log")"
   sleep 0.8       # the cover's fade, and a little more
   t1=$(cpu_ticks)
-  worst=$(grep '^frame ' "$work/game.log" | tail -n +$((shown0 + 1)) | awk '$2 > m { m = $2 } END { printf "%.1f", m }')
-  move_report+="${route[at]} $to $(( (t1 - t0) * 1000 / clk )) $worst"$'\n'
+  move_report+="${route[at]} $to $(( (t1 - t0) * 1000 / clk )) $(longest frame "$turns0") $(longest "" "$turns0")"$'\n'
   at=$((at + dir))
   xdotool mousemove --window "$win" 4 $(( height / 3 ))
   sleep 0.3
@@ -101,6 +106,8 @@ if ((moves > 0)); then
       for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
       return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }
-    { n++; cpu[n] = $3; worst[n] = $4; printf "move %s -> %s: cpu %d ms, longest frame %.1f ms\n", $1, $2, $3, $4 }
-    END { printf "moves: %d, median cpu %.0f ms, median longest frame %.1f ms\n", n, median(cpu, n), median(worst, n) }'
+    { n++; cpu[n] = $3; worst[n] = $4; turn[n] = $5
+      printf "move %s -> %s: cpu %d ms, longest frame %.1f ms, longest turn %.1f ms\n", $1, $2, $3, $4, $5 }
+    END { printf "moves: %d, median cpu %.0f ms, median longest frame %.1f ms, median longest turn %.1f ms\n",
+                 n, median(cpu, n), median(worst, n), median(turn, n) }'
 fi

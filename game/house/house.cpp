@@ -9,7 +9,7 @@
 namespace velmoss {
 
 const std::vector<std::string>& House::fileNames() {
-  static const std::vector<std::string> names{};
+  static const std::vector<std::string> names{"items", "views"};
   return names;
 }
 
@@ -28,9 +28,15 @@ std::unique_ptr<House> House::load(const std::string& dir, std::vector<std::stri
       problems.push_back(p.string() + ": not a file of a house (docs/house-format.md)");
   }
   auto house = std::unique_ptr<House>(new House(dir));
+  house->readItems(problems);
+  house->readViews(problems);
   return house;
 }
 
-std::vector<std::string> House::check(const platform::Library&) { return {}; }
+std::vector<std::string> House::check(const platform::Library& library) {
+  std::vector<std::string> problems = checkItems(library);
+  for (auto& p : checkViews(library)) problems.push_back(std::move(p));
+  return problems;
+}
 
 }  // namespace velmoss

@@ -9,8 +9,13 @@
 // clips by their paths and classes; the scenes are matched against it when
 // they are loaded (check()), which also works out what derives from them.
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "house/items.hpp"
+#include "house/views.hpp"
 
 namespace platform {
 class Library;
@@ -31,13 +36,57 @@ class House {
 
   const std::string& dir() const { return dir_; }
 
+  // ---- items (items.json) ----
+  std::span<const Item> items() const { return items_; }
+  // The item of an id; null for an id that is none of the house's.
+  const Item* item(int id) const;
+  const Item* itemNamed(std::string_view name) const;
+  // An id the player can hold.
+  bool holdable(int id) const { return item(id) != nullptr; }
+  // The item a consumer operation takes out of the strip; null for a name
+  // that is none.
+  const Item* itemConsumedBy(std::string_view op) const;
+  PickUp pickUp(std::string_view child) const;
+  // The taken flag of the item a pick-up child hands over; null for a name
+  // that hands over no such item (a counted piece has none).
+  bool MyVar::*takenFlag(std::string_view child) const;
+
+  std::span<const CountedKind> countedKinds() const { return counted_; }
+  // The kind whose slot is `slot`, or the one named so ("Stick"); null for none.
+  const CountedKind* countedKind(int slot) const;
+  const CountedKind* countedKindNamed(std::string_view name) const;
+
+  std::span<const Decision> decisions() const { return decisions_; }
+  const Decision* decision(std::string_view callback) const;
+
+  // ---- wall views (views.json) ----
+  std::span<const View> views() const { return views_; }
+  // The view on a label of the main timeline, or shown by a holder; null for none.
+  const View* view(std::string_view label) const;
+  const View* viewOfHolder(std::string_view holder) const;
+  // Where a new game arrives: the first view of the list; null in a house of none.
+  const View* firstView() const { return views_.empty() ? nullptr : &views_.front(); }
+  // The label an arrow leads to from a view; empty when it leads nowhere.
+  std::string_view arrowTarget(std::string_view fromLabel, Arrow arrow) const;
+  // The most close-ups a view has (the highest number TopCount can hold).
+  int mostCloseUps() const;
+
   // The data files a house folder may hold; any other *.json there is a
   // problem, so that a misnamed file is not quietly left out.
   static const std::vector<std::string>& fileNames();
 
  private:
   explicit House(std::string dir) : dir_(std::move(dir)) {}
+  void readItems(std::vector<std::string>& problems);
+  std::vector<std::string> checkItems(const platform::Library& library);
+  void readViews(std::vector<std::string>& problems);
+  std::vector<std::string> checkViews(const platform::Library& library);
+
   std::string dir_;
+  std::vector<Item> items_;
+  std::vector<CountedKind> counted_;
+  std::vector<Decision> decisions_;
+  std::vector<View> views_;
 };
 
 }  // namespace velmoss

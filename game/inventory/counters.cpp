@@ -1,5 +1,6 @@
 #include "inventory/counters.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -13,43 +14,19 @@ using platform::Prop;
 
 namespace {
 
-constexpr CountedKind kKinds[] = {
-    {"Stick", 9, &MyVar::StickCount, 3,
-     {&MyVar::stick1, &MyVar::stick2, &MyVar::stick3, nullptr},
-     {&MyVar::stick1_hit, &MyVar::stick2_hit, &MyVar::stick3_hit, nullptr}},
-    {"Blue", 14, &MyVar::BlueCount, 2,
-     {&MyVar::blue1, &MyVar::blue2, nullptr, nullptr},
-     {&MyVar::blue1_hit, &MyVar::blue2_hit, nullptr, nullptr}},
-    {"Battery", 30, &MyVar::BatteryCount, 4,
-     {&MyVar::battery1, &MyVar::battery2, &MyVar::battery3, &MyVar::battery4},
-     {&MyVar::battery1_hit, &MyVar::battery2_hit, &MyVar::battery3_hit, &MyVar::battery4_hit}},
-    {"Yellow", 37, &MyVar::YellowCount, 2,
-     {&MyVar::yellow1, &MyVar::yellow2, nullptr, nullptr},
-     {&MyVar::yellow1_hit, &MyVar::yellow2_hit, nullptr, nullptr}, "photofun"},
-    {"Green", 38, &MyVar::GreenCount, 2,
-     {&MyVar::green1, &MyVar::green2, nullptr, nullptr},
-     {&MyVar::green1_hit, &MyVar::green2_hit, nullptr, nullptr}, "pasifun"},
-};
-
-// Where the short flight of a later piece shows it, and how large.
+// Where the short flight of a later piece shows it, and how large; the
+// strip turns to the slot's page meanwhile (the flight takes 0.7 s).
 constexpr double kShowX = 470, kShowY = 230, kShowScale = 3;
+constexpr platform::Seconds kToSlotPage = 0.6s;
 
 }  // namespace
-
-std::span<const CountedKind> countedKinds() { return kKinds; }
-
-const CountedKind* countedKind(int slot) {
-  for (const auto& k : kKinds)
-    if (k.slot == slot) return &k;
-  return nullptr;
-}
 
 void Counters::textFun(const CountedKind& k) {
   ads_.root().at("pannals/content/md" + std::to_string(k.slot) + "/gtxt").setText(std::to_string(ads_.myVar.*k.count));
 }
 
 void Counters::writeAll() {
-  for (const auto& k : kKinds) textFun(k);
+  for (const auto& k : ads_.house().countedKinds()) textFun(k);
 }
 
 void Counters::countFun1(const CountedKind& k) {
@@ -63,17 +40,19 @@ void Counters::countFun2(const CountedKind& k) {
 }
 
 void Counters::takeFun(const CountedKind& k) {
-  bool allPlaced = true;
-  for (int i = 0; i < k.pieces; ++i) allPlaced = allPlaced && ads_.myVar.*k.placed[i];
+  bool allPlaced = !k.placed.empty();
+  for (bool MyVar::*placed : k.placed) allPlaced = allPlaced && ads_.myVar.*placed;
   if (ads_.myVar.*k.count <= 0 || allPlaced) ads_.strip().takeOut(k.slot);
 }
 
 void Counters::takePiece(const CountedKind& k, int n, platform::Clip& child) {
   MyVar& var = ads_.myVar;
-  if (n < 1 || n > k.pieces || var.*k.piece[n - 1] == 1) return;  // taken once
+  if (n < 1 || n > k.pieces() || var.*k.piece[n - 1] == 1) return;  // taken once
   var.*k.piece[n - 1] = 1;
-  // The examined item that offered a pair leaves the strip with its second piece.
-  if (k.consumes && var.*k.piece[0] == 1 && var.*k.piece[1] == 1) ads_.consume(k.consumes);
+  // The examined item that offered the pieces leaves the strip with the last of them.
+  if (!k.consumes.empty() &&
+      std::all_of(k.piece.begin(), k.piece.end(), [&](int MyVar::*p) { return var.*p == 1; }))
+    ads_.consume(k.consumes);
   child.visible = false;
   child.buttonMode = false;
   child.off(platform::EventType::Press, "takePiece");
@@ -89,6 +68,8 @@ void Counters::takePiece(const CountedKind& k, int n, platform::Clip& child) {
 
 void Counters::startFun1(const CountedKind& k) {
   ads_.DisabledFunc();
+  // The count rises on the kind's slot: the strip turns to its page.
+  ads_.strip().showItem(k.slot, kToSlotPage);
   auto copy = ads_.root().find("called");
   if (!copy) return startTween2(k);
   const auto p = ads_.services.engine.stage.pointer();

@@ -3,9 +3,9 @@
 // batteries. The pieces of a kind share one slot of the strip whose text
 // `gtxt` shows how many are held; the first piece brings the slot in with the
 // full pick-up flight, later ones make a short flight and raise the count.
-// One piece of code serves the five kinds; the table says what differs.
-#include <span>
-
+// One piece of code serves every kind; the house's items say what differs
+// (house/items.hpp).
+#include "house/items.hpp"
 #include "state/my_var.hpp"
 
 namespace platform {
@@ -15,22 +15,6 @@ class Clip;
 namespace velmoss {
 
 class Ads;
-
-struct CountedKind {
-  const char* name;            // "Stick", "Blue", ... as the operations are named
-  int slot;                    // item id of the slot and of the copy's frame
-  int MyVar::*count;           // pieces held now
-  int pieces;                  // pieces in the set
-  int MyVar::*piece[4];        // 1 once that piece is picked up
-  bool MyVar::*placed[4];      // that piece is placed on the target
-  // The consumer operation of Ads that takes the examined item which offered
-  // the pair out of the strip once both pieces are taken (null: none).
-  const char* consumes = nullptr;
-};
-
-std::span<const CountedKind> countedKinds();
-// The kind whose slot is `slot`; null for other items.
-const CountedKind* countedKind(int slot);
 
 class Counters {
  public:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "effects/sign.hpp"
 #include "inventory/catalogue.hpp"
 #include "inventory/item_clips.hpp"
 #include "inventory/panel.hpp"
@@ -19,23 +20,15 @@ namespace {
 
 using V = MyVar;
 
-// The tools that a target holds until its animation decides: the call-back
-// it calls, the item, and the flags that say the item's work is done.
-struct Decision {
-  std::string_view callback;
-  int item;
-  bool MyVar::*done[3];
-};
-constexpr Decision kDecisions[] = {
-    {"brushfun", 42, {&V::numdone}},
-    {"spannerfun", 27, {&V::spanner1_hit, &V::spanner2_hit, &V::spanner3_hit}},
-    {"sissorfun", 33, {&V::sissor_hit, &V::sissor1_hit, &V::sissor2_hit}},
-};
-
 // Where the copy waits after a drop.
 constexpr double kCopyAway = 1500;
 
 constexpr const char* kRelease = "hitfunscheck";
+
+// The copy's flight home to where the slot was pressed, and its wobble on a
+// drop that did nothing: as long as the flight, so it is still when it lands.
+constexpr platform::Seconds kReturnFlight = 300ms;
+constexpr Shake kMissedDrop{Prop::Rotation, 14, kReturnFlight};
 
 }  // namespace
 
@@ -60,11 +53,11 @@ void Drag::pannalscontentclicks(Clip& slot, platform::Point at) {
   valx = static_cast<int>(std::lround(at.x));
   valy = static_cast<int>(std::lround(at.y));
 
-  const Item* it = item(ans);
+  const Item* it = ads_.house().item(ans);
   if (it && it->kind == ItemKind::Examinable && panelLetsExamine(*it)) return examine(*it);
 
   inHand_ = nullptr;
-  if (const CountedKind* k = countedKind(ans)) {
+  if (const CountedKind* k = ads_.house().countedKind(ans)) {
     // One piece goes on the finger; with none counted the drag takes nothing.
     if (ads_.myVar.*k->count >= 1) {
       ads_.counters().countFun1(*k);
@@ -122,7 +115,12 @@ void Drag::hitfunscheck() {
 void Drag::miss() {
   if (inHand_) ads_.counters().countFun2(*inHand_);
   inHand_ = nullptr;
+  // Let go over the strip, the item is only put back; anywhere else it did
+  // nothing, and its copy wobbles on its way home (the same 0.3 s).
+  auto strip = ads_.root().find("pannals");
+  const bool putBack = strip && strip->stageBounds().contains(ads_.services.engine.stage.pointer());
   allhidefun();
+  if (!putBack && dummymovieclip) missSign(ads_, *dummymovieclip, kMissedDrop);
   ads_.abcdefgh = true;
   guardFor(100);
 }
@@ -159,7 +157,7 @@ void Drag::use(const Rule& r) {
       ads_.EnabledFunc();
       ads_.abcdefgh = true;
       allhidefun();
-      if (const CountedKind* k = countedKind(r.item)) ads_.counters().takeFun(*k);
+      if (const CountedKind* k = ads_.house().countedKind(r.item)) ads_.counters().takeFun(*k);
       const CompletionId check = r.check;
       ads_.root().after(100ms, [this, check] { complete(check); });
       guardFor(300);
@@ -197,7 +195,7 @@ void Drag::allhidefun() {
   stage.offRelease(kRelease);
   ads_.coomonboo = false;
   if (!dummymovieclip ||
-      !dummymovieclip->tweenTo({{Prop::X, double(valx)}, {Prop::Y, double(valy)}}, 0.3s,
+      !dummymovieclip->tweenTo({{Prop::X, double(valx)}, {Prop::Y, double(valy)}}, kReturnFlight,
                                [this] { showobjects(); }, platform::Ease::SineIn))
     showobjects();
 }
@@ -213,9 +211,7 @@ void Drag::showobjects() {
 }
 
 void Drag::decide(std::string_view callback) {
-  const Decision* d = nullptr;
-  for (const auto& x : kDecisions)
-    if (x.callback == callback) d = &x;
+  const Decision* d = ads_.house().decision(callback);
   if (!d || holding_ != d->item) return;
   holding_ = 0;
   bool done = true;

@@ -40,12 +40,12 @@ class InventoryStrip : public Behaviour {
 // that a press is known to open the item rather than to pick it up.
 class SlotClip : public ItemSlot {
  public:
-  explicit SlotClip(Clip& c) {
+  SlotClip(Clip& c, const House& house) {
     clip = &c;
-    c.setFrameAction(1, [&c] {
+    c.setFrameAction(1, [&c, &house] {
       const int id = slotItemId(c);
       if (id) c.at("pic").gotoAndStop(id);
-      const Item* i = item(id);
+      const Item* i = house.item(id);
       const bool examinable = i && i->kind == ItemKind::Examinable;
       if (platform::ClipPtr lens = c.find(kSlotLens))
         lens->visible = examinable;
@@ -57,10 +57,10 @@ class SlotClip : public ItemSlot {
 
 }  // namespace
 
-void installInventory(platform::Library& library) {
+void installInventory(platform::Library& library, const House& house) {
   library.registerBehaviour("InventoryStrip", [](Clip& c) { return std::make_unique<InventoryStrip>(c); });
-  library.registerBehaviour("ItemSlot", [](Clip& c) { return std::make_unique<SlotClip>(c); });
-  installPanel(library);
+  library.registerBehaviour("ItemSlot", [&house](Clip& c) { return std::make_unique<SlotClip>(c, house); });
+  installPanel(library, house);
 }
 
 }  // namespace velmoss

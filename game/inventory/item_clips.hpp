@@ -10,6 +10,8 @@ class Library;
 
 namespace velmoss {
 
+class House;
+
 // A slot clip: `id` is its item (set when the slots are armed at the start
 // of play), `free` is set to 0 then and read by nothing.
 struct ItemSlot : platform::Behaviour {
@@ -24,6 +26,6 @@ inline constexpr const char* kSlotLens = "lens";
 // that gives none.
 int slotItemId(const platform::Clip& slot);
 
-void installInventory(platform::Library& library);
+void installInventory(platform::Library& library, const House& house);
 
 }  // namespace velmoss

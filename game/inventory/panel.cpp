@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "inventory/catalogue.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {
@@ -14,29 +13,15 @@ namespace {
 
 constexpr const char* kPanelClass = "ExaminePanel";
 
-// The examinable items and what their pages hold. The tap-order page of
-// item 10 is a picture; showing it is what tells the game the player has
-// seen the order.
-constexpr PanelPage kPages[] = {
-    {7, "Bottle1Prop"},   {12, "RoundProp"},     {19, "YellowProp"}, {21, "GreenProp"},
-    {23, "CarProp"},      {24, "GumProp"},       {41, "PhoneViewClip"},
-    {34, "Brush1Prop"},   {11, "NotesProp"},     {10, "", &MyVar::clue1},
-};
-
-int frameOf(const PanelPage& p) {
-  const Item* i = item(p.item);
-  return i ? i->panelFrame : 0;
-}
-
 // Stops on every frame; a page with a flag sets it on arrival.
 class ExaminePanel : public platform::Behaviour {
  public:
-  explicit ExaminePanel(Clip& c) {
+  ExaminePanel(Clip& c, const House& house) {
     clip = &c;
-    for (const PanelPage& p : kPages) {
-      if (!p.shows) continue;
-      bool MyVar::*flag = p.shows;
-      c.setFrameAction(frameOf(p), [&c, flag] {
+    for (const Item& it : house.items()) {
+      if (!it.seen || !it.panelFrame) continue;
+      bool MyVar::*flag = it.seen;
+      c.setFrameAction(it.panelFrame, [&c, flag] {
         c.stop();
         if (Ads* ads = Ads::of(c)) ads->myVar.*flag = true;
       });
@@ -46,17 +31,16 @@ class ExaminePanel : public platform::Behaviour {
 
 }  // namespace
 
-std::span<const PanelPage> panelPages() { return kPages; }
-
-const PanelPage* panelPageAt(int frame) {
-  for (const PanelPage& p : kPages)
-    if (frameOf(p) == frame) return &p;
+const Item* examinedAt(const House& house, int frame) {
+  if (frame == kPanelClosedFrame) return nullptr;
+  for (const Item& it : house.items())
+    if (it.kind == ItemKind::Examinable && it.panelFrame == frame) return &it;
   return nullptr;
 }
 
-int panelFrames() {
+int panelFrames(const House& house) {
   int last = kPanelClosedFrame;
-  for (const PanelPage& p : kPages) last = std::max(last, frameOf(p));
+  for (const Item& it : house.items()) last = std::max(last, it.panelFrame);
   return last;
 }
 
@@ -74,11 +58,11 @@ void putPanelAway(Clip& panel) {
 
 bool panelOpen(const Clip& panel) { return panel.currentFrame() != kPanelClosedFrame; }
 
-void installPanel(platform::Library& library) {
-  library.registerBehaviour(kPanelClass, [](Clip& c) { return std::make_unique<ExaminePanel>(c); });
+void installPanel(platform::Library& library, const House& house) {
+  library.registerBehaviour(kPanelClass, [&house](Clip& c) { return std::make_unique<ExaminePanel>(c, house); });
 }
 
-std::vector<std::string> checkPanel(const platform::Library& library) {
+std::vector<std::string> checkPanel(const platform::Library& library, const House& house) {
   std::vector<std::string> problems;
   const platform::Symbol* root = library.symbol(library.rootSymbol());
   if (!root || root->className != "Ads") return problems;
@@ -94,9 +78,9 @@ std::vector<std::string> checkPanel(const platform::Library& library) {
   if (!s) return problems;  // the library reports unknown symbols
   const std::string where = s->file + ": symbol '" + s->name + "': ";
   if (s->className != kPanelClass) problems.push_back(where + "class: the examine panel is an \"" + kPanelClass + "\"");
-  if (s->frames < panelFrames())
-    problems.push_back(where + "frames: the examine panel has " + std::to_string(panelFrames()) + ", the symbol " +
-                       std::to_string(s->frames));
+  if (s->frames < panelFrames(house))
+    problems.push_back(where + "frames: the examine panel has " + std::to_string(panelFrames(house)) +
+                       ", the symbol " + std::to_string(s->frames));
   // One close button for every frame, so that one handler serves them all.
   const bool oneButton = std::any_of(s->children.begin(), s->children.end(), [&](const platform::Placement& p) {
     return p.name == kPanelCloseButton && p.firstFrame == 1 && p.lastFrame >= s->frames;
@@ -104,12 +88,13 @@ std::vector<std::string> checkPanel(const platform::Library& library) {
   if (!oneButton)
     problems.push_back(where + "children: no close button " + std::string(kPanelCloseButton) + " placed on frames 1 to " +
                        std::to_string(s->frames));
-  for (const PanelPage& page : kPages) {
-    const int frame = frameOf(page);
+  for (const Item& page : house.items()) {
+    const int frame = page.panelFrame;
+    if (page.kind != ItemKind::Examinable || !frame) continue;
     const platform::Placement* content = nullptr;
     for (const auto& p : s->children)
       if (p.name == kPanelContent && p.onFrame(frame)) content = &p;
-    const std::string of = " on frame " + std::to_string(frame) + " (item " + std::to_string(page.item) + ")";
+    const std::string of = " on frame " + std::to_string(frame) + " (item " + std::to_string(page.id) + ")";
     if (!content) {
       problems.push_back(where + "children: no content " + std::string(kPanelContent) + of);
       continue;
@@ -117,11 +102,6 @@ std::vector<std::string> checkPanel(const platform::Library& library) {
     if (content->firstFrame != frame || content->lastFrame != frame)
       problems.push_back(where + "children: the content " + std::string(kPanelContent) + of +
                          " is placed on other frames too");
-    if (page.content.empty()) continue;
-    const platform::Symbol* cs = library.symbol(content->symbol);
-    if (cs && cs->className != page.content)
-      problems.push_back(where + "children: the content " + std::string(kPanelContent) + of + " is a \"" +
-                         std::string(page.content) + "\"");
   }
   return problems;
 }

@@ -15,6 +15,7 @@
 #include "platform/core/clip.hpp"
 #include "platform/core/geometry.hpp"
 #include "platform/core/library.hpp"
+#include "house/house.hpp"
 #include "state/my_var.hpp"
 
 namespace velmoss {
@@ -30,21 +31,15 @@ inline constexpr platform::Point kPanelClosed{1500, 230};
 // right corner, clear of the stage.
 inline constexpr platform::Point kCopyWhileExamined{900, -100};
 
-// One page of the panel: the item it shows and the class of its content
-// (empty for a page that is a picture only); `shows` is the flag set each
-// time the panel arrives at the page.
-struct PanelPage {
-  int item;
-  std::string_view content;
-  bool MyVar::*shows = nullptr;
-};
-
-std::span<const PanelPage> panelPages();
-// The page on panel frame `frame` (the catalogue's frame of its item); null
-// for the closed frame and frames no item opens.
-const PanelPage* panelPageAt(int frame);
+// The pages of the panel are the house's examinable items, each on the
+// frame its label (named as the item) marks; an item's `seen` flag is set
+// each time the panel arrives at its page.
+//
+// The item whose page is on panel frame `frame`; null for the closed frame
+// and frames no item opens.
+const Item* examinedAt(const House& house, int frame);
 // The panel's last frame: the highest frame of a page.
-int panelFrames();
+int panelFrames(const House& house);
 
 // Puts the panel on the screen at `frame`, or away and closed.
 void showPanelAt(platform::Clip& panel, int frame);
@@ -52,12 +47,12 @@ void putPanelAway(platform::Clip& panel);
 bool panelOpen(const platform::Clip& panel);
 
 // Registers the panel's behaviour (class "ExaminePanel").
-void installPanel(platform::Library& library);
+void installPanel(platform::Library& library, const House& house);
 
 // What the pages expect of the scene: the root places `panel`, of class
 // "ExaminePanel", with the close button on every frame and on each page's
-// frame its content of the page's class. Each problem names the file, the
-// symbol and the place.
-std::vector<std::string> checkPanel(const platform::Library& library);
+// frame its content `dor`, placed on that frame only. Each problem names the
+// file, the symbol and the place.
+std::vector<std::string> checkPanel(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

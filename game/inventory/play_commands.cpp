@@ -20,7 +20,7 @@ using platform::ScriptRunner;
 int heldItem(Ads& game, const std::string& word) {
   const double n = ScriptRunner::number(word, "item id");
   const int id = static_cast<int>(n);
-  if (n != std::floor(n) || !item(id)) throw ScriptError("not an item id: " + word);
+  if (n != std::floor(n) || !game.house().item(id)) throw ScriptError("not an item id: " + word);
   if (std::find(game.array.begin(), game.array.end(), id) == game.array.end())
     throw ScriptError("item " + word + " is not held");
   return id;

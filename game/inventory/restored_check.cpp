@@ -2,17 +2,21 @@
 
 #include <algorithm>
 
-#include "inventory/catalogue.hpp"
-#include "inventory/counters.hpp"
+#include "house/house.hpp"
 #include "inventory/rules.hpp"
 
 namespace velmoss {
 
 namespace {
 
-// The flag that tells that one drop spent item `id`: set by a rule of that
-// item alone. Null when no such flag tells it.
-bool MyVar::*spentFlag(int id) {
+// The flag that tells that one drop spent plain item `id`: set by a rule
+// of that item alone. Null when no such flag tells it (a tool its targets
+// decide on, an item of several uses).
+bool MyVar::*spentFlag(const House& house, const Item& it) {
+  const int id = it.id;
+  if (it.kind != ItemKind::Plain) return nullptr;
+  for (const Decision& d : house.decisions())
+    if (d.item == id) return nullptr;
   bool MyVar::*flag = nullptr;
   for (const Rule& r : rules()) {
     if (r.item != id) continue;
@@ -25,24 +29,23 @@ bool MyVar::*spentFlag(int id) {
   return flag;
 }
 
-std::string named(const Item& it) { return "item " + std::to_string(it.id) + " (" + std::string(it.name) + ")"; }
+std::string named(const Item& it) { return "item " + std::to_string(it.id) + " (" + it.name + ")"; }
 
 }  // namespace
 
-std::vector<std::string> mendRestoredGame(MyVar& var, GameValues& values) {
+std::vector<std::string> mendRestoredGame(const House& house, MyVar& var, GameValues& values) {
   std::vector<std::string> mended;
   auto& held = values.array;
   auto holds = [&](int id) { return std::find(held.begin(), held.end(), id) != held.end(); };
   auto drop = [&](int id) { held.erase(std::remove(held.begin(), held.end(), id), held.end()); };
 
-  for (const Item& it : catalogue()) {
-    if (!holdable(it.id) || !it.taken) continue;
+  for (const Item& it : house.items()) {
+    if (!it.taken) continue;
     if (holds(it.id) && !(var.*it.taken)) {
       var.*it.taken = true;
       mended.push_back(named(it) + " is held without its taken flag: the flag is set");
     }
-    if (it.leaves != Leaves::Spent) continue;
-    bool MyVar::*spent = spentFlag(it.id);
+    bool MyVar::*spent = spentFlag(house, it);
     if (!spent) continue;
     if (holds(it.id) && var.*spent) {
       drop(it.id);
@@ -53,14 +56,12 @@ std::vector<std::string> mendRestoredGame(MyVar& var, GameValues& values) {
     }
   }
 
-  for (const CountedKind& k : countedKinds()) {
+  for (const CountedKind& k : house.countedKinds()) {
     int picked = 0, placed = 0;
-    for (int i = 0; i < k.pieces; ++i) {
-      picked += var.*k.piece[i] == 1;
-      placed += var.*k.placed[i] ? 1 : 0;
-    }
-    const std::string kind = std::string(k.name) + " (item " + std::to_string(k.slot) + ")";
-    for (int i = 0; i < k.pieces && picked < placed; ++i) {
+    for (int i = 0; i < k.pieces(); ++i) picked += var.*k.piece[i] == 1;
+    for (bool MyVar::*p : k.placed) placed += var.*p ? 1 : 0;
+    const std::string kind = k.name + " (item " + std::to_string(k.slot) + ")";
+    for (int i = 0; i < k.pieces() && picked < placed; ++i) {
       if (var.*k.piece[i] == 1) continue;
       var.*k.piece[i] = 1;
       ++picked;

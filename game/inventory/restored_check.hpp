@@ -7,7 +7,8 @@
 // nearest state the game can reach, keeping what the player has:
 //
 //   - an item held without its taken flag: the flag is set;
-//   - an item that one drop spends, both held and used: it leaves the strip;
+//   - a plain item that one drop spends (not a tool its target decides on),
+//     both held and used: it leaves the strip;
 //   - such an item taken, neither held nor used: it comes back to the strip;
 //   - a counted kind with more pieces placed than picked up: the missing
 //     pieces count as picked up; its count is what was picked up and not
@@ -20,8 +21,10 @@
 
 namespace velmoss {
 
-// Mends `var` and `values`; what was mended, one line each (empty when the
-// record held together).
-std::vector<std::string> mendRestoredGame(MyVar& var, GameValues& values);
+class House;
+
+// Mends `var` and `values` by the items of `house`; what was mended, one
+// line each (empty when the record held together).
+std::vector<std::string> mendRestoredGame(const House& house, MyVar& var, GameValues& values);
 
 }  // namespace velmoss

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "inventory/catalogue.hpp"
@@ -30,8 +31,24 @@ constexpr double kCopyAway = -500;
 constexpr double kEntryTop = -481;
 // Where a slot taken out of the strip rests; a spent slot only moves to x = -500.
 constexpr double kGoneX = 1500, kGoneY = 1500, kSpentX = -500;
-// One page of the column, and the content's y on the first and last page.
-constexpr double kPage = 354, kFirstPageY = 0, kLastPageY = -1062;
+// One page of the column, the content's y on the first page, and the last
+// of the four pages (its y is -1062).
+constexpr double kPage = 354, kFirstPageY = 0;
+constexpr int kLastPage = 3;
+// The slide of the column to the page of a new item, while its copy flies:
+// done before the copy comes back into the strip.
+constexpr platform::Seconds kToNewItem = 0.8s;
+constexpr platform::Seconds kScroll = 1.8s;
+
+double pageY(int page) { return kFirstPageY - page * kPage; }
+
+// Where the column stands, in pages from the first (2.5: halfway between the
+// third and the fourth), to a hair.
+double pagesAlong(const platform::Clip& c) {
+  const double at = (kFirstPageY - c.y) / kPage;
+  const double whole = std::round(at);
+  return std::abs(at - whole) < 1e-6 ? whole : at;
+}
 
 std::string markerName(std::size_t position) { return "nn" + std::to_string(position); }
 
@@ -46,7 +63,7 @@ ClipPtr Strip::slot(int id) const {
 
 void Strip::subtakeInv(int id) {
   auto& held = ads_.array;
-  if (!holdable(id) || std::find(held.begin(), held.end(), id) != held.end()) return;
+  if (!ads_.house().holdable(id) || std::find(held.begin(), held.end(), id) != held.end()) return;
   ads_.playSound("Button");
   held.insert(held.begin(), id);
   if (auto s = slot(id)) {
@@ -65,6 +82,8 @@ void Strip::subtakeInv(int id) {
   }
   ads_.DisabledFunc();
   ads_.writeProgress();
+  // The new item goes to the front: the strip turns to its first page.
+  showPage(0, kToNewItem);
   if (!copy || !copy->tweenTo({{Prop::X, kShowX}, {Prop::Y, kShowY}, {Prop::ScaleX, kShowScale},
                                {Prop::ScaleY, kShowScale}},
                               0.5s, [this, copy] { zoomfun1(*copy); })) {
@@ -109,6 +128,14 @@ void Strip::funloop() {
     marker.gotoAndStop(1);
     s.tweenTo({{Prop::Y, marker.y}}, 0.3s);
   });
+  // A page left empty by a removal turns back to the last page that holds
+  // something, as the slots close the gap.
+  auto c = content();
+  const std::size_t held = ads_.array.size();
+  if (c && !ads_.services.engine.tweens.isTweening(c.get(), Prop::Y)) {
+    const int last = held ? pageOfPlace(held - 1) : 0;
+    if (pagesAlong(*c) > last) showPage(last, kToNewItem);
+  }
 }
 
 void Strip::layOutAtOnce() {
@@ -164,7 +191,7 @@ void Strip::cutDragged(int id) {
 }
 
 bool Strip::consume(std::string_view op) {
-  const Item* i = itemConsumedBy(op);
+  const Item* i = ads_.house().itemConsumedBy(op);
   if (!i) return false;
   takeOut(i->id);
   return true;
@@ -182,16 +209,46 @@ void Strip::armScrollButtons(Clip& strip) {
 
 void Strip::scrollUp() {
   auto c = content();
-  if (!c || c->y < kLastPageY + kPage) return;
+  if (!c || pagesAlong(*c) >= kLastPage) return;
   ads_.DisabledFunc();
-  c->tweenTo({{Prop::Y, c->y - kPage}}, 1.8s, [this] { ads_.EnabledFunc(); });
+  const int to = static_cast<int>(std::floor(pagesAlong(*c))) + 1;
+  c->tweenTo({{Prop::Y, pageY(to)}}, kScroll, [this] { ads_.EnabledFunc(); });
 }
 
 void Strip::scrollDown() {
   auto c = content();
-  if (!c || c->y > kFirstPageY - kPage) return;
+  if (!c || pagesAlong(*c) <= 0) return;
   ads_.DisabledFunc();
-  c->tweenTo({{Prop::Y, c->y + kPage}}, 1.8s, [this] { ads_.EnabledFunc(); });
+  const int to = static_cast<int>(std::ceil(pagesAlong(*c))) - 1;
+  c->tweenTo({{Prop::Y, pageY(to)}}, kScroll, [this] { ads_.EnabledFunc(); });
+}
+
+int Strip::pageShown() const {
+  auto c = content();
+  if (!c) return 0;
+  return std::clamp(static_cast<int>(std::lround((kFirstPageY - c->y) / kPage)), 0, kLastPage);
+}
+
+int Strip::pageOfPlace(std::size_t k) const {
+  auto c = content();
+  auto first = c ? c->find(markerName(0)) : nullptr;
+  auto marker = c ? c->find(markerName(k)) : nullptr;
+  if (!first || !marker) return 0;
+  // A marker a hair above a page's edge (the layout's rounding) is on it.
+  return std::clamp(static_cast<int>(std::floor((marker->y - first->y) / kPage + 1e-6)), 0, kLastPage);
+}
+
+void Strip::showPage(int page, platform::Seconds over) {
+  auto c = content();
+  if (!c) return;
+  const double y = pageY(std::clamp(page, 0, kLastPage));
+  if (c->y != y) c->tweenTo({{Prop::Y, y}}, over);
+}
+
+void Strip::showItem(int id, platform::Seconds over) {
+  const auto& held = ads_.array;
+  auto at = std::find(held.begin(), held.end(), id);
+  if (at != held.end()) showPage(pageOfPlace(static_cast<std::size_t>(at - held.begin())), over);
 }
 
 int Strip::scrollToward(int id) const {

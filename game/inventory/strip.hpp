@@ -27,7 +27,8 @@ class Strip {
   void zoomfun2(platform::Clip& copy);
   void forloop2(platform::Clip& copy);
 
-  // Slides the held slots onto their markers, in the held list's order.
+  // Slides the held slots onto their markers, in the held list's order; a
+  // page that no held item is left on turns back to the last one that has.
   void funloop();
   // Places the held slots on their markers at once (the first arrival of a game).
   void layOutAtOnce();
@@ -45,10 +46,21 @@ class Strip {
   bool consume(std::string_view op);
 
   // The scroll buttons: the column moves up by one page (mov_up1) or down
-  // (mov_dwn), never past its first or fourth page.
+  // (mov_dwn), never past its first or fourth page, and always comes to rest
+  // on a whole page, so that no slot stands cut by the window's edge.
   void armScrollButtons(platform::Clip& strip);
   void scrollUp();
   void scrollDown();
+
+  // The page the column shows (0 the first), the page that holds place `k`
+  // of the held list, and a slide of the column to a page that leaves input
+  // as it is (the pick-up flights hold it off meanwhile).
+  int pageShown() const;
+  int pageOfPlace(std::size_t k) const;
+  void showPage(int page, platform::Seconds over);
+  // The page that holds the held item `id`, brought into view over `over`;
+  // nothing for an item not held.
+  void showItem(int id, platform::Seconds over);
 
   // The slot of an item (null when the strip is not on the stage).
   platform::ClipPtr slot(int id) const;

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "effects/sign.hpp"
 #include "platform/core/stage.hpp"
 #include "scenes/symbol_check.hpp"
 #include "shell/ads.hpp"
@@ -137,8 +138,11 @@ void DialPuzzle::mcc() {
   Clip& ss = clip->at("ss");
   const int k = ss.currentFrame();
   if (k < 1 || k > static_cast<int>(std::size(kSteps))) return;
-  if (clip->at("Fwd1").currentLabel() != kSteps[k - 1].fwd) return;
-  if (clip->at("Bwd1").currentLabel() != kSteps[k - 1].bwd) return;
+  if (clip->at("Fwd1").currentLabel() != kSteps[k - 1].fwd || clip->at("Bwd1").currentLabel() != kSteps[k - 1].bwd) {
+    // Not this step's pair: the indicator says so and stays on its step.
+    if (Ads* ads = Ads::of(*clip)) missSign(*ads, ss);
+    return;
+  }
   ss.at("aa").gotoAndPlay(kMarkOff);
 }
 

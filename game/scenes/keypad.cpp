@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "effects/sign.hpp"
 #include "scenes/frame_steps.hpp"
 #include "scenes/symbol_check.hpp"
 #include "scenes/wall_view.hpp"
@@ -159,6 +160,9 @@ void KeypadCloseUp::checktxt_fun() {
   } else if (field.text().size() > kCodeLength) {
     // A fifth digit empties the field; it is not kept.
     field.setText("");
+  } else if (field.text().size() == kCodeLength) {
+    // Four digits that do not open it: they stay on display, and say so.
+    missSign(*ads, field);
   }
 }
 

@@ -39,6 +39,17 @@ constexpr MirrorRow kMirrors[] = {
     // m3: the sack, its string cut, and the coin that rolled out of it.
     {"SackMirror", &V::sissor_hit, {{{"coin2", &V::click3, &V::coin2_taken}}}},
     {"PaperMirror", {}, {{{"paper", {}, &V::paper_taken}}}},  // m5: the paper on the board
+    // ---- "f3" ----
+    {"Coin3Mirror", {}, {{{"coin3", {}, &V::coin3_taken}}}},  // m1: the coin by the vase
+    {"PhotoMirror", {}, {{{"photo", {}, &V::photo_taken}}}},  // m2: the photo in its frame
+    // m3: the chest of the tap sequence, open on the hammer.
+    {"ChestMirror", &V::countclick, {{{"mm/hammer", &V::countclick, &V::hammer_taken}}}},
+    // m4: the bag on the bottom of the tank, then netted to the front.
+    {"PasiMirror", {}, {{{"sunk", {}, &V::net_hit}, {"pasi", &V::net_hit, &V::pasi_taken}}}},
+    // m5: the magnet on the top shelf, then on the plank laid over the brackets.
+    {"ShelfMirror",
+     {},
+     {{{"top", {}, &V::wood_hit}, {"plank", &V::wood_hit, {}}, {"magnet", &V::wood_hit, &V::magnet_taken}}}},
     // ---- "f4" ----
     // m2: the ball floats up the tube on the water; before, it lies at the bottom.
     {"BallMirror",
@@ -46,9 +57,35 @@ constexpr MirrorRow kMirrors[] = {
      {{{"ball", &V::bottle_hit, &V::ball_taken}, {"water", &V::bottle_hit, {}}, {"sunk", {}, &V::bottle_hit}}}},
     {"HandleLockMirror", &V::num236, {{{"mm/handle", &V::num236, &V::handle_taken}}}},  // m3
     {"SimMirror", {}, {{{"sim", &V::click4, &V::sim_taken}}}},                     // m7
+    // m1: the truck in the garage; the car that opened its shutter on the tape.
+    {"GarageMirror",
+     {},
+     {{{"truck", {}, &V::truck_taken}, {"shutter", &V::truck_hit, {}}, {"sclo", &V::truck_hit, &V::sclo_taken}}}},
+    // m4: the medallion in its socket, and the crack glued.
+    {"SocketMirror", {}, {{{"roundIn", &V::round_hit, {}}, {"sealed", &V::sclo_hit, {}}}}},
+    // m5: the six balls in their rings; the drawer out on the third stick.
+    {"RingMirror",
+     &V::balls_hit,
+     {{{"b1", &V::blue1_hit, {}},
+       {"b2", &V::blue2_hit, {}},
+       {"y1", &V::yellow1_hit, {}},
+       {"y2", &V::yellow2_hit, {}},
+       {"g1", &V::green1_hit, {}},
+       {"g2", &V::green2_hit, {}},
+       {"mm/stick_3", &V::balls_hit, &V::stick3}}}},
+    // m6: the phone puzzle's box, open on the phone.
+    {"PhoneBoxMirror", &V::hidden, {{{"mm/phone", &V::hidden, &V::phone_taken}}}},
     // ---- "f5" ----
     {"Coin4Mirror", &V::knife_hit, {{{"mm/coin4", &V::knife_hit, &V::coin4_taken}}}},  // m1
-    // m2: the coin box open on the batteries still in it.
+    // m2: a coin put in shows its edge in its slit (on the closed box of the
+    // close-up too); the box open on the batteries still in it.
+    {"CoinSlitsMirror",
+     {},
+     {{{"e1", &V::coin1_hit, {}},
+       {"e2", &V::coin2_hit, {}},
+       {"e3", &V::coin3_hit, {}},
+       {"e4", &V::coin4_hit, {}},
+       {"e5", &V::coin5_hit, {}}}}},
     {"CoinBoxMirror",
      &V::swap1,
      {{{"battery_1", &V::swap1, &V::battery1},
@@ -58,11 +95,30 @@ constexpr MirrorRow kMirrors[] = {
      {},
      ""},
     {"OpenerLockMirror", &V::deer, {{{"mm/opener", &V::deer, &V::opener_taken}}}},      // m4
-    {"MusicStandMirror", &V::mouseclick},                                               // m5
+    // m5: the notes on the music stand, then aside, the little door over the
+    // code shut and then open.
+    {"MusicStandMirror",
+     {},
+     {{{"sheet", &V::note_hit, &V::click6},
+       {"aside", &V::click6, {}},
+       {"code", &V::click6, {}},
+       {"door", &V::click6, &V::mouseclick},
+       {"open", &V::mouseclick, {}}}}},
+    {"OpensLockMirror", &V::smily, {{{"mm/opens", &V::smily, &V::opens_taken}}}},  // m3
+    {"SissorMirror", {}, {{{"sissor", {}, &V::sissor_taken}}}},                    // m7
     {"BoxMirror",
      &V::stick_hit,
      {{{"mm/box", &V::stick_hit, &V::box_taken}}},
      {{{"mm/d1", &V::stick1_hit}, {"mm/d2", &V::stick2_hit}, {"mm/d3", &V::stick3_hit}}}},  // m6
+    // ---- "f6" ----
+    {"Coin5Mirror", {}, {{{"coin5", &V::chese_hit, &V::coin5_taken}}}},  // m1: what the mouse brought out
+    // m2: the key deep under the grating, then hanging from the magnet's string.
+    {"Key1Mirror",
+     {},
+     {{{"deep", {}, &V::magnet_hit},
+       {"ss", &V::magnet_hit, &V::key1_taken},
+       {"lure", &V::magnet_hit, {}},
+       {"key1", &V::magnet_hit, &V::key1_taken}}}},
 };
 
 }  // namespace

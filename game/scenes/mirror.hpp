@@ -36,7 +36,7 @@ struct MirrorMark {
 struct MirrorRow {
   std::string_view name;             // the class name of its symbol
   Fact open{};                       // the copy shows the open look once it holds; none: no copy
-  std::array<MirrorPart, 4> parts{};
+  std::array<MirrorPart, 7> parts{};
   std::array<MirrorMark, 3> marks{};
   // The child that is the copy; "" where the mirror itself is the copy (its
   // pictures are then its own children, on its open look).

@@ -10,14 +10,9 @@ using platform::Clip;
 using platform::EventType;
 using platform::InputEvent;
 
-bool MyVar::*takenFlag(std::string_view child) {
-  const Item* it = pickUp(child).item;
-  return it ? it->taken : nullptr;
-}
-
 bool offerItem(Clip& child, const std::string& key, TakeSteps steps) {
-  const Item* it = pickUp(child.name()).item;
   Ads* ads = Ads::of(child);
+  const Item* it = ads ? ads->house().pickUp(child.name()).item : nullptr;
   if (!it || !it->taken || !ads) return false;
   bool MyVar::*taken = it->taken;
   const int id = it->id;
@@ -43,11 +38,11 @@ bool offerItem(Clip& child, const std::string& key, TakeSteps steps) {
 }
 
 bool offerPiece(Clip& child) {
-  const PickUp p = pickUp(child.name());
-  const CountedKind* kind = p.item ? countedKind(p.item->id) : nullptr;
   Ads* ads = Ads::of(child);
+  const PickUp p = ads ? ads->house().pickUp(child.name()) : PickUp{};
+  const CountedKind* kind = p.item ? ads->house().countedKind(p.item->id) : nullptr;
   const int n = p.piece;
-  if (!kind || !ads || n < 1 || n > kind->pieces) return false;
+  if (!kind || !ads || n < 1 || n > kind->pieces()) return false;
   if (ads->myVar.*kind->piece[n - 1] == 1) {
     child.visible = false;
     child.buttonMode = false;

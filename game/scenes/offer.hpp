@@ -13,11 +13,6 @@ namespace velmoss {
 
 class Ads;
 
-// The flag written when the item whose pick-up child is `child` is taken
-// (pencil_taken for "pencil", as the catalogue has it). Null for a name
-// that hands over no such item (a counted piece has none).
-bool MyVar::*takenFlag(std::string_view child);
-
 // What a take does besides the common steps.
 struct TakeSteps {
   // After the child is hidden, before its handler goes (an extra hide, a

@@ -20,8 +20,8 @@ constexpr const char* kTakeKey = "take";
 
 // The flag that says a stage has opened: its own, or for a stage opened by
 // taking an item, that item's taken flag. Null: open from the start.
-bool MyVar::*stageFlag(const RevealStage& st) {
-  return st.opens == Opens::Take ? takenFlag(st.take.child) : st.flag;
+bool MyVar::*stageFlag(const House& house, const RevealStage& st) {
+  return st.opens == Opens::Take ? house.takenFlag(st.take.child) : st.flag;
 }
 
 // What one frame of a member does, in this order.
@@ -87,7 +87,7 @@ void RevealProp::begin(int s) {
   MyVar& v = ads->myVar;
   clip->stop();
   const RevealStage& st = m_.stages[s];
-  bool MyVar::*flag = stageFlag(st);
+  bool MyVar::*flag = stageFlag(ads->house(), st);
   const bool isOpen = flag ? v.*flag : st.opens == Opens::Rule;
   if (isOpen) {
     // Straight to rest: no opening, no change to input.

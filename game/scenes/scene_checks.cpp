@@ -43,7 +43,7 @@ std::vector<std::string> checkRevealProps(const platform::Library& library) {
   return problems;
 }
 
-void installScenes(platform::Library& library) {
+void installScenes(platform::Library& library, const House&) {
   library.registerBehaviour("WallView", [](platform::Clip& c) { return std::make_unique<WallViewClip>(c); });
   library.registerBehaviour("ViewHolder", [](platform::Clip& c) { return std::make_unique<ViewHolder>(c); });
   installRevealProps(library);
@@ -51,10 +51,10 @@ void installScenes(platform::Library& library) {
   installLocksAndSpots(library);
 }
 
-std::vector<std::string> checkScenes(const platform::Library& library) {
-  std::vector<std::string> problems = checkWallContent(library);
+std::vector<std::string> checkScenes(const platform::Library& library, const House& house) {
+  std::vector<std::string> problems = checkWallContent(library, house);
   for (auto& p : checkRevealProps(library)) problems.push_back(std::move(p));
-  for (auto& p : checkPanel(library)) problems.push_back(std::move(p));
+  for (auto& p : checkPanel(library, house)) problems.push_back(std::move(p));
   for (auto& p : checkPuzzles(library)) problems.push_back(std::move(p));
   for (auto& p : checkLocksAndSpots(library)) problems.push_back(std::move(p));
   return problems;

@@ -9,11 +9,13 @@
 
 namespace velmoss {
 
+class House;
+
 // Registers the behaviours of the wall views, their holders and the props.
-void installScenes(platform::Library& library);
+void installScenes(platform::Library& library, const House& house);
 
 // What the scene code expects of the loaded scene files; each problem names
 // the file and the place. The game does not start on any.
-std::vector<std::string> checkScenes(const platform::Library& library);
+std::vector<std::string> checkScenes(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "effects/sign.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/puzzles.hpp"
 #include "scenes/symbol_check.hpp"
@@ -99,6 +100,9 @@ void TapSequence::fun2(Clip& b) {
   if (ads->myVar.clue1 && str_ == str1_) {
     ads->myVar.countclick = true;
     clip->gotoAndPlay(kOff);
+  } else if (str_.size() >= str1_.size()) {
+    // A whole sequence entered (or more) that the chest does not take.
+    missSign(*ads, *clip);
   }
 }
 

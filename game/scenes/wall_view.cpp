@@ -15,6 +15,7 @@ using platform::Clip;
 using platform::ClipPtr;
 using platform::EventType;
 using platform::InputEvent;
+using platform::Stage;
 
 namespace {
 
@@ -24,13 +25,9 @@ constexpr auto kCoverDelay = 200ms;
 constexpr const char* kBackButton = "Down_btn";
 constexpr const char* kCover = "BlackTween";
 
-std::string openKey(int k) { return closeUpName(k) + "_fun1"; }
-
-bool retired(const CloseUpRow& r, const MyVar& v) { return allHold(r.retiredBy, v); }
+bool retired(const velmoss::CloseUp& r, const MyVar& v) { return allHold(r.doneWhen, v); }
 
 }  // namespace
-
-std::string closeUpName(int k) { return "m" + std::to_string(k); }
 
 // ---- the wall view ----
 
@@ -50,9 +47,15 @@ Clip* WallViewClip::closeUp(int k) const {
   return closeUps_[k - 1].clip.get();
 }
 
+// The tap handler of close-up k: its name with "_fun1" (m1_fun1).
+static std::string openKey(const WallRow* row, int k) {
+  const velmoss::CloseUp* up = row ? row->closeUp(k) : nullptr;
+  return up ? up->name + "_fun1" : std::string();
+}
+
 bool WallViewClip::offeredNow(int k) const {
   const Clip* c = closeUp(k);
-  return c && c->hasHandler(EventType::Tap, openKey(k));
+  return c && c->hasHandler(EventType::Tap, openKey(row_, k));
 }
 
 Clip* WallViewClip::backButton() const {
@@ -68,26 +71,27 @@ void WallViewClip::arrows(bool shown) {
 void WallViewClip::setUp() {
   Clip& wall = *clip;
   wall.stop();
-  row_ = wall.parent() ? wallRow(wall.parent()->name()) : nullptr;
+  Ads* ads = Ads::of(wall);
+  row_ = ads && wall.parent() ? ads->house().viewOfHolder(wall.parent()->name()) : nullptr;
   if (!row_) return;
   MoveFun1();
   clipFun1();
-  for (const auto& item : row_->looseItems) {
-    if (ClipPtr c = wall.find(item.name))
-      offerItem(*c, std::string(item.name) + "Fun");
+  for (const std::string& item : row_->loose) {
+    if (ClipPtr c = wall.find(item))
+      offerItem(*c, item + "Fun");
     else
-      wall.at(item.name);  // reported: the scene lacks it
+      wall.at(item);  // reported: the scene lacks it
   }
   for (const auto& passage : row_->passages) {
-    ClipPtr spot = wall.find(passage.name);
+    ClipPtr spot = wall.find(passage.child);
     if (!spot) {
-      wall.at(passage.name);
+      wall.at(passage.child);
       continue;
     }
     spot->visible = true;
     spot->buttonMode = true;
     const std::string to(passage.to);
-    spot->on(EventType::Tap, std::string(passage.name) + "Fun", [this, to](InputEvent&) {
+    spot->on(EventType::Tap, passage.child + "Fun", [this, to](InputEvent&) {
       if (Ads* ads = Ads::of(*clip)) ads->root().gotoAndStop(to);
     });
   }
@@ -98,9 +102,10 @@ void WallViewClip::MoveFun1() {
   for (int k = 1; k <= static_cast<int>(row_->closeUps.size()); ++k) {
     CloseUp c;
     c.num = k;
-    c.clip = clip->find(closeUpName(k));
+    const std::string& name = row_->closeUps[k - 1].name;
+    c.clip = clip->find(name);
     if (!c.clip) {
-      clip->at(closeUpName(k));  // reported: the scene lacks it
+      clip->at(name);  // reported: the scene lacks it
     } else {
       c.clip->gotoAndStop(1);
       c.ind = c.clip->index();
@@ -120,7 +125,7 @@ void WallViewClip::clipFun1() {
     // way back.
     v.TopCount = 0;
     v.HitClip = false;
-    const WallView* here = wallViewByLabel(ads->root().currentLabel());
+    const WallView* here = ads->house().view(ads->root().currentLabel());
     ads->root().at("Right_btn").visible = true;
     ads->root().at("Left_btn").visible = true;
     ads->root().at("Up_btn").visible = here && here->upArrow;
@@ -130,7 +135,7 @@ void WallViewClip::clipFun1() {
     if (closeUps_[i].clip) offer(closeUps_[i], row_->closeUps[i]);
 }
 
-void WallViewClip::offer(CloseUp& c, const CloseUpRow& r) {
+void WallViewClip::offer(CloseUp& c, const velmoss::CloseUp& r) {
   Ads* ads = Ads::of(*clip);
   if (!ads) return;
   if (retired(r, ads->myVar)) {
@@ -140,7 +145,7 @@ void WallViewClip::offer(CloseUp& c, const CloseUpRow& r) {
   }
   c.clip->buttonMode = true;
   const int k = c.num;
-  c.clip->on(EventType::Tap, openKey(k), [this, k](InputEvent&) { openFun(k); });
+  c.clip->on(EventType::Tap, openKey(row_, k), [this, k](InputEvent&) { openFun(k); });
 }
 
 void WallViewClip::reopen(int k) {
@@ -158,15 +163,18 @@ void WallViewClip::openFun(int k) {
   Clip* c = closeUp(k);
   Ads* ads = Ads::of(*clip);
   if (!c || !ads || c->currentFrame() != 1) return;
-  c->off(EventType::Tap, openKey(k));
+  c->off(EventType::Tap, openKey(row_, k));
   c->buttonMode = false;
   ads->DisabledFunc();
   ads->root().at(kCover).visible = true;
   ads->myVar.HitClip = true;
   closeUps_[k - 1].select = true;
+  // The open close-up's pictures are made ready while the cover comes.
+  if (Stage* stage = clip->stage()) stage->foresee(kForeseenView, c->foreseeFrame(2), clip->stageTransform());
   clip->after(kCoverDelay, [this] {
     Ads* a = Ads::of(*clip);
     if (!a) return;
+    if (Stage* stage = clip->stage()) stage->forget(kForeseenView);
     a->EnabledFunc();
     a->root().at(kCover).gotoAndPlay(2);
     arrows(false);
@@ -229,9 +237,14 @@ void ViewHolder::dfun() {
   if (!ads) return;
   ads->DisabledFunc();
   ads->root().at(kCover).visible = true;
+  // The wall comes back into view: its pictures, which the close-up hid
+  // for a while, are made ready while the cover comes.
+  ClipPtr wall = clip->find("dor");
+  if (Stage* stage = clip->stage(); stage && wall) stage->foresee(kForeseenView, wall, clip->stageTransform());
   clip->after(kCoverDelay, [this] {
     Ads* a = Ads::of(*clip);
     if (!a) return;
+    if (Stage* stage = clip->stage()) stage->forget(kForeseenView);
     a->EnabledFunc();
     a->root().at(kCover).gotoAndPlay(2);
     clip->at(kBackButton).visible = false;
@@ -242,11 +255,11 @@ void ViewHolder::dfun() {
 
 // ---- what the scenes must hold ----
 
-std::vector<std::string> checkWallContent(const platform::Library& library) {
+std::vector<std::string> checkWallContent(const platform::Library& library, const House& house) {
   std::vector<std::string> problems;
   const platform::Symbol* root = library.symbol(library.rootSymbol());
   if (!root || root->className != "Ads") return problems;
-  for (const WallRow& row : wallRows()) {
+  for (const WallRow& row : house.views()) {
     for (const auto& holder : root->children) {
       if (holder.name != row.holder) continue;
       const std::string at = root->file + ": symbol '" + root->name + "': children: " + holder.name + ": ";
@@ -283,28 +296,28 @@ std::vector<std::string> checkWallContent(const platform::Library& library) {
         return nullptr;
       };
       const int n = static_cast<int>(row.closeUps.size());
-      for (int k = 1; k <= n + 1; ++k) {
-        const platform::Placement* p = placed(closeUpName(k));
-        if (k > n) {
-          if (p)
-            problems.push_back(where + "children: " + closeUpName(k) + ": the wall of " + holder.name + " has " +
-                               std::to_string(n) + " close-ups");
-          continue;
-        }
+      // A close-up the wall holds past those of the view's row was forgotten.
+      const std::string next = "m" + std::to_string(n + 1);
+      if (placed(next) && !row.closeUpNumber(next))
+        problems.push_back(where + "children: " + next + ": the wall of " + holder.name + " has " + std::to_string(n) +
+                           " close-ups");
+      for (int k = 1; k <= n; ++k) {
+        const std::string& name = row.closeUps[k - 1].name;
+        const platform::Placement* p = placed(name);
         if (!p) {
-          problems.push_back(where + "children: no close-up " + closeUpName(k) + " (the wall of " + holder.name +
-                             " has " + std::to_string(n) + ")");
+          problems.push_back(where + "children: no close-up " + name + " (the wall of " + holder.name + " has " +
+                             std::to_string(n) + ")");
           continue;
         }
         const platform::Symbol* s = library.symbol(p->symbol);
         if (s && s->frames < 2)
-          problems.push_back(s->file + ": symbol '" + s->name + "': frames: close-up " + closeUpName(k) +
+          problems.push_back(s->file + ": symbol '" + s->name + "': frames: close-up " + name +
                              " needs its closed frame 1 and its open frame 2");
       }
-      for (const auto& item : row.looseItems)
-        if (!placed(item.name)) problems.push_back(where + "children: no loose item " + std::string(item.name));
+      for (const std::string& item : row.loose)
+        if (!placed(item)) problems.push_back(where + "children: no loose item " + item);
       for (const auto& passage : row.passages)
-        if (!placed(passage.name)) problems.push_back(where + "children: no passage " + std::string(passage.name));
+        if (!placed(passage.child)) problems.push_back(where + "children: no passage " + passage.child);
     }
   }
   return problems;

@@ -1,7 +1,8 @@
 #pragma once
-// The seven wall views and their close-ups. Every view behaves alike; a
-// table says what each holds: its close-ups (m1, m2, ...) with the facts
-// that retire them, the items lying loose in its picture, and its passages.
+// The wall views and their close-ups. Every view behaves alike; the house's
+// views (house/views.hpp) say what each holds: its close-ups (m1, m2, ...)
+// with the facts that retire them, the items lying loose in its picture, and
+// its passages.
 //
 // A close-up is closed on its frame 1 (the spot as the wall shows it) and
 // open from its frame 2 on (the zoomed picture over the whole view). A view
@@ -17,40 +18,13 @@
 
 #include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
-#include "house/fact.hpp"
+#include "house/house.hpp"
 
 namespace velmoss {
 
 class Ads;
 
-struct CloseUpRow {
-  // Not offered once every one of these holds; none: always offered.
-  std::array<Fact, 4> retiredBy;
-};
-
-// An item lying in the wall picture: the child named as the catalogue names
-// the item, taken by a tap (its handler is the name with "Fun": crowbarFun).
-struct LooseItemRow {
-  std::string_view name;
-};
-
-// A spot that sends the root straight to another view, with no cover.
-struct PassageRow {
-  std::string_view name;
-  std::string_view to;
-};
-
-struct WallRow {
-  std::string_view holder;  // dor1 ... dor7
-  std::span<const CloseUpRow> closeUps;  // m1, m2, ... in order
-  std::span<const LooseItemRow> looseItems;
-  std::span<const PassageRow> passages;
-};
-
-std::span<const WallRow> wallRows();
-const WallRow* wallRow(std::string_view holder);
-// "m1", "m2", ...
-std::string closeUpName(int k);
+using WallRow = View;
 
 // The wall view `dor` of a holder (class "WallView" in the scene files).
 class WallViewClip : public platform::Behaviour {
@@ -87,7 +61,7 @@ class WallViewClip : public platform::Behaviour {
     bool select = false;
   };
   void setUp();
-  void offer(CloseUp& c, const CloseUpRow& r);
+  void offer(CloseUp& c, const velmoss::CloseUp& r);
   void reopen(int k);
   void arrows(bool shown);
   platform::Clip* backButton() const;
@@ -107,6 +81,6 @@ class ViewHolder : public platform::Behaviour {
 
 // What the wall table expects of the scenes: every holder's wall holds its
 // close-ups (each with a closed and an open frame), loose items and passages.
-std::vector<std::string> checkWallContent(const platform::Library& library);
+std::vector<std::string> checkWallContent(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

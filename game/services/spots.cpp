@@ -83,7 +83,7 @@ std::vector<ClipPtr> Spots::receivers() const {
 
 bool Spots::holdsOne(int id) const {
   if (std::find(ads_.array.begin(), ads_.array.end(), id) == ads_.array.end()) return false;
-  const CountedKind* k = countedKind(id);
+  const CountedKind* k = ads_.house().countedKind(id);
   return !k || ads_.myVar.*k->count >= 1;
 }
 

@@ -48,7 +48,7 @@ void Ads::writeProgress() {
 void Ads::loadFun() {
   readSavedGame(myVar, *this, services.store);
   // Keys read one by one may not add up; what does not is mended and said.
-  for (const std::string& m : mendRestoredGame(myVar, *this))
+  for (const std::string& m : mendRestoredGame(house(), myVar, *this))
     std::cerr << "velmoss: the saved game in " << services.store.path() << " did not add up: " << m << "\n";
   once = false;
 }

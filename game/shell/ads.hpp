@@ -20,6 +20,7 @@
 //   interstitial    services/interstitial.hpp  the advert break's interstitial
 //   spots           services/spots.hpp         showing what can be tapped
 //   save notice     shell/save_notice.hpp      a save that cannot be written
+//   busy sign       shell/busy_sign.hpp        a touch while input is off
 //   items           inventory/catalogue.hpp    what each item id is
 //                   inventory/strip.hpp        the held list and the strip
 //                   inventory/drag.hpp         dragging an item, using it
@@ -41,6 +42,7 @@
 #include "services/interstitial.hpp"
 #include "services/spots.hpp"
 #include "shell/advert_countdown.hpp"
+#include "shell/busy_sign.hpp"
 #include "shell/game_clock.hpp"
 #include "shell/navigation.hpp"
 #include "shell/network_gate.hpp"
@@ -181,18 +183,24 @@ class Ads : public platform::Behaviour, public GameValues {
   void Battery_Fun() { drag_.complete(CompletionId::Batteries); }
 
   // --- counted collectibles, one family of operations per kind ---
-#define VELMOSS_COUNTED_OPS(Kind, slot)                                             \
-  void Kind##textFun() { counters_.textFun(*countedKind(slot)); }                 \
-  void Kind##CountFun1() { counters_.countFun1(*countedKind(slot)); }             \
-  void Kind##CountFun2() { counters_.countFun2(*countedKind(slot)); }             \
-  void Kind##StartFun1() { counters_.startFun1(*countedKind(slot)); }             \
-  void Kind##TakeFun() { counters_.takeFun(*countedKind(slot)); }
-  VELMOSS_COUNTED_OPS(Stick, 9)
-  VELMOSS_COUNTED_OPS(Blue, 14)
-  VELMOSS_COUNTED_OPS(Battery, 30)
-  VELMOSS_COUNTED_OPS(Yellow, 37)
-  VELMOSS_COUNTED_OPS(Green, 38)
+  // (each does nothing in a house without that kind)
+#define VELMOSS_COUNTED_OP(Kind, Op, part) \
+  void Kind##Op() {                        \
+    if (auto* k = house_.countedKindNamed(#Kind)) counters_.part(*k); \
+  }
+#define VELMOSS_COUNTED_OPS(Kind)                \
+  VELMOSS_COUNTED_OP(Kind, textFun, textFun)     \
+  VELMOSS_COUNTED_OP(Kind, CountFun1, countFun1) \
+  VELMOSS_COUNTED_OP(Kind, CountFun2, countFun2) \
+  VELMOSS_COUNTED_OP(Kind, StartFun1, startFun1) \
+  VELMOSS_COUNTED_OP(Kind, TakeFun, takeFun)
+  VELMOSS_COUNTED_OPS(Stick)
+  VELMOSS_COUNTED_OPS(Blue)
+  VELMOSS_COUNTED_OPS(Battery)
+  VELMOSS_COUNTED_OPS(Yellow)
+  VELMOSS_COUNTED_OPS(Green)
 #undef VELMOSS_COUNTED_OPS
+#undef VELMOSS_COUNTED_OP
 
   // --- the parts ---
   Screens& screens() { return screens_; }
@@ -209,6 +217,7 @@ class Ads : public platform::Behaviour, public GameValues {
   Hint& hint() { return hint_; }
   Interstitial& interstitial() { return interstitial_; }
   Spots& spots() { return spots_; }
+  BusySign& busySign() { return busySign_; }
 
  private:
   const House& house_;
@@ -226,6 +235,7 @@ class Ads : public platform::Behaviour, public GameValues {
   Hint hint_{*this};
   Interstitial interstitial_{*this};
   Spots spots_{*this};
+  BusySign busySign_{*this};
 };
 
 // Registers the behaviours of the game shell's clips on the library.

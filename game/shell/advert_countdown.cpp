@@ -9,9 +9,23 @@ namespace velmoss {
 
 using namespace std::chrono_literals;
 
+std::string advertCountdownText(double seconds) {
+  const long long s = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(std::floor(seconds)) : 0;
+  const long long rest = s % 60;
+  return "Advert in " + std::to_string(s / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+}
+
 void AdvertCountdown::initAds() {
   ads_.timeCnt = kAdvertBreakSeconds;
+  showCount();
   restart();
+}
+
+void AdvertCountdown::showCount() {
+  // The end screen shows no countdown (a game continued with the door open
+  // lands there at once).
+  if (ads_.root().currentLabel() == kEndLabel) return;
+  ads_.root().at("txt1").setText(advertCountdownText(ads_.timeCnt));
 }
 
 void AdvertCountdown::restart() {
@@ -41,7 +55,7 @@ void AdvertCountdown::timerFun() {
       ads_.myVar.Hint_clicked || runningBreak())
     return;
   ads_.timeCnt -= 1;
-  ads_.root().at("txt1").setText(std::to_string(static_cast<long long>(std::floor(ads_.timeCnt))));
+  showCount();
   if (ads_.timeCnt <= 0) {
     ads_.timeCnt = kAdvertBreakSeconds;
     ads_.root().at("nMc").gotoAndStop("adv");

@@ -4,12 +4,18 @@
 // countdown stands still while play is paused, in the background, held by the
 // network gate, while the hint offer shows and while a break runs. The banner
 // is asked for anew whenever play begins.
+#include <string>
+
 #include "platform/core/clip.hpp"
 #include "platform/core/timers.hpp"
 
 namespace velmoss {
 
 class Ads;
+
+// What the countdown's text `txt1` says: the time to the next break in
+// minutes and seconds ("Advert in 7:55"), never below 0:00.
+std::string advertCountdownText(double seconds);
 
 class AdvertCountdown {
  public:
@@ -23,6 +29,8 @@ class AdvertCountdown {
   void stop();
   // One tick of the countdown.
   void timerFun();
+  // Shows the count in `txt1` (every tick does; so do the starts of play).
+  void showCount();
 
   void showSmartBanner();
   void destroyAd();

@@ -11,18 +11,10 @@ using namespace std::chrono_literals;
 using platform::Clip;
 using platform::EventType;
 using platform::InputEvent;
+using platform::Stage;
+using platform::Transform;
 
 namespace {
-
-constexpr WallView kViews[] = {
-    {"main", "dor1", "f1", "", "", true},
-    {"f1", "dor2", "f2", "main", "f3", true},
-    {"f2", "dor3", "f3", "f1", "", true},
-    {"f3", "dor4", "f4", "f2", "f4", false},
-    {"f4", "dor5", "f5", "f3", "", false},
-    {"f5", "dor6", "", "f4", "", false},
-    {"f6", "dor7", "", "f1", "", false},
-};
 
 constexpr ArrowButton kArrowButtons[] = {
     {Arrow::Right, "Right_btn", "Right_btnFun"},
@@ -32,64 +24,46 @@ constexpr ArrowButton kArrowButtons[] = {
 
 }  // namespace
 
-std::span<const WallView> wallViews() { return kViews; }
-
 std::span<const ArrowButton> arrowButtons() { return kArrowButtons; }
 
-const WallView* wallViewByLabel(std::string_view label) {
-  for (const auto& v : kViews)
-    if (v.label == label) return &v;
-  return nullptr;
-}
-
-std::string_view arrowTarget(std::string_view fromLabel, Arrow arrow) {
-  const WallView* v = wallViewByLabel(fromLabel);
-  if (!v) return {};
-  switch (arrow) {
-    case Arrow::Right: return v->right;
-    case Arrow::Left: return v->left;
-    case Arrow::Up: return v->up;
-  }
-  return {};
-}
-
-std::vector<std::string> checkWallViews(const platform::Library& library) {
+std::vector<std::string> checkWallViews(const platform::Library& library, const House& house) {
   std::vector<std::string> problems;
   const platform::Symbol* root = library.symbol(library.rootSymbol());
   // The library reports a missing root itself; a root that is not the main
   // game object (the engine's fixture scene, say) has no wall views.
   if (!root || root->className != "Ads") return problems;
   const std::string where = root->file + ": symbol '" + root->name + "': ";
+  const auto views = house.views();
   std::vector<int> frames;
-  for (const auto& v : kViews) {
+  for (const auto& v : views) {
     auto it = root->labels.find(std::string(v.label));
     if (it == root->labels.end()) {
-      problems.push_back(where + "labels: no wall view \"" + std::string(v.label) + "\"");
+      problems.push_back(where + "labels: no wall view \"" + v.label + "\"");
       frames.push_back(0);
       continue;
     }
     for (std::size_t k = 0; k < frames.size(); ++k)
       if (frames[k] == it->second)
-        problems.push_back(where + "labels: wall views \"" + std::string(kViews[k].label) + "\" and \"" +
-                           std::string(v.label) + "\" share frame " + std::to_string(it->second));
+        problems.push_back(where + "labels: wall views \"" + views[k].label + "\" and \"" + v.label +
+                           "\" share frame " + std::to_string(it->second));
     frames.push_back(it->second);
   }
-  for (std::size_t k = 0; k < std::size(kViews); ++k) {
-    const WallView& v = kViews[k];
+  for (std::size_t k = 0; k < views.size(); ++k) {
+    const WallView& v = views[k];
     if (frames[k] == 0) continue;
     bool onItsFrame = false;
     for (const auto& p : root->children) {
       if (p.name != v.holder) continue;
       if (p.onFrame(frames[k])) onItsFrame = true;
-      for (std::size_t j = 0; j < std::size(kViews); ++j)
+      for (std::size_t j = 0; j < views.size(); ++j)
         if (j != k && frames[j] != 0 && p.onFrame(frames[j]))
-          problems.push_back(where + "children: " + std::string(v.holder) + " (the holder of \"" +
-                             std::string(v.label) + "\") is also placed on frame " + std::to_string(frames[j]) +
-                             " of \"" + std::string(kViews[j].label) + "\"");
+          problems.push_back(where + "children: " + v.holder + " (the holder of \"" + v.label +
+                             "\") is also placed on frame " + std::to_string(frames[j]) + " of \"" + views[j].label +
+                             "\"");
     }
     if (!onItsFrame)
-      problems.push_back(where + "children: no " + std::string(v.holder) + " on frame " +
-                         std::to_string(frames[k]) + " of wall view \"" + std::string(v.label) + "\"");
+      problems.push_back(where + "children: no " + v.holder + " on frame " + std::to_string(frames[k]) +
+                         " of wall view \"" + v.label + "\"");
   }
   return problems;
 }
@@ -97,31 +71,38 @@ std::vector<std::string> checkWallViews(const platform::Library& library) {
 Navigation::Navigation(Ads& ads) : ads_(ads) {}
 
 void Navigation::attach(Clip& root) {
-  for (const auto& view : kViews) root.setFrameAction(view.label, [this, &view] { arrival(view); });
+  for (const auto& view : ads_.house().views())
+    root.setFrameAction(view.label, [this, &view] { arrival(view); });
 }
 
 const WallView* Navigation::viewAtFrame(int frame) const {
-  for (const auto& v : kViews)
+  for (const auto& v : ads_.house().views())
     if (ads_.root().frameOfLabel(v.label) == frame) return &v;
   return nullptr;
 }
 
 void Navigation::move(Arrow arrow) {
-  const std::string target(arrowTarget(ads_.root().currentLabel(), arrow));
+  const std::string target(ads_.house().arrowTarget(ads_.root().currentLabel(), arrow));
   if (target.empty()) return;
   ads_.DisabledFunc();
-  ads_.root().at("BlackTween").visible = true;
-  ads_.root().after(200ms, [this, target] {
+  Clip& root = ads_.root();
+  root.at("BlackTween").visible = true;
+  // The pictures of the view ahead are made ready while the cover comes.
+  if (Stage* stage = root.stage()) stage->foresee(kForeseenView, root.foreseeFrame(target), Transform{});
+  root.after(200ms, [this, target] {
     ads_.EnabledFunc();
-    ads_.root().at("BlackTween").gotoAndPlay(2);
-    ads_.root().gotoAndStop(target);
+    Clip& root = ads_.root();
+    if (Stage* stage = root.stage()) stage->forget(kForeseenView);
+    root.at("BlackTween").gotoAndPlay(2);
+    root.gotoAndStop(target);
   });
 }
 
 void Navigation::arrival(const WallView& view) {
   Clip& root = ads_.root();
   root.stop();
-  const bool first = view.label == kFirstViewLabel;
+  if (Stage* stage = root.stage()) stage->forget(kForeseenView);
+  const bool first = &view == ads_.house().firstView();
   if (first) {
     ads_.EnabledFunc();
     ads_.coomonfunscalls();
@@ -150,7 +131,7 @@ bool Navigation::leadsNowhere(const Clip& c) const {
   if (c.parent() != &root) return false;
   for (const ArrowButton& b : kArrowButtons) {
     if (c.name() != b.clip) continue;
-    return arrowTarget(root.currentLabel(), b.arrow).empty() ||
+    return ads_.house().arrowTarget(root.currentLabel(), b.arrow).empty() ||
            !c.hasHandler(EventType::Press, std::string(b.handler));
   }
   return false;

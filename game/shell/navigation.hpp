@@ -1,37 +1,23 @@
 #pragma once
-// The house's seven wall views and the arrows between them.
+// The house's wall views and the arrows between them.
 //
 // A view is known by its label on the main timeline; its frame number is
 // whatever frame the scene puts that label on, and its holder is the clip
-// the scene places on that frame (checked when the scenes load).
+// the scene places on that frame (checked when the scenes load). The views
+// are the house's (house/views.hpp).
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "house/house.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
 
 namespace velmoss {
 
 class Ads;
-
-enum class Arrow { Right, Left, Up };
-
-struct WallView {
-  std::string_view label;  // label of its frame on the main timeline
-  std::string_view holder; // the view holder placed on that frame
-  // Where each arrow leads; empty: the arrow does nothing there.
-  std::string_view right, left, up;
-  // The up arrow is shown (and armed) on arrival.
-  bool upArrow;
-};
-
-std::span<const WallView> wallViews();
-// The view shown on a label of the main timeline; null for other screens.
-const WallView* wallViewByLabel(std::string_view label);
-// The label an arrow leads to from a view; empty when it leads nowhere.
-std::string_view arrowTarget(std::string_view fromLabel, Arrow arrow);
+using WallView = View;
 
 // The arrow buttons on the root, each with the key of its press handler.
 struct ArrowButton {
@@ -43,17 +29,22 @@ std::span<const ArrowButton> arrowButtons();
 // How an arrow that leads nowhere is drawn: faded to this alpha.
 inline constexpr double kDeadArrowAlpha = 0.35;
 
-// Screens of the main timeline. Only the start-up frame has no label.
+// Screens of the main timeline. Only the start-up frame has no label; the
+// wall views stand on the frames the house's labels mark, the first of them
+// where a new game arrives.
 inline constexpr int kStartUpFrame = 1;
 inline constexpr std::string_view kTitleLabel = "playpage";
 inline constexpr std::string_view kIntroLabel = "instrcutionpage";
-inline constexpr std::string_view kFirstViewLabel = "main";
 inline constexpr std::string_view kEndLabel = "finalpages";
+// The key under which the stage foresees the view a cover is about to
+// show (a wall view, a close-up opening or closing), so that its pictures
+// are made ready while the cover comes.
+inline constexpr const char* kForeseenView = "view";
 
 // Checks the root symbol against the views: every view label is on a frame of
 // its own, and each view's holder is placed on its view's frame and on no
 // other view's. Messages name the file and the place.
-std::vector<std::string> checkWallViews(const platform::Library& library);
+std::vector<std::string> checkWallViews(const platform::Library& library, const House& house);
 
 // The arrows and the moves behind the fade cover, and the arrival step that
 // every wall view runs when it is shown.

@@ -31,6 +31,9 @@ NetworkGate::~NetworkGate() {
 
 void NetworkGate::startUp() {
   ads_.root().at("popUp").visible = false;
+  // The notice's OK leaves; where the host cannot be left it has none, and
+  // the notice stays until the network is found.
+  ads_.root().at("popUp/okBtn").visible = ads_.services.lifecycle.canQuit();
   ads_.root().at("popUp/okBtn").on(EventType::Tap, "okBtnFun", [this](InputEvent&) { okBtnFun(); });
   ads_.hasWifi = false;
   isConnectionOn();

@@ -25,6 +25,7 @@ void Screens::startUpFrame() {
   // the one that stands.
   ads_.startUpValues();
   ads_.gate().startUp();
+  ads_.busySign().startUp();
   ads_.root().stop();
 }
 
@@ -64,7 +65,10 @@ void Screens::loadbtn_fun() {
   ads_.loadFun();
   // Only a wall view is ever saved; anything else found there means "main".
   const WallView* view = ads_.navigation().viewAtFrame(ads_.myVar.lastFrame);
-  ads_.root().gotoAndStop(view ? view->label : kFirstViewLabel);
+  if (!view) view = ads_.house().firstView();
+  if (view) ads_.root().gotoAndStop(view->label);
+  // The countdown's text stands on the wall views: it shows the saved count.
+  ads_.countdown().showCount();
 }
 
 void Screens::introFrame() {
@@ -89,6 +93,11 @@ void Screens::nxtpage() {
   ads_.myVar.bgf = 2;
   ads_.initAds();
   ads_.showSmartBanner();
+  // The first wall view's pictures are made ready while the cover comes
+  // (its arrival lets the foresight go).
+  const View* first = ads_.house().firstView();
+  if (platform::Stage* stage = root.stage(); stage && first)
+    stage->foresee(kForeseenView, root.foreseeFrame(first->label), platform::Transform{});
   root.after(100ms, [&root] { root.at("BlackTween1").gotoAndPlay(2); });
 }
 

@@ -64,7 +64,11 @@ class FadeCover : public Behaviour {
       case CoverStep::Switch:
         // The introduction for a new game, the first wall view after it.
         withAds(c, [](Ads& a) {
-          a.root().gotoAndStop(a.myVar.bgf == 1 ? kIntroLabel : kFirstViewLabel);
+          const View* first = a.house().firstView();
+          if (a.myVar.bgf == 1)
+            a.root().gotoAndStop(kIntroLabel);
+          else if (first)
+            a.root().gotoAndStop(first->label);
         });
         break;
     }
@@ -100,7 +104,8 @@ class TogglePanel : public Behaviour {
   }
 };
 
-// The exit button: its `dm` saves the game and leaves the application.
+// The exit button: its `dm` saves the game and leaves the application. A
+// host that cannot be left from within shows none.
 class ExitButton : public Behaviour {
  public:
   explicit ExitButton(Clip& c) {
@@ -108,6 +113,7 @@ class ExitButton : public Behaviour {
     c.setFrameAction(1, [&c] {
       Clip& dm = c.at("dm");
       dm.visible = true;
+      withAds(c, [&dm](Ads& a) { dm.visible = a.services.lifecycle.canQuit(); });
       dm.buttonMode = true;
       dm.on(EventType::Tap, "nExitFun", [&c](InputEvent&) {
         withAds(c, [](Ads& a) { a.nExitFun(); });

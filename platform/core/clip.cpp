@@ -393,6 +393,37 @@ void Clip::applyKeys(int f) {
   }
 }
 
+ClipPtr Clip::foreseeFrame(int f) const {
+  auto ahead = std::make_shared<Clip>(symbol_, library_);
+  ahead->name_ = name_;
+  ahead->graphics = graphics;
+  ahead->x = x;
+  ahead->y = y;
+  ahead->scaleX = scaleX;
+  ahead->scaleY = scaleY;
+  ahead->rotation = rotation;
+  ahead->alpha = alpha;
+  ahead->visible = visible;
+  ahead->filters = filters;
+  ahead->totalFrames_ = totalFrames_;
+  ahead->frame_ = std::clamp(f, 1, totalFrames_);
+  if (!symbol_ || !library_) return ahead;
+  Library::Bare bare(*library_);
+  const auto& placements = symbol_->children;
+  for (size_t i = 0; i < placements.size(); ++i) {
+    const Placement& p = placements[i];
+    if (!p.onFrame(ahead->frame_) || p.onFrame(frame_)) continue;
+    if (ClipPtr c = library_->instantiate(p, params_)) ahead->insertPlaced(std::move(c), static_cast<int>(i));
+  }
+  ahead->applyKeys(ahead->frame_);
+  return ahead;
+}
+
+ClipPtr Clip::foreseeFrame(std::string_view label) const {
+  const int f = frameOfLabel(label);
+  return f > 0 ? foreseeFrame(f) : nullptr;
+}
+
 void Clip::enterFrame(int f) {
   int old = frame_;
   frame_ = f;

@@ -122,6 +122,15 @@ class Clip : public std::enable_shared_from_this<Clip> {
   void gotoAndStop(std::string_view label);
   void gotoAndPlay(int frame);
   void gotoAndPlay(std::string_view label);
+  // This clip as it would look on `frame` (clamped to its frames), built
+  // ahead, off the stage, for drawing code to make ready what it will draw:
+  // its own graphics and transform as they are now, and the children that
+  // going to that frame would place (those placed on the frame it is on
+  // now are left out: they stay as they are), as the scene data builds
+  // them, with no behaviour and no frame action run. What code does to
+  // them once they are placed (frame actions, set-ups) is not foreseen.
+  ClipPtr foreseeFrame(int frame) const;
+  ClipPtr foreseeFrame(std::string_view label) const;
   void nextFrame();   // stops; does nothing on the last frame
   void prevFrame();   // stops; does nothing on frame 1
   // One stage frame of a playing clip: the next frame, or frame 1 after the last.

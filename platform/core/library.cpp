@@ -743,7 +743,7 @@ void Library::registerBehaviour(const std::string& className, BehaviourFactory f
 }
 
 void Library::attach(Clip& c) {
-  if (c.className().empty()) return;
+  if (c.className().empty() || bare_ > 0) return;
   auto it = behaviours_.find(c.className());
   if (it == behaviours_.end() || !it->second) return;
   c.setBehaviour(it->second(c));

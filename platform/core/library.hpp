@@ -60,6 +60,19 @@ class Library {
   // `parentParams`. Null when its symbol is unknown or, for "$key", not given.
   ClipPtr instantiate(const Placement& p, const Params& parentParams = {});
 
+  // While one of these lives, what the library builds gets no behaviour:
+  // clips built only to be looked at (Clip::foreseeFrame).
+  class Bare {
+   public:
+    explicit Bare(Library& l) : l_(l) { ++l_.bare_; }
+    ~Bare() { --l_.bare_; }
+    Bare(const Bare&) = delete;
+    Bare& operator=(const Bare&) = delete;
+
+   private:
+    Library& l_;
+  };
+
   std::string assetDir;  // where images and sounds live (for the renderer)
   // The symbol the stage is built from, as a scene file names it ("" if none).
   const std::string& rootSymbol() const { return rootSymbol_; }
@@ -68,6 +81,7 @@ class Library {
   std::map<std::string, Symbol> symbols_;
   std::map<std::string, BehaviourFactory> behaviours_;
   std::string rootSymbol_, rootFile_;
+  int bare_ = 0;
   void attach(Clip& c);
 };
 

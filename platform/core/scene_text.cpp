@@ -55,7 +55,7 @@ const Layout& layoutOf(Kind k) {
   static const Layout key{{"frame", "x", "y", "scaleX", "scaleY", "rotation", "alpha"}, {}, {}};
   // What names a row comes first; every list of objects in it is written
   // one item a line.
-  static const Layout row{{"id", "name", "class", "kind", "view", "holder", "closeUp", "page", "item", "target",
+  static const Layout row{{"id", "name", "class", "kind", "view", "holder", "right", "left", "up", "upArrow", "closeUp", "page", "item", "target",
                            "child", "tap", "take", "flag", "sets"},
                           {},
                           {}};

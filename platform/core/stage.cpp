@@ -9,18 +9,21 @@ namespace {
 // The clip that takes a touch at `p` (in the coordinates of c's parent) in
 // the subtree of `c`, or null when the touch passes through it to whatever
 // lies below.
-Clip* findTarget(Clip& c, Point p) {
+Clip* findTarget(Clip& c, Point p, bool unlocked = false) {
   if (!c.visible) return nullptr;
   Point local = c.localTransform().inverse().apply(p);
-  if (c.childrenInput) {
+  // `unlocked`: this clip's own input switches count as on (the root's, for
+  // what a touch will reach once the scene's lock ends).
+  const bool inputEnabled = unlocked || c.inputEnabled;
+  if (unlocked || c.childrenInput) {
     const auto& kids = c.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
       if (Clip* t = findTarget(**it, local)) return t;
   } else {
     // Touches anywhere in the subtree belong to this clip, if it takes any.
-    return c.inputEnabled && c.contains(local) ? &c : nullptr;
+    return inputEnabled && c.contains(local) ? &c : nullptr;
   }
-  return c.inputEnabled && c.ownContains(local) ? &c : nullptr;
+  return inputEnabled && c.ownContains(local) ? &c : nullptr;
 }
 
 std::vector<ClipPtr> chainOf(Clip* target) {
@@ -61,16 +64,22 @@ void Stage::subtreeLeaving(Clip& subtree) {
 
 Clip* Stage::targetAt(Point p) const { return root_ ? findTarget(*root_, p) : nullptr; }
 
+Clip* Stage::targetUnlocked(Point p) const { return root_ ? findTarget(*root_, p, true) : nullptr; }
+
+bool Stage::sceneLocked() const { return root_ && !root_->inputEnabled && !root_->childrenInput; }
+
 void Stage::press(Point p) {
   pointer_ = p;
   touching_ = true;
   followDrag();
   Clip* target = targetAt(p);
   pressChain_.clear();
-  if (!target) return;
-  auto chain = chainOf(target);
-  for (auto& c : chain) pressChain_.push_back(c);
-  bubble(chain, EventType::Press, p, target);
+  if (target) {
+    auto chain = chainOf(target);
+    for (auto& c : chain) pressChain_.push_back(c);
+    bubble(chain, EventType::Press, p, target);
+  }
+  tell(pressListeners_, p);
 }
 
 void Stage::move(Point p) {
@@ -88,13 +97,7 @@ void Stage::release(Point p) {
   if (target) bubble(chain, EventType::Release, p, target);
 
   // Heard whatever the input lock says (a drag ends here).
-  auto listeners = releaseListeners_;
-  for (auto& listener : listeners) {
-    const std::string& key = listener.first;
-    bool still = std::any_of(releaseListeners_.begin(), releaseListeners_.end(),
-                             [&](const auto& l) { return l.first == key; });
-    if (still && listener.second) listener.second(p);
-  }
+  tell(releaseListeners_, p);
 
   // A tap goes to the innermost clip that both the press and the release
   // landed in, and bubbles from there. It needs the input that is on now.
@@ -117,10 +120,33 @@ void Stage::release(Point p) {
   pressChain_.clear();
 }
 
-void Stage::onRelease(const std::string& key, std::function<void(Point)> fn) {
-  for (auto& l : releaseListeners_)
+void Stage::addListener(PointListeners& to, const std::string& key, std::function<void(Point)> fn) {
+  for (auto& l : to)
     if (l.first == key) return;
-  releaseListeners_.emplace_back(key, std::move(fn));
+  to.emplace_back(key, std::move(fn));
+}
+
+void Stage::tell(const PointListeners& listeners, Point p) {
+  // A listener may take itself or another away: each runs only while it is
+  // still there.
+  auto snapshot = listeners;
+  for (auto& listener : snapshot) {
+    const std::string& key = listener.first;
+    bool still = std::any_of(listeners.begin(), listeners.end(), [&](const auto& l) { return l.first == key; });
+    if (still && listener.second) listener.second(p);
+  }
+}
+
+void Stage::onPress(const std::string& key, std::function<void(Point)> fn) {
+  addListener(pressListeners_, key, std::move(fn));
+}
+
+void Stage::offPress(const std::string& key) {
+  std::erase_if(pressListeners_, [&](const auto& l) { return l.first == key; });
+}
+
+void Stage::onRelease(const std::string& key, std::function<void(Point)> fn) {
+  addListener(releaseListeners_, key, std::move(fn));
 }
 
 void Stage::offRelease(const std::string& key) {
@@ -141,10 +167,32 @@ void Stage::followDrag() {
   dragged_->y = local.y;
 }
 
-bool Stage::handCursor() const {
-  for (Clip* c = targetAt(pointer_); c; c = c->parent())
+namespace {
+
+bool underButton(const Clip* target) {
+  for (const Clip* c = target; c; c = c->parent())
     if (c->buttonMode) return true;
   return false;
+}
+
+}  // namespace
+
+bool Stage::handCursor() const { return underButton(targetAt(pointer_)); }
+
+Stage::PointerLook Stage::pointerLook() const {
+  if (handCursor()) return PointerLook::Hand;
+  if (sceneLocked() && underButton(targetUnlocked(pointer_))) return PointerLook::WaitingHand;
+  return PointerLook::Arrow;
+}
+
+void Stage::foresee(const std::string& key, ClipPtr clip, const Transform& parentToStage) {
+  if (!clip) return forget(key);
+  foreseen_[key] = {std::move(clip), parentToStage};
+  ++foresightVersion_;
+}
+
+void Stage::forget(const std::string& key) {
+  if (foreseen_.erase(key)) ++foresightVersion_;
 }
 
 void Stage::onFrame(const std::string& key, std::function<void()> fn) {

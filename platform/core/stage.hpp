@@ -48,8 +48,16 @@ class Stage {
 
   // The topmost visible clip that takes input under the point (null: none).
   Clip* targetAt(Point p) const;
+  // The same as if the root's own input switches were on: what a touch would
+  // reach once a lock of the whole scene (the root taking no input) ends.
+  Clip* targetUnlocked(Point p) const;
+  // The root takes no input now: every touch of the scene is refused.
+  bool sceneLocked() const;
 
-  // Heard on every release, also while the scene's input is switched off.
+  // Heard on every press and every release, also while the scene's input is
+  // switched off, after the scene's own handlers.
+  void onPress(const std::string& key, std::function<void(Point)> fn);
+  void offPress(const std::string& key);
   void onRelease(const std::string& key, std::function<void(Point)> fn);
   void offRelease(const std::string& key);
 
@@ -62,6 +70,26 @@ class Stage {
   void setPointerVisible(bool v) { pointerVisible_ = v; }
   bool pointerVisible() const { return pointerVisible_; }
   bool handCursor() const;   // a buttonMode clip is under the pointer
+  // What the pointer looks like: the hand over a button that takes a touch,
+  // a waiting hand over one that will once the scene's lock ends, the arrow
+  // elsewhere.
+  enum class PointerLook { Arrow, Hand, WaitingHand };
+  PointerLook pointerLook() const;
+
+  // What the stage is about to show behind a cover (a view the game will
+  // switch to): clips built ahead (Clip::foreseeFrame), or clips on the
+  // stage that will come back into view, each under a key, with the
+  // transform from its parent's coordinates to the stage's. The stage does
+  // nothing with them; drawing code makes ready what they draw, so that the
+  // change costs no frame. `version` changes with every change of them.
+  struct Foreseen {
+    ClipPtr clip;
+    Transform parentToStage;
+  };
+  void foresee(const std::string& key, ClipPtr clip, const Transform& parentToStage);
+  void forget(const std::string& key);
+  const std::map<std::string, Foreseen>& foreseen() const { return foreseen_; }
+  std::uint64_t foresightVersion() const { return foresightVersion_; }
 
   // Called once per stage frame, after the playheads have moved.
   void onFrame(const std::string& key, std::function<void()> fn);
@@ -81,11 +109,17 @@ class Stage {
   bool touching_ = false;
   Point pointer_;
   std::vector<std::weak_ptr<Clip>> pressChain_;
-  std::vector<std::pair<std::string, std::function<void(Point)>>> releaseListeners_;
+  using PointListeners = std::vector<std::pair<std::string, std::function<void(Point)>>>;
+  static void addListener(PointListeners& to, const std::string& key, std::function<void(Point)> fn);
+  static void tell(const PointListeners& listeners, Point p);
+  PointListeners pressListeners_;
+  PointListeners releaseListeners_;
   std::vector<std::pair<std::string, std::function<void()>>> frameListeners_;
   ClipPtr dragged_;
   bool pointerVisible_ = true;
   std::uint64_t frames_ = 0;
+  std::map<std::string, Foreseen> foreseen_;
+  std::uint64_t foresightVersion_ = 0;
 };
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #include "platform/core/text.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
@@ -13,9 +15,54 @@ std::string numberText(double d) {
   char buf[64];
   // Whole numbers as they are counted ("1000000", not "1e+06"); the rest in
   // the shortest form that reads back exactly.
-  auto r = d == std::floor(d) && std::fabs(d) < 1e15 ? std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed)
-                                                     : std::to_chars(buf, buf + sizeof buf, d);
+  const bool whole = d == std::floor(d) && std::fabs(d) < 1e15;
+#if defined(__cpp_lib_to_chars)
+  auto r = whole ? std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed)
+                 : std::to_chars(buf, buf + sizeof buf, d);
   return std::string(buf, r.ptr);
+#else
+  // A standard library without floating-point to_chars (the browser
+  // build's): the fewest significant digits that read back exactly.
+  if (whole) {
+    std::snprintf(buf, sizeof buf, "%.0f", d);
+    return buf;
+  }
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, d);
+    if (std::strtod(buf, nullptr) == d) break;
+  }
+  return buf;
+#endif
+}
+
+bool readNumber(const char* begin, const char* end, double& out) {
+  if (begin == end) return false;
+#if defined(__cpp_lib_to_chars)
+  auto r = std::from_chars(begin, end, out);
+  return r.ec == std::errc() && r.ptr == end;
+#else
+  // strtod takes more than from_chars does: leading spaces, a "+" and
+  // hexadecimal are refused first.
+  const char* digits = *begin == '-' ? begin + 1 : begin;
+  if (digits == end || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.' ||
+                         *digits == 'i' || *digits == 'n' || *digits == 'I' || *digits == 'N'))
+    return false;
+  if (end - digits > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return false;
+  const std::string text(begin, end);  // strtod wants its end marked
+  char* stop = nullptr;
+  const double d = std::strtod(text.c_str(), &stop);
+  if (stop != text.c_str() + text.size()) return false;
+  // Out of range, as from_chars says: too large for a double (read as
+  // infinity), or too small (read as zero from digits that are not).
+  const bool named = std::isalpha(static_cast<unsigned char>(*digits));
+  if (std::isinf(d) && !named) return false;
+  if (d == 0) {
+    for (const char* c = digits; c != end && *c != 'e' && *c != 'E'; ++c)
+      if (*c >= '1' && *c <= '9') return false;
+  }
+  out = d;
+  return true;
+#endif
 }
 
 bool readDecimal(const std::string& s, double& out) {
@@ -39,11 +86,11 @@ bool readDecimal(const std::string& s, double& out) {
     if (digits() == 0) return false;
   }
   if (i != n) return false;
-  // The text is plain decimal by now, which strtod reads the same in the
-  // "C" locale the game runs in.
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + n || !std::isfinite(v)) return false;
+  // Plain decimal by now: read as numbers are read everywhere.
+  const char* b = s.data();
+  if (*b == '+') ++b;
+  double v = 0;
+  if (!readNumber(b, s.data() + n, v) || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

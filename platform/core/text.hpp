@@ -11,6 +11,11 @@ namespace platform {
 // their digits ("1000000").
 std::string numberText(double d);
 
+// Reads all of [begin, end) as a number written the way numberText writes
+// it (also "1e3" or ".5"; no sign "+", no spaces, no hexadecimal). False when
+// it is not one, or lies outside what a double holds.
+bool readNumber(const char* begin, const char* end, double& out);
+
 // A decimal number as a person writes one, the one way the game reads a
 // number from text (settings, play scripts): an optional sign, digits with
 // an optional fraction, an optional exponent ("30", "-2.5", "+1e3", ".5").

@@ -18,6 +18,7 @@ double applyEase(Ease e, double t) {
       return u * u * ((s + 1) * u + s) + 1;
     }
     case Ease::Linear: return t;
+    case Ease::Wiggle: return std::sin(6 * M_PI * t) * (1 - t);
   }
   return t;
 }
@@ -91,6 +92,14 @@ void Tweens::stopUnder(const Clip& subtree) {
 
 bool Tweens::isTweening(const Clip* clip) const {
   return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.clip.get() == clip; });
+}
+
+bool Tweens::isTweening(const Clip* clip, Prop prop) const {
+  return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) {
+    if (t.clip.get() != clip) return false;
+    if (t.isPath && (prop == Prop::X || prop == Prop::Y)) return true;
+    return std::any_of(t.tracks.begin(), t.tracks.end(), [&](const Track& tr) { return tr.prop == prop; });
+  });
 }
 
 void Tweens::update() {

@@ -17,7 +17,9 @@ namespace platform {
 
 class Clip;
 
-enum class Ease { QuadOut, SineIn, BackOut, Linear };
+// Wiggle goes to and fro three times about the start, dying away, and ends
+// exactly on the start: a tween to start + amplitude shakes by that much.
+enum class Ease { QuadOut, SineIn, BackOut, Linear, Wiggle };
 
 double applyEase(Ease e, double t);
 
@@ -47,6 +49,7 @@ class Tweens {
   void stopUnder(const Clip& subtree);
   std::size_t running() const { return tweens_.size(); }
   bool isTweening(const Clip* clip) const;
+  bool isTweening(const Clip* clip, Prop prop) const;
 
   // Brings every tween to the current time; completions run here.
   void update();

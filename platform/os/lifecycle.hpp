@@ -18,12 +18,18 @@ class Lifecycle {
   void setKeepAwake(bool on) { keepAwake_ = on; if (onKeepAwake) onKeepAwake(on); }
   bool keepAwake() const { return keepAwake_; }
   std::function<void(bool)> onKeepAwake;
-  void exit() { exitRequested_ = true; }
+  // Leaving the application. A host that cannot be left from within (a page
+  // in the browser: the player closes the tab) says so; exit() then does
+  // nothing, and the game shows no control to leave.
+  void exit() { if (canQuit_) exitRequested_ = true; }
   bool exitRequested() const { return exitRequested_; }
+  bool canQuit() const { return canQuit_; }
+  void setCanQuit(bool can) { canQuit_ = can; }
   static std::string architecture();  // the processor's name, as uname reports it
  private:
   bool keepAwake_ = false;
   bool exitRequested_ = false;
+  bool canQuit_ = true;
 };
 
 }  // namespace platform

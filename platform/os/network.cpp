@@ -1,13 +1,18 @@
 #include "platform/os/network.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 #include <algorithm>
 
 namespace platform {
 
 std::optional<std::vector<NetInterface>> listSystemInterfaces() {
+#ifdef __EMSCRIPTEN__
+  return std::nullopt;  // a page has no interfaces to list: it asks the browser (web_network.cpp)
+#else
   ifaddrs* all = nullptr;
   if (::getifaddrs(&all) != 0) return std::nullopt;
   std::vector<NetInterface> out;
@@ -21,6 +26,7 @@ std::optional<std::vector<NetInterface>> listSystemInterfaces() {
   }
   ::freeifaddrs(all);
   return out;
+#endif
 }
 
 SystemNetwork::SystemNetwork(Lister lister) : lister_(std::move(lister)) { last_ = lister_(); }

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <curl/curl.h>
+#ifndef __EMSCRIPTEN__
+#include <curl/curl.h>  // the page fetches through the browser (web_picture_loader.cpp)
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -150,6 +152,7 @@ LoadedPicture decodePicture(const std::string& bytes, const std::string& name, c
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 struct Transfer {
   std::string body;
   std::size_t limit = 0;
@@ -221,6 +224,8 @@ bool fetchWeb(const std::string& url, const PictureLimits& limits, const std::at
   return false;
 }
 
+#endif  // __EMSCRIPTEN__
+
 // The bytes at one address, wherever they are fetched; false with `out`
 // holding the failure.
 bool fetchBytes(const std::string& assetDir, const std::string& address, const PictureLimits& limits,
@@ -252,6 +257,7 @@ bool fetchBytes(const std::string& assetDir, const std::string& address, const P
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 struct ThreadedPictureLoader::Shared {
   struct Job {
     PictureTicket ticket;
@@ -371,6 +377,8 @@ void ThreadedPictureLoader::deliver() {
     poll_ = 0;
   }
 }
+
+#endif  // __EMSCRIPTEN__
 
 // ---------------------------------------------------------------------------
 // The headless twin.

@@ -63,6 +63,9 @@ class Store {
   // Told, with the reason, each time a flush or a clear cannot write the
   // file (after the line on stderr).
   void onWriteFailed(std::function<void(const std::string& why)> fn) { onWriteFailed_ = std::move(fn); }
+  // A write the store made that did not last after all (the page's storage
+  // refused the copy it keeps): told as a failed flush is.
+  void reportWriteFailure(const std::string& why) { failed(why); }
   // Flushes (and clears) that reached storage so far; `onFlushed` is told
   // after each, while storage holds exactly what memory does.
   std::uint64_t flushes() const { return flushes_; }

@@ -8,10 +8,37 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/render/pictures.hpp"
 #include "platform/render/redraw.hpp"
 #include "platform/render/render.hpp"
 
 namespace platform {
+
+namespace {
+
+// The hand over a button the scene will take once its lock ends: a grey hand
+// drawn as a picture of the game's assets, its fingertip the hot spot; the
+// system's busy arrow where the picture cannot be read (said on stderr).
+constexpr int kWaitingHandSize = 32;
+constexpr int kWaitingHandTipX = 13, kWaitingHandTipY = 2;
+
+SDL_Cursor* waitingHandCursor(const std::string& assetDir) {
+  if (assetDir.empty()) return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);  // a window with no pictures
+  const std::string path = assetDir + "/images/cursors/waiting-hand.svg";
+  std::string why;
+  SDL_Cursor* c = nullptr;
+  if (SDL_Surface* s = readPicture(path, kWaitingHandSize, &why)) {
+    c = SDL_CreateColorCursor(s, kWaitingHandTipX, kWaitingHandTipY);
+    if (!c) why = SDL_GetError();
+    SDL_FreeSurface(s);
+  }
+  if (c) return c;
+  std::fprintf(stderr, "velmoss: no waiting hand pointer from %s (%s): the busy arrow stands in\n", path.c_str(),
+               why.c_str());
+  return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Activity.
@@ -116,9 +143,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   std::unique_ptr<Window> w(new Window());
   w->assetDir_ = options.assetDir;
   w->traceFrames_ = options.traceFrames;
+  w->followFocus_ = options.followFocus;
+  w->toggleFullscreen_ = options.toggleFullscreen;
   // Shown once it can be drawn into: making an accelerated renderer may
   // build the window again.
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int width = std::max(options.width, 1), height = std::max(options.height, 1);
   w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -157,15 +187,19 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(w->sdlRenderer_, &info) == 0 && info.name && std::string(info.name) == "software")
     w->renderer_->setKeepsPixels(true);
+  // A picture too large to rasterise within a frame is made over several.
+  w->renderer_->setProgressive(true);
   SDL_ShowWindow(w->window_);
   w->arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   w->hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  w->waitingHand_ = waitingHandCursor(options.assetDir);
   return w;
 }
 
 Window::~Window() {
   canvas_.reset();
   renderer_.reset();
+  if (waitingHand_) SDL_FreeCursor(waitingHand_);
   if (hand_) SDL_FreeCursor(hand_);
   if (arrow_) SDL_FreeCursor(arrow_);
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
@@ -200,16 +234,24 @@ Point Window::toWindow(Point p, const Stage& stage) const {
 // The loop.
 
 struct Window::Loop {
+  Loop(Engine& e, Lifecycle& l, OverlayFn o, OverlayTapFn t, std::function<void()> p)
+      : engine(e), life(l), overlay(std::move(o)), overlayTap(std::move(t)), perIteration(std::move(p)) {}
   Engine& engine;
   Lifecycle& life;
-  const OverlayFn& overlay;
-  const OverlayTapFn& overlayTap;
+  OverlayFn overlay;
+  OverlayTapFn overlayTap;
+  std::function<void()> perIteration;
   bool quit = false;     // leave the loop
   bool closing = false;  // because the window was closed
   bool redraw = true;
   enum class Owner { None, Mouse, Finger } owner = Owner::None;
   SDL_FingerID finger = 0;
   bool swallowed = false;  // the overlay took the touch under way
+  std::function<void(bool)> previousKeepAwake;
+  double ticksPerMs = 1;
+  Uint64 last = 0, nextTrace = 0;
+  bool more = false;  // rasters for what comes next are still to be made
+  RedrawGate gate;
 };
 
 void Window::report(ActivityTracker::Change c, Lifecycle& life) {
@@ -247,12 +289,12 @@ void Window::handle(const SDL_Event& ev, Loop& loop) {
       break;
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: report(activity_.focus(true), loop.life); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: report(activity_.focus(false), loop.life); break;
-        case SDL_WINDOWEVENT_MINIMIZED: report(activity_.minimised(true), loop.life); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: if (followFocus_) report(activity_.focus(true), loop.life); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: if (followFocus_) report(activity_.focus(false), loop.life); break;
+        case SDL_WINDOWEVENT_MINIMIZED: if (followFocus_) report(activity_.minimised(true), loop.life); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          report(activity_.minimised(false), loop.life);
+          if (followFocus_) report(activity_.minimised(false), loop.life);
           loop.redraw = true;
           break;
         case SDL_WINDOWEVENT_SHOWN:
@@ -296,7 +338,9 @@ void Window::handle(const SDL_Event& ev, Loop& loop) {
       break;
     case SDL_KEYDOWN:
       if (ev.key.repeat) break;
-      if (ev.key.keysym.sym == SDLK_F11) {
+      if (ev.key.keysym.sym == SDLK_F11 && toggleFullscreen_) {
+        toggleFullscreen_();
+      } else if (ev.key.keysym.sym == SDLK_F11) {
         setFullscreen(!fullscreen());
         loop.redraw = true;
       } else if (ev.key.keysym.sym == SDLK_F12) {
@@ -318,14 +362,18 @@ void Window::updateCursor(const Stage& stage) {
   }
   const Point at = stage.pointer();
   const Uint64 now = SDL_GetTicks64();
-  if (at.x == cursorAt_.x && at.y == cursorAt_.y && now - cursorAsked_ < 250) return;
+  const bool locked = stage.sceneLocked();
+  if (at.x == cursorAt_.x && at.y == cursorAt_.y && locked == lockedAsked_ && now - cursorAsked_ < 250) return;
   cursorAt_ = at;
   cursorAsked_ = now;
-  bool hand = stage.handCursor();
-  if (hand != handShown_) {
-    SDL_Cursor* c = hand ? hand_ : arrow_;
+  lockedAsked_ = locked;
+  const Stage::PointerLook look = stage.pointerLook();
+  if (look != lookShown_) {
+    SDL_Cursor* c = look == Stage::PointerLook::Hand          ? hand_
+                    : look == Stage::PointerLook::WaitingHand ? waitingHand_
+                                                              : arrow_;
     if (c) SDL_SetCursor(c);
-    handShown_ = hand;
+    lookShown_ = look;
   }
 }
 
@@ -350,85 +398,127 @@ void Window::writeScreenshot(const Stage& stage, const OverlayFn& overlay) {
 
 int Window::run(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn overlayTap,
                 std::function<void()> perIteration) {
-  Loop loop{engine, life, overlay, overlayTap};
-  Stage& stage = engine.stage;
+  begin(engine, life, std::move(overlay), std::move(overlayTap), std::move(perIteration));
+  while (turn()) {
+    // Sleep until the next stage frame is due, or an event comes.
+    int wait = static_cast<int>(std::clamp(idleMs(), 0.0, 100.0));
+    if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
+  }
+  return finish();
+}
 
-  auto previousKeepAwake = life.onKeepAwake;
-  life.onKeepAwake = [previousKeepAwake](bool on) {
+void Window::begin(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTapFn overlayTap,
+                   std::function<void()> perIteration) {
+  loop_ = std::make_unique<Loop>(engine, life, std::move(overlay), std::move(overlayTap), std::move(perIteration));
+  Loop& loop = *loop_;
+  loop.previousKeepAwake = life.onKeepAwake;
+  life.onKeepAwake = [previous = loop.previousKeepAwake](bool on) {
     if (on) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
-    if (previousKeepAwake) previousKeepAwake(on);
+    if (previous) previous(on);
   };
   if (life.keepAwake()) SDL_DisableScreenSaver();
   else SDL_EnableScreenSaver();
 
   life.invoke();
-  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) report(activity_.focus(true), life);
+  if (followFocus_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) report(activity_.focus(true), life);
   if (traceFrames_) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdlRenderer_, &info);
     std::printf("renderer %s\n", info.name ? info.name : "?");
   }
+  loop.ticksPerMs = double(SDL_GetPerformanceFrequency()) / 1000.0;
+  loop.last = SDL_GetPerformanceCounter();
+  loop.nextTrace = loop.last + SDL_GetPerformanceFrequency();
+}
 
-  const double ticksPerMs = double(SDL_GetPerformanceFrequency()) / 1000.0;
-  Uint64 last = SDL_GetPerformanceCounter();
-  RedrawGate gate;
-  Uint64 nextTrace = last + SDL_GetPerformanceFrequency();
-  while (true) {
-    const Uint64 turnStart = SDL_GetPerformanceCounter();
-    if (perIteration) perIteration();
-    // The wait below leaves SDL's end-of-poll marker queued; without it gone,
-    // events pushed by perIteration would wait for the next round.
-    SDL_FlushEvent(SDL_POLLSENTINEL);
-    SDL_Event ev;
-    while (!loop.quit && SDL_PollEvent(&ev)) handle(ev, loop);
-    if (loop.quit || life.exitRequested()) break;
+void Window::handleEvents() {
+  if (!loop_) return;
+  Loop& loop = *loop_;
+  // The wait between turns leaves SDL's end-of-poll marker queued; without
+  // it gone, events pushed by perIteration would wait for the next round.
+  SDL_FlushEvent(SDL_POLLSENTINEL);
+  SDL_Event ev;
+  while (!loop.quit && SDL_PollEvent(&ev)) handle(ev, loop);
+}
 
-    Uint64 now = SDL_GetPerformanceCounter();
-    double elapsed = std::min(double(now - last) / ticksPerMs, 250.0);
-    last = now;
-    engine.advance(elapsed);
-    if (life.exitRequested()) break;
+bool Window::turn() {
+  Loop& loop = *loop_;
+  Engine& engine = loop.engine;
+  Stage& stage = engine.stage;
+  const Uint64 turnStart = SDL_GetPerformanceCounter();
+  bool shown = false;
+  loop.more = false;
+  if (loop.perIteration) loop.perIteration();
+  handleEvents();
+  if (loop.quit || loop.life.exitRequested()) return false;
 
-    updateCursor(stage);
-    // A frame is drawn and shown only when it would look different from the
-    // one on the screen, or the window needs one.
-    std::vector<OverlayItem> items = overlay ? overlay() : std::vector<OverlayItem>{};
-    if (gate.due(stage, items, loop.redraw)) {
-      if (loop.redraw) renderer_->invalidate();  // uncovered, resized: the surface's pixels are not ours
-      renderer_->drawStage(stage, items);
-      SDL_RenderPresent(sdlRenderer_);
-      renderer_->endFrame();
-      cursorAsked_ = 0;  // what lies under the pointer may have changed
-      if (traceFrames_) {
-        std::printf("frame %.2f\n", double(SDL_GetPerformanceCounter() - turnStart) / ticksPerMs);
-        std::fflush(stdout);
-      }
-      if (++presented_ == 1 && traceFrames_) {
-        auto since = std::chrono::system_clock::now().time_since_epoch();
-        std::printf("first-frame %lld\n",
-                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
-        std::fflush(stdout);
-      }
-      loop.redraw = false;
-    }
+  Uint64 now = SDL_GetPerformanceCounter();
+  double elapsed = std::min(double(now - loop.last) / loop.ticksPerMs, 250.0);
+  loop.last = now;
+  engine.advance(elapsed);
+  if (loop.life.exitRequested()) return false;
 
-    if (traceFrames_ && now >= nextTrace) {
-      std::printf("presented %llu\n", static_cast<unsigned long long>(presented_));
+  updateCursor(stage);
+  // A frame is drawn and shown only when it would look different from the
+  // one on the screen, or the window needs one.
+  std::vector<OverlayItem> items = loop.overlay ? loop.overlay() : std::vector<OverlayItem>{};
+  if (loop.gate.due(stage, items, loop.redraw)) {
+    if (loop.redraw) renderer_->invalidate();  // uncovered, resized: the surface's pixels are not ours
+    renderer_->drawStage(stage, items);
+    SDL_RenderPresent(sdlRenderer_);
+    renderer_->endFrame();
+    cursorAsked_ = 0;  // what lies under the pointer may have changed
+    shown = true;
+    if (++presented_ == 1 && traceFrames_) {
+      auto since = std::chrono::system_clock::now().time_since_epoch();
+      std::printf("first-frame %lld\n",
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
       std::fflush(stdout);
-      nextTrace = now + SDL_GetPerformanceFrequency();
     }
-
-    // Sleep until the next stage frame is due, or an event comes.
-    double waitMs = double(engine.nextFrameAt() - engine.now()) / 1000.0;
-    double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerMs;
-    int wait = static_cast<int>(std::clamp(waitMs - spent, 0.0, 100.0));
-    if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
+    loop.redraw = false;
   }
 
-  if (loop.closing) report(activity_.leave(), life);
-  life.onKeepAwake = previousKeepAwake;
+  if (traceFrames_ && now >= loop.nextTrace) {
+    std::printf("presented %llu\n", static_cast<unsigned long long>(presented_));
+    std::fflush(stdout);
+    loop.nextTrace = now + SDL_GetPerformanceFrequency();
+  }
+
+  // Rasters for what comes next are made in the time left before the next
+  // stage frame, a slice a turn, with the events seen to between slices.
+  double waitMs = double(engine.nextFrameAt() - engine.now()) / 1000.0;
+  double spent = double(SDL_GetPerformanceCounter() - now) / loop.ticksPerMs;
+  const double took = double(SDL_GetPerformanceCounter() - turnStart) / loop.ticksPerMs;
+  const double budget = Renderer::prepareBudget(took, waitMs - spent);
+  const std::size_t bands = renderer_->rasterBands();
+  loop.more = budget > 0 && renderer_->prepare(stage, budget);
+  if (traceFrames_ && (shown || renderer_->rasterBands() != bands)) {
+    std::printf("%s %.2f\n", shown ? "frame" : "prepare", double(SDL_GetPerformanceCounter() - turnStart) / loop.ticksPerMs);
+    std::fflush(stdout);
+  }
+  return true;
+}
+
+double Window::idleMs() const {
+  const Loop& loop = *loop_;
+  // More rasters to make: the next turn comes at once.
+  if (loop.more) return 0;
+  double waitMs = double(loop.engine.nextFrameAt() - loop.engine.now()) / 1000.0;
+  double spent = double(SDL_GetPerformanceCounter() - loop.last) / loop.ticksPerMs;
+  return waitMs - spent;
+}
+
+void Window::requestRedraw() {
+  if (loop_) loop_->redraw = true;
+}
+
+int Window::finish() {
+  Loop& loop = *loop_;
+  if (loop.closing) report(activity_.leave(), loop.life);
+  loop.life.onKeepAwake = loop.previousKeepAwake;
   SDL_EnableScreenSaver();
+  loop_.reset();
   return 0;
 }
 

@@ -52,11 +52,22 @@ struct WindowOptions {
   std::string assetDir;           // pictures and fonts for the renderer
   RendererChoice renderer = RendererChoice::Auto;
   // Print on stdout "first-frame T" when the first frame is shown (T: the
-  // wall clock in nanoseconds since 1970), "frame MS" for every frame shown
-  // (MS: milliseconds the turn that showed it took, from its start to the
-  // frame shown) and "presented N" once a second (N: frames shown so far),
-  // for scripts that measure the window.
+  // wall clock in nanoseconds since 1970), "frame MS" for every turn of the
+  // loop that showed a frame and "prepare MS" for one that only made
+  // rasters ready (MS: the milliseconds the turn took) and "presented N"
+  // once a second (N: frames shown so far), for scripts that measure the
+  // window.
   bool traceFrames = false;
+  // Whether focus and minimising make the application active and inactive.
+  // A page in the browser follows its visibility instead (web_lifecycle).
+  bool followFocus = true;
+  // F11 calls this instead of switching the window itself (a page goes full
+  // screen through the browser, inside the key's gesture).
+  std::function<void()> toggleFullscreen;
+  // Whether the drawing area is the window's size times the screen's pixel
+  // ratio (SDL's high-DPI window). A page sizes its canvas's backing store
+  // itself, so its window size is already in pixels.
+  bool highDpi = true;
 };
 
 // Whether the application counts as active, followed from the window's
@@ -122,12 +133,32 @@ class Window {
   int run(Engine& engine, Lifecycle& lifecycle, OverlayFn overlay = {}, OverlayTapFn overlayTap = {},
           std::function<void()> perIteration = {});
 
+  // The same loop a turn at a time, for a host that calls back once a frame
+  // (the browser): begin() takes run()'s arguments and sends the start's
+  // notices, turn() is one iteration (false once the game leaves or the
+  // window closes), idleMs() how long the loop may sleep before the next,
+  // finish() what run() does after its last. handleEvents() runs only the
+  // events part of a turn, for input that must be handled at once (inside
+  // the browser's event, where a page may open a window or go full screen).
+  void begin(Engine& engine, Lifecycle& lifecycle, OverlayFn overlay = {}, OverlayTapFn overlayTap = {},
+             std::function<void()> perIteration = {});
+  bool turn();
+  double idleMs() const;
+  void handleEvents();
+  int finish();
+  // The next turn draws a whole frame (the drawing area changed size).
+  void requestRedraw();
+
   void setFullscreen(bool on);
   bool fullscreen() const;
   // Stage point to window point and back, for the window's current size.
   Point toStage(Point windowPoint, const Stage& stage) const;
   Point toWindow(Point stagePoint, const Stage& stage) const;
-  bool handCursorShown() const { return handShown_; }
+  bool handCursorShown() const { return lookShown_ == Stage::PointerLook::Hand; }
+  // The pointer's look shown now: the arrow, the hand, or the waiting hand
+  // (<assetDir>/images/cursors/waiting-hand.svg, its tip the hot spot; the
+  // system's busy arrow where that picture cannot be read).
+  Stage::PointerLook pointerLookShown() const { return lookShown_; }
   // Frames shown so far.
   std::uint64_t presentedFrames() const { return presented_; }
   // Where F12 last wrote a screenshot ("" if it has not).
@@ -153,18 +184,24 @@ class Window {
   std::unique_ptr<StageCanvas> canvas_;  // for screenshots, made at the first
   std::string assetDir_;
   ActivityTracker activity_;
-  bool handShown_ = false;
+  Stage::PointerLook lookShown_ = Stage::PointerLook::Arrow;
   int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
-  // Where the hand-or-arrow question was last answered, and when (SDL ticks):
-  // it is asked again when the pointer moves, a frame is shown, or a
-  // quarter of a second has passed (a button armed without looking different).
+  // Where the pointer's look was last asked for, and when (SDL ticks): it
+  // is asked again when the pointer moves, a frame is shown, the scene's
+  // lock comes or goes, or a quarter of a second has passed (a button armed
+  // without looking different).
   Point cursorAt_{-1e9, -1e9};
   std::uint64_t cursorAsked_ = 0;
+  bool lockedAsked_ = false;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
+  SDL_Cursor* waitingHand_ = nullptr;
   std::string lastShot_;
   bool traceFrames_ = false;
+  bool followFocus_ = true;
+  std::function<void()> toggleFullscreen_;
   std::uint64_t presented_ = 0;
+  std::unique_ptr<Loop> loop_;
 };
 
 }  // namespace platform

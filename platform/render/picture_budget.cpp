@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -123,7 +124,7 @@ void skipSeparators(const char*& s) {
 
 // A number as SVG writes it ("-1.5e3", ".5"); the rasteriser reads the
 // same way. Moves `s` past it; nullopt (and `s` left) when there is none.
-std::optional<double> readNumber(const char*& s) {
+std::optional<double> svgNumber(const char*& s) {
   const char* p = s;
   double sign = 1;
   if (*p == '+' || *p == '-') sign = *p++ == '-' ? -1 : 1;
@@ -165,7 +166,7 @@ std::optional<double> readNumber(const char*& s) {
 bool readNumbers(const char* s, std::vector<double>& out) {
   out.clear();
   for (skipSeparators(s); *s; skipSeparators(s)) {
-    auto v = readNumber(s);
+    auto v = svgNumber(s);
     if (!v) return false;
     out.push_back(*v);
   }
@@ -182,7 +183,7 @@ enum class Unit { Absolute, Percent, Font };
 // a percentage is of `whole`. Nullopt when it is not one.
 std::optional<double> readLength(const char* s, double whole, Unit* kind = nullptr) {
   while (isSpace(*s)) ++s;
-  auto v = readNumber(s);
+  auto v = svgNumber(s);
   if (!v) return std::nullopt;
   std::string unit;
   while (*s && !isSpace(*s)) unit += *s++;
@@ -298,6 +299,7 @@ struct Measure {
   double whole = 0;  // what a percentage is of: the diagonal of the viewport
   SvgCost counts;
   std::vector<Shape> shapes;
+  std::vector<PicturePlan::ShapeBox> boxes;  // what each shape element can touch (PicturePlan::shapeBoxes)
   std::vector<float> curveLengths;  // control-polygon length of each curve, own pixels
   std::string error;
 
@@ -340,7 +342,7 @@ struct Measure {
     } else if (name == "stroke-miterlimit") {
       const char* s = value;
       skipSeparators(s);
-      auto v = readNumber(s);
+      auto v = svgNumber(s);
       paint.miterLimit = v && std::isfinite(*v) ? std::clamp(std::fabs(*v), 1.0, kUnbounded) : kUnbounded;
     } else if (name == "stroke-dasharray") {
       std::vector<double> dashes;
@@ -467,7 +469,7 @@ struct Measure {
           a.push_back(*s++ - '0');
           continue;
         }
-        auto v = readNumber(s);
+        auto v = svgNumber(s);
         if (!v) return fail("a path that stops inside a command");
         a.push_back(*v);
       }
@@ -545,7 +547,7 @@ struct Measure {
       std::vector<double> v;
       const char* s = el.attribute("points").value();
       for (skipSeparators(s); *s; skipSeparators(s)) {
-        auto n = readNumber(s);
+        auto n = svgNumber(s);
         if (!n) break;  // the rasteriser stops there too
         v.push_back(*n);
         if (counts.numbers + int(v.size()) > budget.maxNumbers) return false;
@@ -560,7 +562,10 @@ struct Measure {
       out.subpaths = 1;
     }
     if (counts.numbers > budget.maxNumbers) return false;
-    if (out.x0 > out.x1) return true;  // nothing to draw
+    if (out.x0 > out.x1) {  // nothing to draw
+      boxes.push_back({INFINITY, INFINITY, -INFINITY, -INFINITY});
+      return true;
+    }
 
     // Into the picture's own pixels: the box by its corners, lengths by the
     // most the transform stretches anything.
@@ -589,6 +594,7 @@ struct Measure {
       sh.roundCap = paint.roundCap;
       if (paint.dashPeriod > 0) sh.dashesPerLength = paint.dashesPerPeriod / (paint.dashPeriod * m.average());
     }
+    boxes.push_back({sh.x0 - sh.reach, sh.y0 - sh.reach, sh.x1 + sh.reach, sh.y1 + sh.reach});
     shapes.push_back(sh);
     return true;
   }
@@ -677,28 +683,27 @@ SvgCost costAt(const Measure& m, double scale, int width, int height) {
 // Elements and attributes only, written anew: quotes and angle brackets
 // inside values become references, so no tag can hide where the
 // measurement did not look.
-void writeElement(const pugi::xml_node& el, std::string& out) {
-  auto escaped = [&](const char* s) {
-    for (; *s; ++s) {
-      switch (*s) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += *s;
-      }
+void writeAttribute(const char* name, const char* value, std::string& out) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  for (const char* s = value; *s; ++s) {
+    switch (*s) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += *s;
     }
-  };
+  }
+  out += '"';
+}
+
+void writeElement(const pugi::xml_node& el, std::string& out) {
   out += '<';
   out += el.name();
-  for (const pugi::xml_attribute& a : el.attributes()) {
-    out += ' ';
-    out += a.name();
-    out += "=\"";
-    escaped(a.value());
-    out += '"';
-  }
+  for (const pugi::xml_attribute& a : el.attributes()) writeAttribute(a.name(), a.value(), out);
   bool children = false;
   for (pugi::xml_node child = el.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
@@ -831,6 +836,7 @@ void planSvg(std::string_view bytes, int wantWidth, PicturePlan& plan, const Pic
   plan.width = int(w);
   plan.height = int(h);
   plan.cost = cost;
+  plan.shapeBoxes = std::move(m.boxes);
   plan.svg.reserve(bytes.size());
   writeElement(root, plan.svg);
 }
@@ -866,6 +872,92 @@ PicturePlan planPicture(std::string_view bytes, int wantWidth, const PictureBudg
     case PictureFormat::Unknown: plan.error = "not a PNG, JPEG or SVG picture"; break;
   }
   return plan;
+}
+
+namespace {
+
+// Shape elements within `el`, itself included.
+std::size_t shapesIn(const pugi::xml_node& el) {
+  std::size_t n = isShape(el.name()) ? 1 : 0;
+  for (pugi::xml_node child = el.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element) n += shapesIn(child);
+  return n;
+}
+
+// Writes `el` as far as it can touch own-pixel rows [lo, hi]: a shape
+// whole or not at all, a group with what of it can, anything else whole.
+// `next` counts the shape elements passed, as the measurement met them.
+void writeRows(const pugi::xml_node& el, const std::vector<PicturePlan::ShapeBox>& boxes, double lo, double hi,
+               std::size_t& next, std::string& out) {
+  if (isShape(el.name())) {
+    const std::size_t k = next;
+    next += shapesIn(el);
+    if (k < boxes.size() && boxes[k].y1 >= lo && boxes[k].y0 <= hi) writeElement(el, out);
+    return;
+  }
+  if (std::strcmp(el.name(), "g") != 0) {
+    next += shapesIn(el);
+    writeElement(el, out);
+    return;
+  }
+  std::string inside;
+  for (pugi::xml_node child = el.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element) writeRows(child, boxes, lo, hi, next, inside);
+  if (inside.empty()) return;  // nothing of it there
+  out += "<g";
+  for (const pugi::xml_attribute& a : el.attributes()) writeAttribute(a.name(), a.value(), out);
+  out += '>';
+  out += inside;
+  out += "</g>";
+}
+
+std::string number(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+}  // namespace
+
+std::string svgRowsDocument(const PicturePlan& plan, int y0, int rows) {
+  if (plan.format != PictureFormat::Svg || !plan.ok() || plan.width <= 0 || rows <= 0 || plan.ownWidth <= 0 ||
+      plan.ownHeight <= 0)
+    return {};
+  pugi::xml_document doc;
+  if (!doc.load_buffer(plan.svg.data(), plan.svg.size())) return {};
+  const pugi::xml_node root = doc.document_element();
+  std::vector<double> vb;
+  if (root.attribute("viewBox")) {
+    if (!readNumbers(root.attribute("viewBox").value(), vb) || vb.size() != 4 || !(vb[2] > 0 && vb[3] > 0)) return {};
+  } else {
+    vb = {0, 0, plan.ownWidth, plan.ownHeight};
+  }
+  // The viewBox must fill the size exactly, as it does the band's.
+  const double aspect = plan.ownWidth / plan.ownHeight;
+  if (std::fabs(vb[2] / vb[3] - aspect) > 1e-6 * aspect) return {};
+  const double scale = plan.width / plan.ownWidth;  // raster pixels an own pixel
+  const double units = vb[3] / plan.ownHeight;       // viewBox units an own pixel
+  const double top = y0 / scale, high = rows / scale * (1 - 1e-6);
+  std::string out = "<svg";
+  for (const pugi::xml_attribute& a : root.attributes()) {
+    const char* n = a.name();
+    if (std::strcmp(n, "width") && std::strcmp(n, "height") && std::strcmp(n, "viewBox") &&
+        std::strcmp(n, "preserveAspectRatio"))
+      writeAttribute(n, a.value(), out);
+  }
+  writeAttribute("width", number(plan.ownWidth).c_str(), out);
+  writeAttribute("height", number(high).c_str(), out);
+  const std::string box =
+      number(vb[0]) + " " + number(vb[1] + top * units) + " " + number(vb[2]) + " " + number(high * units);
+  writeAttribute("viewBox", box.c_str(), out);
+  out += '>';
+  // A shape's soft edge reaches a pixel beyond its box.
+  const double margin = 2 / scale;
+  std::size_t next = 0;
+  for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element) writeRows(child, plan.shapeBoxes, top - margin, top + high + margin, next, out);
+  out += "</svg>";
+  return out;
 }
 
 }  // namespace platform

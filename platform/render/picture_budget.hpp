@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -58,6 +59,13 @@ struct PicturePlan {
   int width = 0, height = 0;           // the raster to make
   std::string svg;                     // an SVG: the document the rasteriser gets
   SvgCost cost;                        // an SVG: at that raster
+  // An SVG: the box in its own pixels that each shape element can touch,
+  // its stroke's reach included, in the order of the document (a shape
+  // that draws nothing has an empty one: x0 > x1).
+  struct ShapeBox {
+    double x0, y0, x1, y1;
+  };
+  std::vector<ShapeBox> shapeBoxes;
   std::string error;                   // why it cannot be decoded; empty when it can
   bool ok() const { return error.empty(); }
 };
@@ -69,5 +77,15 @@ PictureFormat pictureFormat(std::string_view bytes);
 // following the picture's proportions (0: at the picture's own size). A PNG
 // or JPEG is always its own size.
 PicturePlan planPicture(std::string_view bytes, int wantWidth, const PictureBudget& budget);
+
+// The plan's SVG document written again for the rows [y0, y0 + rows) of
+// its raster (plan.width x plan.height) alone: the root sized to those
+// rows (a hair short of them, so that a rasteriser rounding its size up
+// makes `rows` rows at the whole raster's scale) and its viewBox moved to
+// them, and of the shapes only those that can touch them. Rasterised at
+// plan.width x `rows`, it gives those rows of the whole raster. Empty when
+// the document cannot be cut so (its viewBox is not of its size's
+// proportions).
+std::string svgRowsDocument(const PicturePlan& plan, int y0, int rows);
 
 }  // namespace platform

@@ -9,13 +9,16 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "platform/core/geometry.hpp"
 #include "platform/core/scene_data.hpp"
+#include "platform/render/svg_bands.hpp"
 #include "platform/render/texture_cache.hpp"
 
 struct SDL_Surface;
@@ -34,12 +37,35 @@ class PictureCache {
   // Textures no larger than `maxTexture` on a side. `beforeDrop` as for
   // TextureCache.
   PictureCache(SDL_Renderer* r, std::string assetDir, int maxTexture, std::function<void()> beforeDrop);
+  ~PictureCache();
+  PictureCache(const PictureCache&) = delete;
+  PictureCache& operator=(const PictureCache&) = delete;
 
   // The picture of image graphic `g`, drawn through `toTarget`; null when
   // there is nothing to draw. A file that cannot be read is said once.
   const PictureTexture* get(const Graphic& g, const Transform& toTarget);
 
   void endFrame();
+
+  // Progressive rasters (off by default; the window turns them on). A raster
+  // too large to make within a frame is then not made at once when a frame
+  // first wants it: another raster of the same picture stands in for it,
+  // stretched to its box (or, when there is none, a small one made at once),
+  // while work() makes it a band of rows at a time between frames.
+  void setProgressive(bool on) { progressive_ = on; }
+  // Asks ahead for the raster that get() will use for `g` drawn through
+  // `toTarget` on the frame it comes into view; work() makes it.
+  void want(const Graphic& g, const Transform& toTarget);
+  // Makes the rasters asked for, band by band, for about `ms` milliseconds
+  // (at least one band); true while some remain.
+  bool work(double ms);
+  bool working() const { return !jobs_.empty(); }
+  // Every band this many rows high (0: as many as fit the time), for tests.
+  void setBandRows(int rows) { bandRows_ = rows; }
+  // Bands rasterised so far, and stand-ins drawn (rasters drawn in place of
+  // one not made yet).
+  std::size_t bands() const { return bands_; }
+  std::size_t standIns() const { return standIns_; }
   // At most this many bytes of pictures are kept beyond what the last frame drew.
   void setBudget(std::size_t bytes) { textures_.setBudget(bytes); }
   std::size_t size() const { return textures_.size(); }
@@ -56,6 +82,45 @@ class PictureCache {
   // The step of the raster width that covers a box `w` x `h` target pixels,
   // for an SVG whose height is `aspect` times its width (0: not known yet).
   int svgStep(double w, double h, double aspect) const;
+
+  // A raster being made a band at a time.
+  struct Job {
+    std::string key, file;
+    int width = 0;
+    bool smooth = false;
+    bool wanted = false;            // a frame wants it (and draws a stand-in meanwhile)
+    std::unique_ptr<SvgBands> svg;  // opened with the first band
+    SDL_Texture* tex = nullptr;     // filled band by band
+    int done = 0;                   // rows made so far
+    bool opaque = true;
+    // What a band costs, as timed so far: about fixedMs (reading the
+    // file's shapes) and unitMs a unit of its work (0: not timed yet).
+    double fixedMs = -1, unitMs = 0;
+    int lastRows = 0;
+  };
+  // The raster under `key` (a `width` wide raster of `file`) when it is to
+  // be made by work(): queued, or moved to the front, when it is too large
+  // to make at once or already on its way.
+  bool deferred(const std::string& key, const std::string& file, int width, double aspect, bool smooth);
+  void queue(const std::string& key, const std::string& file, int width, bool smooth, bool front);
+  // What is drawn in place of the raster of `file` (cache keys from `key`)
+  // that is not made yet: the nearest other raster of it, else a small one.
+  const PictureTexture* standIn(const std::string& key, const std::string& file, int width, double aspect, bool smooth);
+  // The proportions of an SVG read from its root, without rasterising it.
+  void learnAspect(const std::string& file);
+  // How many rows the next band of `j` takes to fit in `ms`, and what a
+  // band of `rows` rows of it is expected to cost.
+  int bandRows(const Job& j, double ms) const;
+  double bandMs(const Job& j, int rows) const;
+  bool band(Job& j, int rows, std::string* why);
+  void dropJob(Job& j);
+  std::string pathOf(const std::string& file) const;
+
+  bool progressive_ = false;
+  int bandRows_ = 0;
+  double msPerUnit_ = 0;  // what a unit of a band's work costs, as timed
+  std::deque<Job> jobs_;
+  std::size_t bands_ = 0, standIns_ = 0;
 
   SDL_Renderer* r_;
   std::string assetDir_;

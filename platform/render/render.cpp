@@ -467,6 +467,7 @@ struct Renderer::Impl {
     std::size_t first = 0;              // the lowest op drawn, as listed
     std::vector<std::uint64_t> ops;     // what it holds, op by op
     bool valid = false;
+    bool ahead = false;  // made before it is needed (a fade to come), kept through a pause
   } layer;
   bool layerOn = true;
   std::vector<std::uint64_t> opHashes, lastHashes;  // this frame's ops and the last frame's
@@ -504,7 +505,7 @@ struct Renderer::Impl {
     const Uint64 now = SDL_GetTicks64();
     const bool moving = now - lastDrawAt < 200;
     lastDrawAt = now;
-    if (!moving && layer.tex) {
+    if (!moving && layer.tex && !layer.ahead) {
       SDL_DestroyTexture(layer.tex);
       layer = Layer{};
       held = 0;
@@ -528,15 +529,22 @@ struct Renderer::Impl {
     return true;
   }
 
+  // The layer's texture at the target's size (making one costs about a
+  // frame's clearing of the target's pixels).
+  bool layerTexture() {
+    if (layer.tex && layer.w == viewW && layer.h == viewH) return true;
+    if (layer.tex) SDL_DestroyTexture(layer.tex);
+    layer.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, viewW, viewH);
+    layer.w = viewW;
+    layer.h = viewH;
+    layer.valid = false;
+    return layer.tex != nullptr;
+  }
+
   bool buildLayer(std::size_t first, std::size_t count, const std::function<void()>& clear) {
     layer.valid = false;
-    if (!layer.tex || layer.w != viewW || layer.h != viewH) {
-      if (layer.tex) SDL_DestroyTexture(layer.tex);
-      layer.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, viewW, viewH);
-      layer.w = viewW;
-      layer.h = viewH;
-      if (!layer.tex) return false;
-    }
+    layer.ahead = false;
+    if (!layerTexture()) return false;
     flushMesh();
     SDL_Texture* prev = SDL_GetRenderTarget(r);
     if (SDL_SetRenderTarget(r, layer.tex) != 0) return false;
@@ -655,6 +663,25 @@ struct Renderer::Impl {
     drawQuad(done.texture, Transform{}, x0, y0, w, h, 0, 0, done.u, done.v, col);
   }
 
+  // --- making ready what the stage foresees ---
+  std::uint64_t foreseenVersion = 0;  // the foresight prepare() has asked the pictures for
+
+  // Asks the pictures for the rasters that a clip foreseen will draw, as
+  // drawStage would draw it: the same walk, every graphic (no cover hides
+  // what is to come), filters or not.
+  void foresee(const Clip& c, const Transform& parent, double alpha) {
+    if (!c.visible) return;
+    const double a = alpha * std::clamp(c.alpha, 0.0, 1.0);
+    if (a <= 1.0 / 512) return;
+    const Transform M = parent * c.localTransform();
+    if (degenerate(M)) return;
+    const int frame = c.currentFrame();
+    for (const Graphic& g : c.graphics)
+      if (g.drawn && g.kind == ShapeKind::Image && g.onFrame(frame) && !offTarget(g, M)) pictures.want(g, M);
+    for (const ClipPtr& child : c.children())
+      if (child) foresee(*child, M, a);
+  }
+
   // --- overlay ---
   void drawOverlay(const std::vector<OverlayItem>& items, const Transform& M) {
     for (const OverlayItem& it : items) {
@@ -710,6 +737,42 @@ const Renderer::Counts& Renderer::counts() const { return impl_->counts; }
 std::size_t Renderer::cachedTexts() const { return impl_->texts.size(); }
 std::size_t Renderer::cachedImages() const { return impl_->pictures.size(); }
 std::size_t Renderer::svgRasters() const { return impl_->pictures.svgRasters(); }
+
+void Renderer::setProgressive(bool on) { impl_->pictures.setProgressive(on); }
+std::size_t Renderer::rasterBands() const { return impl_->pictures.bands(); }
+std::size_t Renderer::standIns() const { return impl_->pictures.standIns(); }
+
+double Renderer::prepareBudget(double turnMs, double gapMs) {
+  // A turn that prepares lasts at most this long, and ends this long before
+  // the next frame is due.
+  // Less than the least is not worth a turn.
+  constexpr double kTurnMs = 12, kMarginMs = 2, kLeastMs = 1;
+  const double ms = std::min(kTurnMs - turnMs, gapMs - kMarginMs);
+  return ms >= kLeastMs ? ms : 0;
+}
+
+bool Renderer::prepare(const Stage& stage, double ms) {
+  Impl& m = *impl_;
+  if (!m.r) return false;
+  if (stage.foresightVersion() != m.foreseenVersion) {
+    m.foreseenVersion = stage.foresightVersion();
+    m.updateView();
+    if (stage.width() > 0 && stage.height() > 0 && m.viewW > 0 && m.viewH > 0) {
+      const Transform base{double(m.viewW) / stage.width(), 0, 0, double(m.viewH) / stage.height(), 0, 0};
+      for (const auto& [key, seen] : stage.foreseen())
+        if (seen.clip) m.foresee(*seen.clip, base * seen.parentToStage, 1);
+    }
+    // What is foreseen comes behind a cover that fades: the layer the fade's
+    // frames start from is made now rather than in one of them.
+    if (!stage.foreseen().empty() && m.layerOn && m.target.targetsOk && m.viewW > 0 && m.viewH > 0 &&
+        !m.layer.tex && m.layerTexture()) {
+      m.layer.ahead = true;
+      return true;
+    }
+  }
+  if (!m.pictures.working()) return false;
+  return m.pictures.work(ms);
+}
 
 void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& overlay) {
   Impl& m = *impl_;

@@ -74,6 +74,24 @@ class Renderer {
   void setKeepsPixels(bool on);
   void invalidate();
 
+  // Progressive pictures (off by default; the window turns them on): a
+  // picture too large to rasterise within a frame is drawn, while its raster
+  // is not made yet, from another raster of it stretched to its box, and
+  // its raster is made by prepare() a band of rows at a time.
+  void setProgressive(bool on);
+  // Work between frames: makes the rasters of what the stage foresees
+  // (Stage::foresee: a view about to be shown behind a cover) and of the
+  // pictures drawn from a stand-in, for about `ms` milliseconds at a time
+  // (at least one band of rows). True while work remains: call again once
+  // events are seen to. With nothing to do it returns at once, so an idle
+  // screen stays idle.
+  bool prepare(const Stage& stage, double ms);
+  // How long prepare() may work in a turn that has taken `turnMs` so far,
+  // with `gapMs` left before the next stage frame is due (0: not now): a
+  // turn stays short enough for a display's frame, and the next frame is
+  // never late for it.
+  static double prepareBudget(double turnMs, double gapMs);
+
   // Clears the current render target and draws the stage stretched to fill
   // it exactly in both directions, then the overlay items on top.
   void drawStage(const Stage& stage, const std::vector<OverlayItem>& overlay = {});
@@ -112,6 +130,9 @@ class Renderer {
   std::size_t cachedTexts() const;
   std::size_t cachedImages() const;
   std::size_t svgRasters() const;
+  // Bands of rows rasterised by prepare(), and pictures drawn from a stand-in.
+  std::size_t rasterBands() const;
+  std::size_t standIns() const;
 
  private:
   struct Impl;

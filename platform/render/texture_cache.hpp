@@ -89,6 +89,11 @@ class TextureCache {
   }
 
   std::size_t size() const { return slots_.size(); }
+  // Calls `visit(key, entry)` for every entry, marking none as drawn.
+  template <class Visit>
+  void each(Visit&& visit) const {
+    for (const auto& [key, slot] : slots_) visit(key, slot.entry);
+  }
 
  private:
   struct Slot {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "house/house.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/script.hpp"
 #include "platform/os/audio.hpp"
@@ -84,6 +85,12 @@ TEST(BoundedReads, EveryReaderRefusesFilesThatNeverEnd) {
          platform::Library library;
          return joined(library.loadDirectory((dir / "scenes").string()).errors);
        }},
+      {"house file", "house/items.json",
+       [](const fs::path& dir) {
+         std::vector<std::string> problems;
+         velmoss::House::load((dir / "house").string(), problems);
+         return joined(problems);
+       }},
       {"sound map", "sounds/sounds.json",
        [](const fs::path& dir) {
          std::vector<std::string> errors;
@@ -98,6 +105,7 @@ TEST(BoundedReads, EveryReaderRefusesFilesThatNeverEnd) {
       const fs::path dir = tmp.path();
       fs::create_directories(dir / "scenes");
       fs::create_directories(dir / "sounds");
+      fs::create_directories(dir / "house");
       const fs::path file = dir / reader.file;
       plant(file);
       const std::string said = reader.read(dir);

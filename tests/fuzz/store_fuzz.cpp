@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/os/store.hpp"
+#include "house/house.hpp"
 #include "inventory/restored_check.hpp"
 #include "state/save_game.hpp"
 
@@ -22,6 +25,16 @@ platform::Store& store() {
   }();
   static platform::Store s(dir, "velmoss");
   return s;
+}
+
+const velmoss::House& house() {
+  static const std::unique_ptr<velmoss::House> h = [] {
+    std::vector<std::string> problems;
+    auto loaded = velmoss::House::load(std::string(VELMOSS_SOURCE_DIR) + "/assets/house", problems);
+    if (!loaded) std::abort();
+    return loaded;
+  }();
+  return *h;
 }
 
 // The same values, by what they show (NaN is equal to itself here).
@@ -73,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkRanges(var);
   checkRanges(game);
   // Mended once, the record adds up.
-  velmoss::mendRestoredGame(var, game);
-  if (!velmoss::mendRestoredGame(var, game).empty()) std::abort();
+  velmoss::mendRestoredGame(house(), var, game);
+  if (!velmoss::mendRestoredGame(house(), var, game).empty()) std::abort();
   checkRanges(var);
   for (int id : game.array)
     if (id < velmoss::kFirstItem || id > velmoss::kLastHeldItem) std::abort();

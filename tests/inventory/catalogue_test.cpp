@@ -1,7 +1,5 @@
-// The item catalogue and the rule table checked against each other and
-// against the progress record's fields.
-#include "inventory/catalogue.hpp"
-
+// The item catalogue: what the real house's items.json says, matched to the
+// progress record's fields and to the scenes, and what the reader refuses.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,12 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "inventory/counters.hpp"
+#include "house/house.hpp"
+#include "house/rows.hpp"
+#include "inventory/catalogue.hpp"
 #include "inventory/rules.hpp"
-#include "shell/navigation.hpp"
+#include "tests/support/real_house.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace velmoss {
 namespace {
+
+using testing_support::realHouse;
 
 std::vector<const Rule*> rulesUsing(int id) {
   std::vector<const Rule*> out;
@@ -23,236 +26,193 @@ std::vector<const Rule*> rulesUsing(int id) {
   return out;
 }
 
-// The field of MyVar that a name gives, as a flag member; null if none.
-bool MyVar::*flagNamed(const std::string& name) {
-  const Field<MyVar>* f = MyVar::field(name);
-  if (!f) return nullptr;
-  auto* m = std::get_if<bool MyVar::*>(&f->member);
-  return m ? *m : nullptr;
-}
-
-// The name of the flag a member is; "" for none.
-std::string nameOf(bool MyVar::*m) {
-  for (const auto& f : MyVar::fields())
-    if (auto* b = std::get_if<bool MyVar::*>(&f.member); b && m && *b == m) return std::string(f.name);
-  return {};
-}
-
-TEST(Catalogue, OneRowPerIdWithItsSlotAndCopyFrame) {
-  ASSERT_EQ(catalogue().size(), 51u);
-  for (int id = 1; id <= 51; ++id) {
-    const Item* i = item(id);
-    ASSERT_NE(i, nullptr) << id;
+TEST(Catalogue, TheHouseHoldsItems1To46EachWithItsSlotAndCopyFrame) {
+  const House& h = realHouse();
+  ASSERT_EQ(h.items().size(), 46u);
+  for (int id = 1; id <= kItemCount; ++id) {
+    const Item* i = h.item(id);
+    EXPECT_EQ(h.holdable(id), id <= 46) << id;
+    if (!i) continue;
     EXPECT_EQ(i->id, id);
     EXPECT_EQ(i->slot(), "md" + std::to_string(id));
     EXPECT_EQ(i->copyFrame(), id);
+    EXPECT_EQ(h.itemNamed(i->name), i);
   }
-  EXPECT_EQ(item(0), nullptr);
-  EXPECT_EQ(item(52), nullptr);
+  EXPECT_EQ(h.item(0), nullptr);
+  EXPECT_EQ(h.item(47), nullptr);
 }
 
 TEST(Catalogue, TheKindsOfTheItems) {
+  const House& h = realHouse();
   const std::map<ItemKind, std::set<int>> kinds = {
-      {ItemKind::Plain, {1, 2, 3, 4, 5, 6, 8, 13, 15, 16, 17, 18, 20, 22, 25, 26, 28, 29, 31, 32, 35, 36, 39, 40, 42,
-                         43, 44, 45, 46}},
+      {ItemKind::Plain, {1, 2, 3, 4, 5, 6, 8, 13, 15, 16, 17, 18, 20, 22, 25, 26, 27, 28, 29, 31, 32, 33, 35, 36, 39,
+                         40, 42, 43, 44, 45, 46}},
       {ItemKind::Examinable, {7, 10, 11, 12, 19, 21, 23, 24, 34, 41}},
-      {ItemKind::Tool, {27, 33}},
       {ItemKind::Counted, {9, 14, 30, 37, 38}},
-      {ItemKind::Unused, {47, 48, 49, 50, 51}},
   };
   for (const auto& [kind, ids] : kinds)
-    for (int id : ids) EXPECT_EQ(item(id)->kind, kind) << id;
-  for (const auto& i : catalogue()) {
-    EXPECT_EQ(holdable(i.id), i.id <= 46) << i.id;
-    // The counted kinds are the counters' five, with the same slots.
-    EXPECT_EQ(countedKind(i.id) != nullptr, i.kind == ItemKind::Counted) << i.id;
-  }
+    for (int id : ids) EXPECT_EQ(h.item(id)->kind, kind) << id;
+  for (const auto& i : h.items()) EXPECT_EQ(h.countedKind(i.id) != nullptr, i.kind == ItemKind::Counted) << i.id;
+  // The counted kinds, named as the operations of Ads for them are.
+  std::map<std::string, int> counted;
+  for (const auto& k : h.countedKinds()) counted[k.name] = k.slot;
+  EXPECT_EQ(counted, (std::map<std::string, int>{{"Stick", 9}, {"Blue", 14}, {"Battery", 30}, {"Yellow", 37}, {"Green", 38}}));
 }
 
-TEST(Catalogue, ThePickUpChildNamesTheTakenFlagOrThePieces) {
-  std::set<std::string> takenFields;
+TEST(Catalogue, EveryTakenFlagOfTheRecordBelongsToOneItemAndEachPieceToItsKind) {
+  const House& h = realHouse();
+  std::set<std::string> takenFields, named;
   for (const auto& f : MyVar::fields())
     if (std::string(f.name).ends_with("_taken")) takenFields.insert(std::string(f.name));
-  std::set<std::string> named;
-  for (const auto& i : catalogue()) {
-    if (i.kind == ItemKind::Unused) {
-      EXPECT_TRUE(i.name.empty()) << i.id;
-      EXPECT_TRUE(i.taken == nullptr) << i.id;
-      continue;
-    }
-    ASSERT_FALSE(i.name.empty()) << i.id;
+  for (const auto& i : h.items()) {
     if (i.kind == ItemKind::Counted) {
       // No taken flag: each piece has its field, the stem and its number.
       EXPECT_TRUE(i.taken == nullptr) << i.id;
-      const CountedKind* k = countedKind(i.id);
-      for (int n = 1; n <= k->pieces; ++n) {
-        const Field<MyVar>* f = MyVar::field(std::string(i.name) + std::to_string(n));
-        ASSERT_NE(f, nullptr) << i.name << n;
-        EXPECT_TRUE(std::get<int MyVar::*>(f->member) == k->piece[n - 1]) << i.name << n;
-      }
+      const CountedKind* k = h.countedKind(i.id);
+      for (int n = 1; n <= k->pieces(); ++n) EXPECT_EQ(fieldName(k->piece[n - 1]), i.name + std::to_string(n));
+      EXPECT_EQ(fieldName(k->count), k->name + "Count");
       continue;
     }
-    const std::string flag = std::string(i.name) + "_taken";
-    EXPECT_TRUE(flagNamed(flag) == i.taken) << flag;
-    named.insert(flag);
+    EXPECT_EQ(fieldName(i.taken), i.name + "_taken");
+    named.insert(i.name + "_taken");
   }
-  // Every taken flag of the record belongs to exactly one item.
   EXPECT_EQ(named, takenFields);
 }
 
 TEST(Catalogue, APickUpChildsNameSaysWhatItHandsOver) {
-  // Every item's own child, and each piece of a counted kind.
-  for (const auto& i : catalogue()) {
-    if (i.kind == ItemKind::Unused) continue;
+  const House& h = realHouse();
+  for (const auto& i : h.items()) {
     if (i.kind != ItemKind::Counted) {
-      EXPECT_EQ(pickUp(i.name).item, &i) << i.name;
-      EXPECT_EQ(pickUp(i.name).piece, 0) << i.name;
+      EXPECT_EQ(h.pickUp(i.name).item, &i) << i.name;
+      EXPECT_EQ(h.pickUp(i.name).piece, 0) << i.name;
+      EXPECT_TRUE(h.takenFlag(i.name) == i.taken) << i.name;
       continue;
     }
-    for (int n = 1; n <= countedKind(i.id)->pieces; ++n) {
-      const std::string child = std::string(i.name) + "_" + std::to_string(n);
-      EXPECT_EQ(pickUp(child).item, &i) << child;
-      EXPECT_EQ(pickUp(child).piece, n) << child;
+    for (int n = 1; n <= h.countedKind(i.id)->pieces(); ++n) {
+      const std::string child = i.name + "_" + std::to_string(n);
+      EXPECT_EQ(h.pickUp(child).item, &i) << child;
+      EXPECT_EQ(h.pickUp(child).piece, n) << child;
+      EXPECT_TRUE(h.takenFlag(child) == nullptr) << child;
     }
   }
   // Names that hand over nothing: a kind without its piece's number, piece
   // 0, a number on a plain item, other clips, nothing at all.
   for (const char* none : {"stick", "stick_", "stick_0", "stick_x", "stick_1a", "sticks_1", "pencil_1", "pencils",
                            "md5", "hit", "", "stick_99999999999"})
-    EXPECT_EQ(pickUp(none).item, nullptr) << none;
+    EXPECT_EQ(h.pickUp(none).item, nullptr) << none;
 }
 
-TEST(Catalogue, EveryItemButTheExaminableOnesIsUsedByARuleAndTheUnusedNever) {
-  for (const auto& i : catalogue()) {
+TEST(Catalogue, EveryItemButTheExaminableOnesIsUsedByARule) {
+  const House& h = realHouse();
+  for (const auto& i : h.items()) {
     const auto used = rulesUsing(i.id);
     switch (i.kind) {
-      case ItemKind::Examinable:
-      case ItemKind::Unused: EXPECT_TRUE(used.empty()) << i.id; break;
-      case ItemKind::Plain: EXPECT_EQ(used.size(), 1u) << i.id; break;
-      case ItemKind::Tool: EXPECT_EQ(used.size(), 3u) << i.id; break;
-      case ItemKind::Counted: EXPECT_EQ(static_cast<int>(used.size()), countedKind(i.id)->pieces) << i.id; break;
+      case ItemKind::Examinable: EXPECT_TRUE(used.empty()) << i.id; break;
+      case ItemKind::Plain: EXPECT_EQ(used.size(), i.id == 27 || i.id == 33 ? 3u : 1u) << i.id; break;
+      case ItemKind::Counted: EXPECT_EQ(static_cast<int>(used.size()), h.countedKind(i.id)->pieces()) << i.id; break;
     }
   }
-  for (const auto& r : rules()) {
-    ASSERT_NE(item(r.item), nullptr) << "R" << ruleNumber(r);
-    EXPECT_TRUE(holdable(r.item)) << "R" << ruleNumber(r);
-  }
+  for (const auto& r : rules()) EXPECT_TRUE(h.holdable(r.item)) << "R" << ruleNumber(r);
 }
 
-TEST(Catalogue, UsedOnNamesTheTargetsOfItsRules) {
-  for (const auto& i : catalogue()) {
-    std::set<std::string> fromRules, fromCatalogue;
-    for (const Rule* r : rulesUsing(i.id)) fromRules.insert(std::string(r->target));
-    for (auto t : i.usedOn)
-      if (!t.empty()) fromCatalogue.insert(std::string(t));
-    EXPECT_EQ(fromCatalogue, fromRules) << i.id;
+TEST(Catalogue, TheToolsATargetHoldsUntilItDecides) {
+  const House& h = realHouse();
+  std::map<std::string, std::pair<int, std::set<std::string>>> decided;
+  for (const auto& d : h.decisions()) {
+    std::set<std::string> done;
+    for (auto f : d.done) done.insert(std::string(fieldName(f)));
+    decided[d.callback] = {d.item, done};
   }
-}
-
-TEST(Catalogue, HowAnItemLeavesMatchesTheWayItsRulesEnd) {
-  for (const auto& i : catalogue()) {
-    std::set<Way> ways;
-    for (const Rule* r : rulesUsing(i.id)) ways.insert(r->way);
-    switch (i.leaves) {
-      case Leaves::Spent: EXPECT_EQ(ways, std::set<Way>{Way::Spend}) << i.id; break;
-      case Leaves::Decided: EXPECT_EQ(ways, std::set<Way>{Way::Hold}) << i.id; break;
-      case Leaves::Counted: EXPECT_EQ(ways, std::set<Way>{Way::Piece}) << i.id; break;
-      case Leaves::Consumed:
-        EXPECT_EQ(i.kind, ItemKind::Examinable) << i.id;
-        EXPECT_TRUE(ways.empty()) << i.id;
-        break;
-      case Leaves::Never: EXPECT_EQ(i.kind, ItemKind::Unused) << i.id; break;
-    }
-    // What leaves through no drop leaves through a consumer operation.
-    const bool consumed = !i.consumers[0].empty();
-    EXPECT_EQ(consumed, i.leaves == Leaves::Consumed || i.leaves == Leaves::Decided) << i.id;
-  }
+  EXPECT_EQ(decided, (std::map<std::string, std::pair<int, std::set<std::string>>>{
+                         {"brushfun", {42, {"numdone"}}},
+                         {"spannerfun", {27, {"spanner1_hit", "spanner2_hit", "spanner3_hit"}}},
+                         {"sissorfun", {33, {"sissor_hit", "sissor1_hit", "sissor2_hit"}}}}));
+  // Each held tool leaves through a drop that holds it.
+  for (const auto& d : h.decisions())
+    for (const Rule* r : rulesUsing(d.item)) EXPECT_EQ(r->way, Way::Hold) << d.callback;
 }
 
 TEST(Catalogue, TheFourteenConsumerOperations) {
+  const House& h = realHouse();
   const std::map<std::string, int> ops = {
       {"bottlefun", 7},   {"paperfun", 10}, {"bookfun", 11},      {"animalfun", 12},    {"photofun", 19},
       {"pasifun", 21},    {"carfun", 23},   {"tapefun", 24},      {"boxfun", 34},       {"phonefun", 41},
       {"obj27TakeFun", 27}, {"obj33TakeFun", 33}, {"obj42TakeFun", 42}, {"brushfun1", 42}};
   std::map<std::string, int> inCatalogue;
-  for (const auto& i : catalogue())
-    for (auto op : i.consumers)
-      if (!op.empty()) {
-        EXPECT_TRUE(inCatalogue.emplace(std::string(op), i.id).second) << op;
-      }
+  for (const auto& i : h.items())
+    for (const auto& op : i.takenBy) EXPECT_TRUE(inCatalogue.emplace(op, i.id).second) << op;
   EXPECT_EQ(inCatalogue, ops);
-  for (const auto& [op, id] : ops) EXPECT_EQ(itemConsumedBy(op)->id, id) << op;
-  EXPECT_EQ(itemConsumedBy(""), nullptr);
-  EXPECT_EQ(itemConsumedBy("pencilfun"), nullptr);
+  for (const auto& [op, id] : ops) EXPECT_EQ(h.itemConsumedBy(op)->id, id) << op;
+  EXPECT_EQ(h.itemConsumedBy(""), nullptr);
+  EXPECT_EQ(h.itemConsumedBy("pencilfun"), nullptr);
 }
 
-TEST(Catalogue, EachExaminableItemHasAPanelFrameOfItsOwnAndThePanelRulesUseThem) {
+TEST(Catalogue, EachExaminableItemHasAPageOfItsOwnLabelledWithItsName) {
+  const House& h = realHouse();
   std::map<int, int> itemOfFrame;
-  for (const auto& i : catalogue()) {
+  for (const auto& i : h.items()) {
     if (i.kind != ItemKind::Examinable) {
       EXPECT_EQ(i.panelFrame, 0) << i.id;
       continue;
     }
     EXPECT_GE(i.panelFrame, 2) << i.id;
-    EXPECT_LE(i.panelFrame, 11) << i.id;
     EXPECT_TRUE(itemOfFrame.emplace(i.panelFrame, i.id).second) << i.id;
   }
-  EXPECT_EQ(itemOfFrame.size(), 10u);
+  EXPECT_EQ(itemOfFrame, (std::map<int, int>{{2, 7}, {3, 12}, {4, 19}, {5, 21}, {6, 23}, {7, 24}, {8, 41}, {9, 34},
+                                             {10, 11}, {11, 10}}));
+  EXPECT_EQ(fieldName(h.item(10)->seen), "clue1");
   for (const auto& r : rules())
     if (r.view.empty()) {
       EXPECT_TRUE(itemOfFrame.count(r.panelFrame)) << "R" << ruleNumber(r);
     }
 }
 
-TEST(Rules, FortyEightRowsEachAWallViewOrAPanelFrame) {
-  ASSERT_EQ(rules().size(), 48u);
-  std::set<std::string> flags;
-  for (const auto& r : rules()) {
-    const std::string where = "R" + std::to_string(ruleNumber(r));
-    EXPECT_NE(r.view.empty(), r.panelFrame == 0) << where;
-    ASSERT_NE(r.sets, nullptr) << where;
-    EXPECT_TRUE(flags.insert(nameOf(r.sets)).second) << where << " sets a flag another rule sets";
-    EXPECT_TRUE(nameOf(r.sets).ends_with("_hit")) << where;
-    if (!r.view.empty()) {
-      // The target lies in the holder of its view, inside the clip that must be zoomed in.
-      const WallView* v = wallViewByLabel(r.view);
-      ASSERT_NE(v, nullptr) << where;
-      EXPECT_TRUE(r.target.starts_with(std::string(v->holder) + "/dor/")) << where;
-    } else {
-      EXPECT_TRUE(r.target.starts_with("panel/dor")) << where;
+// What the reader refuses in items.json, each named by its row and field.
+TEST(CatalogueFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
+  testing_support::TempDir tmp("velmoss-items");
+  ASSERT_TRUE(tmp.ok());
+  const std::string dir = tmp.path() + "/house";
+  const std::string file = dir + "/items.json";
+  struct Case {
+    std::string rows;
+    std::string says;  // "" for none
+  };
+  const Case cases[] = {
+      {R"({"id": 1, "name": "pencil"}, {"id": 2, "name": "stick", "count": "StickCount", "pieces": ["stick1"]})", ""},
+      {R"({"id": 1, "name": "pencill"})",
+       "row 1: name: no flag pencill_taken in the progress record (an item's taken flag is NAME_taken)"},
+      {R"({"id": 1, "name": "pencil"}, {"id": 1, "name": "net"})", "row 2: id: item 1 is already a row above"},
+      {R"({"id": 1, "name": "pencil"}, {"id": 2, "name": "pencil"})", "row 2: name: \"pencil\" is already an item above"},
+      {R"({"name": "pencil"})", "row 1: id: missing"},
+      {R"({"id": 0, "name": "pencil"})", "row 1: id: must be a whole number from 1 to 999, not 0"},
+      {R"({"id": 1, "name": "pencil", "colour": "red"})", "row 1: colour: unknown field"},
+      {R"({"id": 9, "name": "stick", "count": "StickCounts", "pieces": ["stick1"]})",
+       "row 1: count: no field \"StickCounts\" in the progress record"},
+      {R"({"id": 9, "name": "stick", "count": "StickCount", "pieces": ["stick1_hit"]})",
+       "row 1: pieces: \"stick1_hit\" is a flag; a piece is a whole number of the progress record"},
+      {R"({"id": 9, "name": "stick", "count": "stick1_hit", "pieces": ["stick1"]})",
+       "row 1: count: \"stick1_hit\" is no whole number of the progress record"},
+      {R"({"id": 1, "name": "pencil", "seen": "clue1"})", "row 1: seen: only an item that is examined has a page to see"},
+      {R"({"id": 1, "name": "pencil", "decidedBy": "brushfun", "doneWhen": ["numdon"]})",
+       "row 1: doneWhen: no field \"numdon\" in the progress record"},
+      {R"({"id": 1, "name": "pencil", "takenBy": "f"}, {"id": 3, "name": "net", "takenBy": "f"})",
+       "row 2: takenBy: \"f\" already takes another item"},
+  };
+  for (const Case& c : cases) {
+    const auto problems = testing_support::houseProblems(dir, {{"items.json", R"({"items": [)" + c.rows + "]}"}});
+    if (c.says.empty()) {
+      EXPECT_TRUE(problems.empty()) << problems.front();
+      continue;
     }
-    if (!r.outer.empty()) {
-      EXPECT_TRUE(r.target.starts_with(std::string(r.outer) + "/")) << where;
-    }
-    // A piece rule fills a free place: it needs its own flag still false.
-    if (r.way == Way::Piece) {
-      EXPECT_TRUE(r.unset == r.sets) << where;
-      EXPECT_EQ(r.then.kind, Act::ShowChild) << where;
-      EXPECT_NE(r.check, CompletionId::None) << where;
-    } else {
-      EXPECT_TRUE(r.unset == nullptr) << where;
-    }
+    ASSERT_EQ(problems.size(), 1u) << c.rows << "\n" << (problems.empty() ? "" : problems.front());
+    EXPECT_EQ(problems.front(), file + ": " + c.says) << c.rows;
   }
-}
-
-TEST(Rules, EachCompletionWaitsForTheFlagsOfItsRules) {
-  const std::map<CompletionId, std::string> names = {{CompletionId::Balls, "Ball_Fun"},
-                                                     {CompletionId::Sticks, "Stick_Fun"},
-                                                     {CompletionId::Batteries, "Battery_Fun"}};
-  for (const auto& c : completions()) {
-    std::set<std::string> fromRules, parts;
-    for (const auto& r : rules())
-      if (r.check == c.id) fromRules.insert(nameOf(r.sets));
-    for (auto p : c.parts)
-      if (p) parts.insert(nameOf(p));
-    EXPECT_EQ(parts, fromRules) << c.name;
-    EXPECT_EQ(c.delayed, c.id != CompletionId::Coins) << c.name;
-    if (c.delayed) {
-      EXPECT_EQ(names.at(c.id), c.name);
-      EXPECT_EQ(completionNamed(c.name), &c);
-    }
-  }
-  EXPECT_EQ(completions().size(), 4u);
+  // Not the file's list, or not JSON at all.
+  EXPECT_EQ(testing_support::houseProblems(dir, {{"items.json", R"({"item": []})"}}),
+            (std::vector<std::string>{file + ": must hold an object with the list \"items\""}));
+  const auto broken = testing_support::houseProblems(dir, {{"items.json", "{\"items\": [\n{\"id\": 1,}]}"}});
+  ASSERT_EQ(broken.size(), 1u);
+  EXPECT_EQ(broken.front().rfind(file + ":2:", 0), 0u) << broken.front();
 }
 
 }  // namespace

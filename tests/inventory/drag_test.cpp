@@ -32,11 +32,11 @@ class DragTest : public ItemsGame {
   void count(int MyVar::*field, int n) {
     MyVar& var = ads().myVar;
     var.*field = n;
-    for (const CountedKind& k : countedKinds()) {
+    for (const CountedKind& k : ads().house().countedKinds()) {
       if (k.count != field) continue;
       int placed = 0;
-      for (int i = 0; i < k.pieces; ++i) placed += var.*k.placed[i];
-      for (int i = 0; i < k.pieces; ++i) var.*k.piece[i] = i < n + placed ? 1 : 0;
+      for (bool MyVar::*p : k.placed) placed += var.*p;
+      for (int i = 0; i < k.pieces(); ++i) var.*k.piece[i] = i < n + placed ? 1 : 0;
     }
     ads().counters().writeAll();
   }

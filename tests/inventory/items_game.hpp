@@ -71,7 +71,7 @@ class ItemsGame : public ::testing::Test {
     play("wait 1600\n");
   }
   void markTaken(int id) {
-    if (const Item* it = item(id); it && it->taken) ads().myVar.*(it->taken) = true;
+    if (const Item* it = ads().house().item(id); it && it->taken) ads().myVar.*(it->taken) = true;
   }
   platform::Point centreOf(platform::Clip& c) { return c.stageBounds().centre(); }
   // What a new run would read from storage under `key`.

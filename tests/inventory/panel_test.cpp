@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "scenes/reveal_prop.hpp"
 #include "tests/inventory/items_game.hpp"
 #include "tests/support/check_cases.hpp"
+#include "tests/support/game_scenes.hpp"
+#include "tests/support/real_house.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace velmoss {
 namespace {
@@ -83,7 +87,7 @@ class PanelTest : public ItemsGame {
 
 std::vector<const Item*> examinable() {
   std::vector<const Item*> out;
-  for (const Item& i : catalogue())
+  for (const Item& i : testing_support::realHouse().items())
     if (i.kind == ItemKind::Examinable) out.push_back(&i);
   return out;
 }
@@ -281,7 +285,7 @@ TEST_F(PanelTest, EachContentOpensOnceAndItsRewardSpendsTheExaminedItem) {
     std::vector<int> want = c.heldAfter;
     std::sort(want.begin(), want.end());
     EXPECT_EQ(after, want);
-    EXPECT_EQ(panel().currentFrame(), item(c.item)->panelFrame);
+    EXPECT_EQ(panel().currentFrame(), ads().house().item(c.item)->panelFrame);
     close();
   }
 }
@@ -526,63 +530,73 @@ TEST_F(PanelTest, ANewGameStartsWithThePanelClosed) {
 // Every page belongs to an examinable item, one page a frame; the reward its
 // content offers spends that item through the item's own consumer operation.
 TEST(PanelPages, EachRewardSpendsTheItemWhosePageOffersIt) {
+  const House& h = testing_support::realHouse();
+  platform::Library library;
+  ASSERT_TRUE(library.loadDirectories(testing_support::gameSceneFolders()).ok());
+  const platform::Symbol* panel = library.symbol("ExaminePanel");
+  ASSERT_NE(panel, nullptr);
   std::vector<int> frames;
-  for (const PanelPage& page : panelPages()) {
-    SCOPED_TRACE(page.item);
-    const Item* it = item(page.item);
-    ASSERT_NE(it, nullptr);
-    EXPECT_EQ(it->kind, ItemKind::Examinable);
-    EXPECT_EQ(panelPageAt(it->panelFrame), &page);
-    frames.push_back(it->panelFrame);
-    if (page.content.empty()) continue;
-    const RevealMember* m = revealMember(page.content);
-    ASSERT_NE(m, nullptr);
+  for (const Item& page : h.items()) {
+    if (page.kind != ItemKind::Examinable) continue;
+    SCOPED_TRACE(page.id);
+    EXPECT_EQ(examinedAt(h, page.panelFrame), &page);
+    frames.push_back(page.panelFrame);
+    // The content on the page, and what it is: a reveal prop, or a picture.
+    std::string content;
+    for (const auto& p : panel->children)
+      if (p.name == "dor" && p.onFrame(page.panelFrame)) content = library.symbol(p.symbol)->className;
+    const RevealMember* m = content.empty() ? nullptr : revealMember(content);
+    if (!m) continue;
     std::string_view consumes = m->consumes;
     for (const PropPiece& piece : m->pieces)
-      if (const Item* it = pickUp(piece.child).item)
-        if (const CountedKind* k = countedKind(it->id); k && k->consumes) consumes = k->consumes;
+      if (const Item* it = h.pickUp(piece.child).item)
+        if (const CountedKind* k = h.countedKind(it->id); k && !k->consumes.empty()) consumes = k->consumes;
     // The phone is spent by the lock its numbers open, not by a reward.
-    if (page.item == 41) {
+    if (page.id == 41) {
       EXPECT_TRUE(consumes.empty());
       continue;
     }
-    const Item* spent = itemConsumedBy(consumes);
+    const Item* spent = h.itemConsumedBy(consumes);
     ASSERT_NE(spent, nullptr) << consumes;
-    EXPECT_EQ(spent->id, page.item) << consumes;
+    EXPECT_EQ(spent->id, page.id) << consumes;
   }
   std::sort(frames.begin(), frames.end());
   EXPECT_EQ(frames, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-  EXPECT_EQ(panelFrames(), 11);
+  EXPECT_EQ(panelFrames(h), 11);
+  EXPECT_EQ(examinedAt(h, 1), nullptr);
 }
 
-// What the pages expect of the scene files, with the messages they give.
+// What the pages expect of the scene files, with the messages they give: a
+// house of two examinable items, on a panel of three frames.
 std::string scene(const std::string& panelChildren, const std::string& panelClass = "ExaminePanel",
-                  bool placed = true) {
-  std::string pages;
-  const char* classes[] = {"Bottle1Prop", "RoundProp", "YellowProp", "GreenProp", "CarProp",
-                           "GumProp", "PhoneViewClip", "Brush1Prop", "NotesProp", ""};
-  for (int f = 2; f <= 11; ++f) {
-    const std::string cls = classes[f - 2];
-    pages += R"({"name": "C)" + std::to_string(f) + R"(")" + (cls.empty() ? "" : R"(, "class": ")" + cls + R"(")") + "},";
-  }
-  return R"({"root": "Ads", "symbols": [)" + pages +
-         R"({"name": "Ads", "class": "Ads", "frames": 4, "children": [)" +
+                  bool placed = true, const std::string& labels = R"({"bottle": 2, "phone": 3})") {
+  return R"({"root": "Ads", "symbols": [{"name": "C2"}, {"name": "C3"},
+    {"name": "Ads", "class": "Ads", "frames": 4, "children": [)" +
          (placed ? R"({"name": "panel", "symbol": "P", "frames": [1, 4]})" : std::string()) + R"(]},
-    {"name": "P", "class": ")" + panelClass + R"(", "frames": 11, "children": [)" + panelChildren + "]}]}";
+    {"name": "P", "class": ")" + panelClass + R"(", "frames": 3, "labels": )" + labels + R"(, "children": [)" +
+         panelChildren + "]}]}";
 }
 
-std::string contents(int skip = 0, int wrongAt = 0) {
+std::string contents(int skip = 0, int spread = 0) {
   std::string s;
-  for (int f = 2; f <= 11; ++f) {
+  for (int f = 2; f <= 3; ++f) {
     if (f == skip) continue;
-    const int sym = f == wrongAt ? f + 1 : f;
-    s += R"({"name": "dor", "symbol": "C)" + std::to_string(sym) + R"(", "frames": )" + std::to_string(f) + "},";
+    const std::string frames = f == spread ? "[2, 3]" : std::to_string(f);
+    s += R"({"name": "dor", "symbol": "C)" + std::to_string(f) + R"(", "frames": )" + frames + "},";
   }
   return s;
 }
 
 TEST(PanelChecks, APanelThatLacksWhatItsPagesNeedIsRefusedNamingThePlace) {
-  const std::string btn = R"({"name": "btn", "frames": [1, 11]})";
+  testing_support::TempDir tmp("velmoss-panel");
+  ASSERT_TRUE(tmp.ok());
+  std::vector<std::string> read;
+  std::ofstream(tmp.path() + "/items.json")
+      << R"({"items": [{"id": 7, "name": "bottle", "examine": true}, {"id": 41, "name": "phone", "examine": true}]})";
+  std::ofstream(tmp.path() + "/views.json") << R"({"views": [{"view": "main", "holder": "dor1"}]})";
+  auto house = House::load(tmp.path(), read);
+  ASSERT_TRUE(read.empty()) << read.front();
+  const std::string btn = R"({"name": "btn", "frames": [1, 3]})";
   struct Case {
     std::string scene;
     std::string says;
@@ -591,13 +605,20 @@ TEST(PanelChecks, APanelThatLacksWhatItsPagesNeedIsRefusedNamingThePlace) {
       {scene(contents() + btn), ""},
       {scene(contents() + btn, "ExaminePanel", false), "p.json: symbol 'Ads': children: no examine panel panel"},
       {scene(contents() + btn, "Other"), "p.json: symbol 'P': class: the examine panel is an \"ExaminePanel\""},
-      {scene(contents() + R"({"name": "btn", "frames": [2, 11]})"),
-       "p.json: symbol 'P': children: no close button btn placed on frames 1 to 11"},
-      {scene(contents(6) + btn), "p.json: symbol 'P': children: no content dor on frame 6 (item 23)"},
-      {scene(contents(0, 8) + btn),
-       "p.json: symbol 'P': children: the content dor on frame 8 (item 41) is a \"PhoneViewClip\""},
+      {scene(contents() + R"({"name": "btn", "frames": [2, 3]})"),
+       "p.json: symbol 'P': children: no close button btn placed on frames 1 to 3"},
+      {scene(contents(3) + btn), "p.json: symbol 'P': children: no content dor on frame 3 (item 41)"},
+      {scene(contents(0, 2) + btn),
+       "p.json: symbol 'P': children: the content dor on frame 2 (item 7) is placed on other frames too"},
+      {scene(contents() + btn, "ExaminePanel", true, R"({"bottle": 2})"),
+       tmp.path() + "/items.json: row 2: examine: the examine panel has no page labelled \"phone\" (p.json: symbol 'P')"},
   };
-  for (const Case& c : cases) testing_support::expectCheckSays("p.json", c.scene, c.says, checkPanel);
+  for (const Case& c : cases)
+    testing_support::expectCheckSays("p.json", c.scene, c.says, [&](const platform::Library& lib) {
+      auto problems = house->check(lib);
+      for (auto& p : checkPanel(lib, *house)) problems.push_back(p);
+      return problems;
+    });
 }
 
 }  // namespace

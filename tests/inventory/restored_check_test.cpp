@@ -10,6 +10,7 @@
 #include "inventory/restored_check.hpp"
 #include "platform/os/store.hpp"
 #include "state/save_game.hpp"
+#include "tests/support/real_house.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace velmoss {
@@ -67,14 +68,15 @@ TEST(RestoredCheck, MendsTowardsAReachableState) {
        },
        [](const MyVar&, const GameValues& g) { EXPECT_EQ(g.array, (V{9, 1})); }, 0},
   };
+  const House& house = testing_support::realHouse();
   for (const Row& r : rows) {
     MyVar var;
     GameValues values;
     r.before(var, values);
-    const auto mends = mendRestoredGame(var, values);
+    const auto mends = mendRestoredGame(house, var, values);
     EXPECT_EQ(mends.size(), r.mends) << r.name << ": " << (mends.empty() ? "" : mends.front());
     r.after(var, values);
-    EXPECT_TRUE(mendRestoredGame(var, values).empty()) << r.name << ": mended once is mended";
+    EXPECT_TRUE(mendRestoredGame(house, var, values).empty()) << r.name << ": mended once is mended";
   }
 }
 
@@ -92,7 +94,8 @@ TEST(RestoredCheck, SavesTheGameWritesAddUp) {
     MyVar var;
     GameValues values;
     readSavedGame(var, values, store);
-    const auto mends = mendRestoredGame(var, values);
+    const House& house = testing_support::realHouse();
+    const auto mends = mendRestoredGame(house, var, values);
     EXPECT_TRUE(mends.empty()) << save << ": " << mends.front();
   }
 }

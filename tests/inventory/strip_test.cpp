@@ -2,6 +2,8 @@
 // relayout, taking items out, scrolling, the layout of a continued game.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "inventory/catalogue.hpp"
 #include "inventory/item_clips.hpp"
 #include "platform/os/store.hpp"
@@ -119,8 +121,8 @@ TEST_F(StripTest, EachConsumerOperationTakesTheItemTheCatalogueNames) {
                     {&Ads::obj27TakeFun, "obj27TakeFun", 27}, {&Ads::obj33TakeFun, "obj33TakeFun", 33},
                     {&Ads::obj42TakeFun, "obj42TakeFun", 42}, {&Ads::brushfun1, "brushfun1", 42}};
   for (const auto& o : ops) {
-    ASSERT_NE(itemConsumedBy(o.name), nullptr) << o.name;
-    EXPECT_EQ(itemConsumedBy(o.name)->id, o.id) << o.name;
+    ASSERT_NE(ads().house().itemConsumedBy(o.name), nullptr) << o.name;
+    EXPECT_EQ(ads().house().itemConsumedBy(o.name)->id, o.id) << o.name;
     give({5, o.id, 2});
     (ads().*o.op)();
     EXPECT_EQ(ads().array, std::vector<int>({5, 2})) << o.name;
@@ -205,15 +207,88 @@ TEST_F(StripTest, TheScrollButtonsMoveOnePageAndRefusePastTheEnds) {
       "expect prop pannals/content y -708\n");
 }
 
-TEST_F(StripTest, APickUpOnALaterPageStillFliesToTheEntryPointAndLandsOnTheFirstPlace) {
+// The strip follows a pick-up: from a later page it turns back to the first
+// while the copy flies (input is off all the while, and stays off no longer),
+// so the new item is seen arriving on its place.
+TEST_F(StripTest, APickUpOnALaterPageFliesToTheEntryPointAndTheStripTurnsToTheFirstPage) {
   give({1, 2, 3, 4, 5, 6});
   play("tap pannals/mov_up1\nuntil input on within 2000\n");
+  ASSERT_DOUBLE_EQ(content().y, -354);
   ads().subtakeInv(8);
   play("until prop called scaleY 4 within 600\nuntil prop called scaleY 1 within 400\n");
+  EXPECT_DOUBLE_EQ(content().y, 0);
+  EXPECT_TRUE(ads().inputLocked());
   expectFlightToEntryPoint();
   play("expect input on\nwait 350\n");
   EXPECT_DOUBLE_EQ(slot(8).y, marker(0).y);
+  EXPECT_DOUBLE_EQ(content().y, 0);
+}
+
+// A later piece of a counted kind raises the count on the kind's slot: the
+// strip turns to the page that holds it.
+TEST_F(StripTest, ALaterPieceTurnsTheStripToItsSlotsPage) {
+  give({1, 2, 3, 4, 5, 6, 9});
+  ads().myVar.StickCount = 1;
+  ads().myVar.stick1 = 1;
+  ads().counters().writeAll();
+  ASSERT_DOUBLE_EQ(content().y, 0);
+  platform::ClipPtr piece = platform::Clip::make("stick_2");
+  ads().counters().takePiece(*ads().house().countedKind(9), 2, *piece);
+  play("wait 800\n");
   EXPECT_DOUBLE_EQ(content().y, -354);
+  EXPECT_FALSE(ads().inputLocked());
+  EXPECT_EQ(ads().myVar.StickCount, 2);
+}
+
+// A removal that leaves the page shown empty turns the strip back to the
+// last page that holds something; one that leaves items on it does not.
+TEST_F(StripTest, APageLeftEmptyTurnsBackToTheLastPageWithItems) {
+  give({1, 2, 3, 4, 5, 6, 8});
+  play("tap pannals/mov_up1\nuntil input on within 2000\n");
+  ASSERT_DOUBLE_EQ(content().y, -354);
+  ads().strip().takeOut(8);
+  play("wait 1000\n");
+  EXPECT_DOUBLE_EQ(content().y, -354);
+  ads().strip().takeOut(1);
+  play("wait 1000\n");
+  EXPECT_DOUBLE_EQ(content().y, 0);
+  EXPECT_FALSE(ads().inputLocked());
+  EXPECT_DOUBLE_EQ(slot(6).y, marker(4).y);
+}
+
+// Every page shows whole slots: at rest on any page, each held place's slot
+// lies either wholly inside the strip's window or wholly outside it, and
+// the scroll buttons always come to rest on a page.
+TEST_F(StripTest, EveryPageShowsWholeSlotsAndAScrollComesToRestOnAPage) {
+  std::vector<int> ids;
+  for (int id = 1; id <= 20; ++id) ids.push_back(id);
+  give(ids);
+  const platform::Rect top = root().at("pannals/coverTop").stageBounds();
+  const platform::Rect bottom = root().at("pannals/coverBottom").stageBounds();
+  const double windowTop = top.y + top.h, windowBottom = bottom.y;
+  for (int page = 0; page < 4; ++page) {
+    ASSERT_EQ(ads().strip().pageShown(), page);
+    int inside = 0;
+    for (int k = 0; k < 20; ++k) {
+      const platform::Rect b = slot(ids[k]).stageBounds();
+      const bool whollyIn = b.y >= windowTop - 0.01 && b.y + b.h <= windowBottom + 0.01;
+      const bool whollyOut = b.y + b.h <= windowTop + 0.01 || b.y >= windowBottom - 0.01;
+      EXPECT_TRUE(whollyIn || whollyOut) << "page " << page << " place " << k;
+      EXPECT_EQ(whollyIn, ads().strip().pageOfPlace(k) == page) << "page " << page << " place " << k;
+      inside += whollyIn;
+    }
+    EXPECT_EQ(inside, 5) << "page " << page;
+    // A scroll cut short (the column stopped halfway) still ends on a page.
+    if (page < 3) {
+      play("tap pannals/mov_up1\nwait 500\n");
+      content().stopTweens();
+      ads().EnabledFunc();
+      const double between = content().y;
+      EXPECT_NE(std::fmod(-between, 354.0), 0.0);
+      play("tap pannals/mov_up1\nuntil input on within 2000\n");
+      EXPECT_DOUBLE_EQ(content().y, -354.0 * (page + 1)) << "from " << between;
+    }
+  }
 }
 
 TEST_F(StripTest, EveryPlaceTheStripCanFillIsReachableAndSlotsOutsideTheWindowCannotBePressed) {
@@ -241,7 +316,7 @@ TEST_F(StripTest, EveryPlaceTheStripCanFillIsReachableAndSlotsOutsideTheWindowCa
 // says so with a magnifier, and no other slot has one showing.
 TEST_F(StripTest, TheSlotOfEveryExaminableItemAndOfNoOtherShowsAMagnifier) {
   int lenses = 0;
-  for (const Item& i : catalogue()) {
+  for (const Item& i : ads().house().items()) {
     auto lens = slot(i.id).find(kSlotLens);
     const bool examinable = i.kind == ItemKind::Examinable;
     EXPECT_EQ(lens && lens->visible, examinable) << "item " << i.id;

@@ -96,7 +96,7 @@ TEST_F(ContinuedHouse, EveryCloseUpComesBackOpenAndEmptied) {
     SCOPED_TRACE(std::string(c.label) + " m" + std::to_string(c.closeUp) + " " + (c.content ? c.content : "-"));
     nearTheEnd();
     show(c.label, c.closeUp);
-    const std::string path = holderOf(c.label) + "/dor/" + closeUpName(c.closeUp);
+    const std::string path = holderOf(c.label) + "/dor/" + "m" + std::to_string(c.closeUp);
     Clip& closeUp = at(path);
     EXPECT_FALSE(ads().inputLocked());
     if (c.closesItself) {
@@ -123,7 +123,7 @@ TEST_F(ContinuedHouse, EveryCloseUpComesBackOpenAndEmptied) {
 // Every close-up of the house is in the table above.
 TEST_F(ContinuedHouse, TheTableVisitsEveryCloseUp) {
   int closeUps = 0;
-  for (const auto& w : wallRows()) closeUps += static_cast<int>(w.closeUps.size());
+  for (const auto& w : ads().house().views()) closeUps += static_cast<int>(w.closeUps.size());
   std::vector<std::string> seen;
   for (const CloseUpCase& c : kCases) {
     const std::string key = std::string(c.label) + "/" + std::to_string(c.closeUp);

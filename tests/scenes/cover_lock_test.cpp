@@ -96,18 +96,15 @@ class CoverLock : public HouseGame {
 
 TEST_F(CoverLock, EveryCloseUpOpeningAndLeaving) {
   for (const State& s : states()) {
-    for (const WallRow& row : wallRows()) {
-      const WallView* view = nullptr;
-      for (const auto& v : wallViews())
-        if (v.holder == row.holder) view = &v;
-      ASSERT_NE(view, nullptr) << row.holder;
+    for (const WallRow& row : ads().house().views()) {
+      const WallView* view = &row;
       for (int k = 1; k <= static_cast<int>(row.closeUps.size()); ++k) {
         s.make();
         show(std::string(view->label));
         game_->engine().frames(12);  // the cover of the arrival is done
         WallViewClip* w = wall(std::string(row.holder));
         ASSERT_NE(w, nullptr) << row.holder;
-        const std::string name = std::string(row.holder) + "/dor/" + closeUpName(k) + " in " + s.name;
+        const std::string name = std::string(row.holder) + "/dor/" + row.closeUp(k)->name + " in " + s.name;
         expectHeld("opening " + name, [w, k] { w->openFun(k); });
         if (HasFailure()) return;
         Clip& holder = at(std::string(row.holder));
@@ -120,11 +117,11 @@ TEST_F(CoverLock, EveryCloseUpOpeningAndLeaving) {
 
 TEST_F(CoverLock, EveryArrivalByAnArrow) {
   for (const State& s : states()) {
-    for (const auto& from : wallViews()) {
+    for (const auto& from : ads().house().views()) {
       for (Arrow a : {Arrow::Right, Arrow::Left, Arrow::Up}) {
-        const std::string_view to = arrowTarget(from.label, a);
+        const std::string_view to = from.toward(a);
         // The first view's arrival switches input on at once, by its design.
-        if (to.empty() || to == kFirstViewLabel) continue;
+        if (to.empty() || to == ads().house().firstView()->label) continue;
         s.make();
         show(std::string(from.label));
         game_->engine().frames(12);

@@ -26,7 +26,7 @@ class Mirrors : public HouseGame {
         }
         for (const auto& k : c.children()) walk(*k);
       };
-      walk(at(std::string(wallViewByLabel(label)->holder) + "/dor"));
+      walk(at(std::string(ads().house().view(label)->holder) + "/dor"));
     }
     return found;
   }

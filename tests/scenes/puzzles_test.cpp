@@ -16,6 +16,7 @@
 #include "scenes/swap_puzzle.hpp"
 #include "scenes/tap_sequence.hpp"
 #include "tests/scenes/house_game.hpp"
+#include "tests/support/real_house.hpp"
 #include "tests/support/check_cases.hpp"
 
 namespace velmoss {
@@ -705,16 +706,16 @@ TEST(SwapRows, PartnersGoBothWaysAndTheRowsNeedSevenAndThreeSwaps) {
     EXPECT_FALSE(r.isPartner(1, 1));
     // What it offers at rest is named as the catalogue names it.
     if (!r.item.child.empty()) {
-      EXPECT_NE(takenFlag(r.item.child), nullptr) << r.item.child;
+      EXPECT_NE(testing_support::realHouse().takenFlag(r.item.child), nullptr) << r.item.child;
     }
     for (const PropPiece& p : r.pieces) {
       if (!p.child.empty()) {
-        EXPECT_GE(pickUp(p.child).piece, 1) << p.child;
+        EXPECT_GE(testing_support::realHouse().pickUp(p.child).piece, 1) << p.child;
       }
     }
   }
-  EXPECT_EQ(pickUp(swapRow("BookSwap")->item.child).item->id, 11);
-  EXPECT_EQ(pickUp(swapRow("CoinBox")->pieces[0].child).item->id, 30);
+  EXPECT_EQ(testing_support::realHouse().pickUp(swapRow("BookSwap")->item.child).item->id, 11);
+  EXPECT_EQ(testing_support::realHouse().pickUp(swapRow("CoinBox")->pieces[0].child).item->id, 30);
   EXPECT_EQ(fewestSwaps(*swapRow("CoinBox")), 7);
   EXPECT_EQ(fewestSwaps(*swapRow("BookSwap")), 3);
 }

@@ -77,7 +77,7 @@ class RevealProps : public HouseGame {
       return;
     }
     ads().DisabledFunc();
-    Clip& up = at(std::string(wallViewByLabel(c.label)->holder) + "/dor/m" + std::to_string(c.closeUp));
+    Clip& up = at(std::string(ads().house().view(c.label)->holder) + "/dor/m" + std::to_string(c.closeUp));
     up.gotoAndStop(1);
     up.gotoAndStop(2);
   }
@@ -131,7 +131,7 @@ TEST_F(RevealProps, EachOpensOnceOffersItsItemsAndThenRestsOpen) {
       const platform::Rect b = child.stageBounds();
       EXPECT_GE(b.x, 100) << o.child;
       EXPECT_FALSE(b.intersects(kBanner)) << o.child;
-      EXPECT_FALSE(b.intersects(at(std::string(wallViewByLabel(c.label)->holder) + "/Down_btn").stageBounds())) << o.child;
+      EXPECT_FALSE(b.intersects(at(std::string(ads().house().view(c.label)->holder) + "/Down_btn").stageBounds())) << o.child;
       take(std::string(c.prop) + "/" + o.child, o.piece);
       EXPECT_FALSE(child.visible) << o.child;
       EXPECT_TRUE(std::find(ads().array.begin(), ads().array.end(), o.id) != ads().array.end()) << o.child;

@@ -14,21 +14,26 @@
 #include "scenes/scenes.hpp"
 #include "scenes/wall_view.hpp"
 #include "shell/navigation.hpp"
+#include "tests/support/real_house.hpp"
 #include "tests/support/check_cases.hpp"
 #include "tests/support/game_scenes.hpp"
 
 namespace velmoss {
 namespace {
 
-TEST(SceneTables, TheWallsAreTheViewsOfTheShell) {
-  ASSERT_EQ(wallRows().size(), wallViews().size());
+TEST(SceneTables, TheHousesSevenViewsHold39CloseUps) {
+  const House& h = testing_support::realHouse();
+  ASSERT_EQ(h.views().size(), 7u);
   int closeUps = 0;
-  for (std::size_t i = 0; i < wallRows().size(); ++i) {
-    EXPECT_EQ(wallRows()[i].holder, wallViews()[i].holder);
-    closeUps += static_cast<int>(wallRows()[i].closeUps.size());
-    for (const auto& item : wallRows()[i].looseItems) EXPECT_NE(takenFlag(item.name), nullptr) << item.name;
+  for (const auto& v : h.views()) {
+    EXPECT_EQ(h.viewOfHolder(v.holder), &v);
+    closeUps += static_cast<int>(v.closeUps.size());
+    for (int k = 1; k <= static_cast<int>(v.closeUps.size()); ++k) EXPECT_EQ(v.closeUp(k)->name, "m" + std::to_string(k));
+    for (const auto& item : v.loose) EXPECT_NE(h.takenFlag(item), nullptr) << item;
   }
   EXPECT_EQ(closeUps, 39);
+  EXPECT_EQ(h.mostCloseUps(), 8);
+  EXPECT_EQ(h.firstView()->label, "main");
 }
 
 TEST(SceneTables, EveryMemberIsWhole) {
@@ -40,7 +45,7 @@ TEST(SceneTables, EveryMemberIsWhole) {
     for (int s = 0; s < m.stageCount(); ++s) {
       const RevealStage& st = m.stages[s];
       if (st.opens == Opens::Take) {
-        EXPECT_NE(takenFlag(st.take.child), nullptr);
+        EXPECT_NE(testing_support::realHouse().takenFlag(st.take.child), nullptr);
       }
       if (st.opens == Opens::Tap) {
         EXPECT_NE(st.flag, nullptr);
@@ -60,16 +65,16 @@ TEST(SceneTables, EveryMemberIsWhole) {
     }
     for (const PropItem& item : m.items)
       if (!item.child.empty()) {
-        EXPECT_NE(takenFlag(item.child), nullptr) << item.child;
+        EXPECT_NE(testing_support::realHouse().takenFlag(item.child), nullptr) << item.child;
       }
     for (const PropPiece& piece : m.pieces) {
       if (piece.child.empty()) continue;
-      const PickUp p = pickUp(piece.child);
+      const PickUp p = testing_support::realHouse().pickUp(piece.child);
       ASSERT_NE(p.item, nullptr) << piece.child;
-      const CountedKind* kind = countedKind(p.item->id);
+      const CountedKind* kind = testing_support::realHouse().countedKind(p.item->id);
       ASSERT_NE(kind, nullptr) << piece.child;
       EXPECT_GE(p.piece, 1);
-      EXPECT_LE(p.piece, kind->pieces);
+      EXPECT_LE(p.piece, kind->pieces());
     }
     if (m.completesItself) {
       EXPECT_FALSE(m.markers[0].child.empty());
@@ -89,7 +94,7 @@ TEST(SceneTables, TheGameScenesHoldWhatTheTablesNeed) {
   platform::Library lib;
   auto loaded = lib.loadDirectories(testing_support::gameSceneFolders());
   ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
-  const auto problems = checkScenes(lib);
+  const auto problems = checkScenes(lib, testing_support::realHouse());
   EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
@@ -131,7 +136,10 @@ TEST(SceneChecks, AWallThatLacksWhatItsTableSaysIsRefusedNamingThePlace) {
                             {"name": "m7", "symbol": "Up"}, {"name": "m8", "symbol": "Up"})"),
        "root.json: symbol 'Wall': children: no loose item crowbar"},
   };
-  for (const Case& c : cases) testing_support::expectCheckSays("root.json", c.scene, c.says, checkWallContent);
+  for (const Case& c : cases)
+    testing_support::expectCheckSays("root.json", c.scene, c.says, [](const platform::Library& lib) {
+      return checkWallContent(lib, testing_support::realHouse());
+    });
 }
 
 TEST(SceneChecks, AMemberWhoseSymbolDoesNotFitItsRowIsRefused) {

@@ -137,7 +137,9 @@ TEST_F(StepSpots, TheMusicStandTakesTheNotesThenTwoTaps) {
   // The toolbox's code behind it stays offered until that lock is solved.
   show("f5");
   EXPECT_TRUE(wall("dor6")->offeredNow(5));
-  EXPECT_EQ(at("dor6/dor/m5/mirror/mm").currentFrame(), 2);
+  // The wall shows the little door open on the code.
+  EXPECT_TRUE(at("dor6/dor/m5/mirror/open").visible);
+  EXPECT_FALSE(at("dor6/dor/m5/mirror/door").visible);
   set("smily");
   show("f5");
   EXPECT_FALSE(wall("dor6")->offeredNow(5));

@@ -84,7 +84,7 @@ TEST_F(WallViews, EachViewHasItsCloseUps) {
                                                 {"f4", 7}, {"f5", 7}, {"f6", 2}};
   for (const auto& [label, n] : counts) {
     show(label);
-    const WallView* v = wallViewByLabel(label);
+    const WallView* v = ads().house().view(label);
     ASSERT_NE(v, nullptr);
     WallViewClip* w = wall(std::string(v->holder));
     ASSERT_NE(w, nullptr) << label;
@@ -251,7 +251,7 @@ TEST_F(WallViews, NoControlToTapSitsUnderTheBanner) {
   for (const char* label : {"main", "f1", "f2", "f3", "f4", "f5", "f6"}) {
     fresh();
     show(label);
-    const std::string holder(wallViewByLabel(label)->holder);
+    const std::string holder(ads().house().view(label)->holder);
     at(holder + "/Down_btn").visible = true;
     for (const auto& c : at(holder + "/dor").children()) {
       if (!c->buttonMode) continue;

@@ -10,6 +10,7 @@
 #include "scenes/offer.hpp"
 #include "scenes/wheel_lock.hpp"
 #include "tests/scenes/house_game.hpp"
+#include "tests/support/real_house.hpp"
 
 namespace velmoss {
 namespace {
@@ -54,7 +55,7 @@ class WheelLocks : public HouseGame {
   bool solved(const LockCase& c) { return var().flag(c.solved); }
   // The close-up left by its back button and opened again, the wheels shown.
   void reshow(const LockCase& c) {
-    const std::string holder(wallViewByLabel(c.label)->holder);
+    const std::string holder(ads().house().view(c.label)->holder);
     play("tap " + holder + "/Down_btn\nwait 1000\ntap " + holder + "/dor/m" + std::to_string(c.closeUp) +
          "\nwait 1000\ntap " + c.path + "/cc\n");
   }
@@ -66,10 +67,10 @@ TEST_F(WheelLocks, TheTableIsTheThreeLocks) {
     const LockRow* r = lockRow(c.name);
     ASSERT_NE(r, nullptr) << c.name;
     EXPECT_EQ(r->wheels(), static_cast<int>(c.code.size())) << c.name;
-    ASSERT_NE(pickUp(r->item).item, nullptr) << c.name;
-    EXPECT_EQ(pickUp(r->item).item->id, c.id) << c.name;
+    ASSERT_NE(testing_support::realHouse().pickUp(r->item).item, nullptr) << c.name;
+    EXPECT_EQ(testing_support::realHouse().pickUp(r->item).item->id, c.id) << c.name;
     EXPECT_EQ(r->inputBackOn, c.inputOn) << c.name;
-    EXPECT_NE(takenFlag(r->item), nullptr) << c.name;
+    EXPECT_NE(testing_support::realHouse().takenFlag(r->item), nullptr) << c.name;
   }
 }
 
@@ -124,7 +125,7 @@ TEST_F(WheelLocks, EachOpensOnTheTapThatSetsItsLastWheelAndOffersItsItem) {
     const platform::Rect b = item.stageBounds();
     EXPECT_GE(b.x, 100);
     EXPECT_FALSE(b.intersects(kBanner));
-    EXPECT_FALSE(b.intersects(at(std::string(wallViewByLabel(c.label)->holder) + "/Down_btn").stageBounds()));
+    EXPECT_FALSE(b.intersects(at(std::string(ads().house().view(c.label)->holder) + "/Down_btn").stageBounds()));
     play("tap " + std::string(c.path) + "/" + c.item + "\nwait 1500\n");
     EXPECT_TRUE(var().flag(std::string(c.item) + "_taken"));
     EXPECT_TRUE(held(c.id));
@@ -183,7 +184,7 @@ TEST_F(WheelLocks, ASolvedLockComesBackOpenWithItsItemUntilItIsTaken) {
     // on its cover, and input left as it was.
     show(c.label, c.closeUp);
     ads().DisabledFunc();
-    Clip& up = at(std::string(wallViewByLabel(c.label)->holder) + "/dor/m" + std::to_string(c.closeUp));
+    Clip& up = at(std::string(ads().house().view(c.label)->holder) + "/dor/m" + std::to_string(c.closeUp));
     up.gotoAndStop(1);
     up.gotoAndStop(2);
     Clip& lock = at(c.path);
@@ -195,7 +196,7 @@ TEST_F(WheelLocks, ASolvedLockComesBackOpenWithItsItemUntilItIsTaken) {
     ads().EnabledFunc();
     // Its mirror on the wall shows it open with the item in it.
     show(c.label);
-    WallViewClip* w = wall(std::string(wallViewByLabel(c.label)->holder));
+    WallViewClip* w = wall(std::string(ads().house().view(c.label)->holder));
     EXPECT_TRUE(w->offeredNow(c.closeUp));
     if (*c.mirror) {
       EXPECT_EQ(at(std::string(c.mirror) + "/mm").currentFrame(), 2);
@@ -204,7 +205,7 @@ TEST_F(WheelLocks, ASolvedLockComesBackOpenWithItsItemUntilItIsTaken) {
     // Taken: the close-up is no longer offered, the mirror shows it empty.
     set(std::string(c.item) + "_taken");
     show(c.label);
-    w = wall(std::string(wallViewByLabel(c.label)->holder));
+    w = wall(std::string(ads().house().view(c.label)->holder));
     EXPECT_FALSE(w->offeredNow(c.closeUp));
     if (*c.mirror) {
       EXPECT_EQ(at(std::string(c.mirror) + "/mm").currentFrame(), 2);

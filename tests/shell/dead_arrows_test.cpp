@@ -27,7 +27,7 @@ class DeadArrows : public HouseGame {
 
 TEST_F(DeadArrows, EachViewFadesExactlyTheArrowsWithNoWayAndTheirPressDoesNothing) {
   int dead = 0;
-  for (const WallView& v : wallViews()) {
+  for (const WallView& v : ads().house().views()) {
     const std::string label(v.label);
     fresh();
     // With close-up m1 open and closed again all three arrows are shown.
@@ -37,7 +37,7 @@ TEST_F(DeadArrows, EachViewFadesExactlyTheArrowsWithNoWayAndTheirPressDoesNothin
     for (const ArrowButton& b : arrowButtons()) {
       Clip& arrow = at(std::string(b.clip));
       ASSERT_TRUE(arrow.visible) << label << " " << b.clip;
-      const bool none = arrowTarget(label, b.arrow).empty();
+      const bool none = v.toward(b.arrow).empty();
       expectLook(b, none, label);
       const auto& outlined = ads().spots().shown();
       EXPECT_EQ(std::count(outlined.begin(), outlined.end(), std::string(b.clip)), none ? 0 : 1)

@@ -8,6 +8,7 @@
 
 #include "state/game_values.hpp"
 #include "tests/support/game_scenes.hpp"
+#include "tests/support/real_house.hpp"
 
 namespace velmoss {
 namespace {
@@ -25,20 +26,20 @@ TEST(Navigation, EveryArrowOfEveryView) {
       {"f6", "", "f1", ""},
   };
   for (const auto& c : plan) {
-    EXPECT_EQ(arrowTarget(c.from, Arrow::Right), c.right) << c.from;
-    EXPECT_EQ(arrowTarget(c.from, Arrow::Left), c.left) << c.from;
-    EXPECT_EQ(arrowTarget(c.from, Arrow::Up), c.up) << c.from;
+    EXPECT_EQ(testing_support::realHouse().arrowTarget(c.from, Arrow::Right), c.right) << c.from;
+    EXPECT_EQ(testing_support::realHouse().arrowTarget(c.from, Arrow::Left), c.left) << c.from;
+    EXPECT_EQ(testing_support::realHouse().arrowTarget(c.from, Arrow::Up), c.up) << c.from;
   }
   // Screens that are not wall views lead nowhere.
   for (const char* other : {"playpage", "instrcutionpage", "finalpages", ""})
-    EXPECT_EQ(arrowTarget(other, Arrow::Right), "") << other;
+    EXPECT_EQ(testing_support::realHouse().arrowTarget(other, Arrow::Right), "") << other;
 }
 
 TEST(Navigation, FiveRightsFromMainReachF5) {
   std::string at = "main";
-  for (int i = 0; i < 5; ++i) at = std::string(arrowTarget(at, Arrow::Right));
+  for (int i = 0; i < 5; ++i) at = std::string(testing_support::realHouse().arrowTarget(at, Arrow::Right));
   EXPECT_EQ(at, "f5");
-  EXPECT_EQ(arrowTarget(at, Arrow::Right), "");
+  EXPECT_EQ(testing_support::realHouse().arrowTarget(at, Arrow::Right), "");
 }
 
 // A root symbol with the wall-view labels on frames 4 to 10 and the holders
@@ -57,13 +58,13 @@ std::vector<std::string> problemsOf(const std::string& scene) {
   platform::Library lib;
   auto loaded = lib.loadText("root.json", scene);
   EXPECT_TRUE(loaded.ok()) << (loaded.errors.empty() ? "" : loaded.errors.front());
-  return checkWallViews(lib);
+  return checkWallViews(lib, testing_support::realHouse());
 }
 
 TEST(Navigation, TheScenesPutEveryHolderOnItsViewsFrame) {
   platform::Library game;
   ASSERT_TRUE(game.loadDirectories(testing_support::gameSceneFolders()).ok());
-  EXPECT_EQ(checkWallViews(game), std::vector<std::string>{});
+  EXPECT_EQ(checkWallViews(game, testing_support::realHouse()), std::vector<std::string>{});
 
   EXPECT_TRUE(problemsOf(rootWith({4, 5, 6, 7, 8, 9, 10})).empty());
   struct Case {

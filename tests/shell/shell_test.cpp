@@ -1,6 +1,8 @@
 // The game shell on the real scenes, headless: the end screen and again, and
 // the sound toggles against the recording sound twin.
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -341,6 +343,15 @@ TEST(SaveNoticeFolder, BreaksAfterASlashAndKeepsBothEndsOfALongOne) {
       {"/" + std::string(40, 'a'), "/aaaaaaaaaaa\naaaaaaaaaaaa\n...aaaaaaaaa"},
   };
   for (const auto& [folder, shown] : cases) EXPECT_EQ(folderLines(folder, 12, 3), shown) << folder;
+}
+
+TEST(AdvertCountdownText, SaysTheTimeToTheBreakInMinutesAndSeconds) {
+  const std::pair<double, const char*> cases[] = {
+      {480, "Advert in 8:00"}, {475, "Advert in 7:55"}, {61, "Advert in 1:01"}, {60, "Advert in 1:00"},
+      {9, "Advert in 0:09"},   {59.7, "Advert in 0:59"}, {0, "Advert in 0:00"}, {-3, "Advert in 0:00"},
+      {std::nan(""), "Advert in 0:00"}, {7200, "Advert in 120:00"},
+  };
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(advertCountdownText(seconds), text) << seconds;
 }
 
 TEST_F(ShellTest, TheClockStopsShortOfWhatItCanCount) {

@@ -11,6 +11,7 @@
 
 #include "inventory/counters.hpp"
 #include "platform/os/store.hpp"
+#include "tests/support/real_house.hpp"
 #include "tests/support/records.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -231,12 +232,12 @@ TEST(SavedRanges, EverySavedNumberHasOneAndTheCountsFollowTheirSets) {
       if (auto* m = std::get_if<int MyVar::*>(&f.member); m && *m == member) return f.name;
     return std::string_view();
   };
-  for (const auto& kind : countedKinds()) {
+  for (const auto& kind : testing_support::realHouse().countedKinds()) {
     const SavedRange* count = savedRange(nameOf(kind.count));
     ASSERT_TRUE(count) << kind.name;
     EXPECT_EQ(count->min, 0) << kind.name;
-    EXPECT_EQ(count->max, kind.pieces) << kind.name;
-    for (int i = 0; i < kind.pieces; ++i) {
+    EXPECT_EQ(count->max, kind.pieces()) << kind.name;
+    for (int i = 0; i < kind.pieces(); ++i) {
       const SavedRange* piece = savedRange(nameOf(kind.piece[i]));
       ASSERT_TRUE(piece) << kind.name << " " << i;
       EXPECT_EQ(piece->max, 1) << piece->name;

@@ -207,3 +207,39 @@ TEST(ClipLife, AHolderRemovedMidWayLetsNoneOfItsChildrenAct) {
   EXPECT_EQ(log, std::vector<std::string>{"first"});
   EXPECT_EQ(engine.stage.root()->currentFrame(), 2);
 }
+
+namespace {
+
+// The frame ahead, as the scene data builds it: the children that going
+// there would place, none of them with a behaviour or a frame action run,
+// and the clip on the stage left as it was.
+TEST_F(Fixture, AClipForeseenOnAnotherFrameIsBuiltBareAndApart) {
+  logActions("Kid");
+  int built = 0;
+  engine.library.registerBehaviour("Kid", [&built](Clip&) {
+    ++built;
+    return nullptr;
+  });
+  auto root = engine.library.create("Holder");
+  engine.stage.setRoot(root);
+  root->x = 30;
+  const int before = built;
+  ClipPtr ahead = root->foreseeFrame("end");
+  ASSERT_NE(ahead, nullptr);
+  EXPECT_EQ(built, before);  // no behaviour made
+  EXPECT_TRUE(log.empty());  // no frame action run
+  EXPECT_EQ(ahead->currentFrame(), 3);
+  EXPECT_EQ(ahead->x, 30);
+  // "late" arrives on frame 3; "box" stays as it is and is not built again;
+  // "kid" leaves.
+  ASSERT_EQ(ahead->children().size(), 1u);
+  EXPECT_EQ(ahead->children()[0]->name(), "late");
+  EXPECT_NE(ahead->children()[0]->child("inner"), nullptr);
+  EXPECT_FALSE(ahead->onStage());
+  EXPECT_EQ(root->currentFrame(), 1);
+  EXPECT_NE(root->child("kid"), nullptr);
+  EXPECT_EQ(root->child("late"), nullptr);
+  EXPECT_EQ(root->foreseeFrame("nowhere"), nullptr);
+}
+
+}  // namespace

@@ -110,6 +110,42 @@ TEST_F(Input, TheLockStopsEverythingButTheStageRelease) {
   EXPECT_EQ(released, 1);
 }
 
+// While the whole scene is locked a press reaches no clip, but the stage
+// still hears it and can say what it would have reached; the pointer over a
+// button shows the waiting hand instead of the hand.
+TEST_F(Input, ALockedSceneHearsPressesAndKnowsWhatTheyWouldReach) {
+  std::vector<Point> heard;
+  engine.stage.onPress("busy", [&](Point p) { heard.push_back(p); });
+  button->buttonMode = true;
+  engine.stage.move({50, 50});
+  EXPECT_FALSE(engine.stage.sceneLocked());
+  EXPECT_EQ(engine.stage.pointerLook(), Stage::PointerLook::Hand);
+  root->inputEnabled = root->childrenInput = false;
+  EXPECT_TRUE(engine.stage.sceneLocked());
+  EXPECT_EQ(engine.stage.targetAt({50, 50}), nullptr);
+  EXPECT_EQ(engine.stage.targetUnlocked({50, 50}), button.get());
+  EXPECT_EQ(engine.stage.pointerLook(), Stage::PointerLook::WaitingHand);
+  tapAt(50, 50);
+  EXPECT_TRUE(log.empty());
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].x, 50);
+  // Away from the button: the arrow. A clip below the root that takes no
+  // input stays out of reach, lock or no lock.
+  engine.stage.move({500, 500});
+  EXPECT_EQ(engine.stage.pointerLook(), Stage::PointerLook::Arrow);
+  button->inputEnabled = false;
+  EXPECT_EQ(engine.stage.targetUnlocked({50, 50}), nullptr);
+  // Unlocked, the press reaches the scene first, then the listener.
+  button->inputEnabled = true;
+  root->inputEnabled = root->childrenInput = true;
+  engine.stage.onPress("order", [&](Point) { log.push_back("heard"); });
+  engine.stage.offPress("busy");
+  engine.stage.press({50, 50});
+  EXPECT_EQ(log.back(), "heard");
+  EXPECT_EQ(log.front(), "press button<button");
+  EXPECT_EQ(heard.size(), 1u);
+}
+
 TEST_F(Input, AttachingAHandlerTwiceAddsNothingAndOffRemovesIt) {
   int runs = 0;
   button->on(EventType::Press, "go", [&](InputEvent&) { ++runs; });

@@ -105,7 +105,7 @@ TEST(SceneLayout, ADataFileOfRowsHasARowALineAndABlockForARowWithRows) {
   const char* canonical = R"({
   "views": [
     {
-      "view": "main", "loose": ["crowbar"], "right": "f1", "upArrow": true,
+      "view": "main", "right": "f1", "upArrow": true, "loose": ["crowbar"],
       "closeUps": [
         {"closeUp": "m1", "doneWhen": ["stick1"]},
         {"closeUp": "m2"}

@@ -1,6 +1,8 @@
 // Tweens and timers on the one virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/engine.hpp"
 
 using namespace platform;
@@ -45,6 +47,34 @@ TEST(Tweens, EasesStartAndEndWhereTheyShould) {
   EXPECT_NEAR(applyEase(Ease::SineIn, 0.5), 1 - std::cos(M_PI / 4), 1e-9);
   EXPECT_GT(applyEase(Ease::BackOut, 0.8), 1.0);  // overshoots before settling
   EXPECT_NEAR(applyEase(Ease::Linear, 0.3), 0.3, 1e-9);
+}
+
+// A wiggle goes both ways about where the clip stood and ends exactly there;
+// only the property it moves counts as tweening.
+TEST(Tweens, AWiggleShakesAboutTheStartAndEndsOnIt) {
+  EXPECT_NEAR(applyEase(Ease::Wiggle, 0), 0, 1e-9);
+  EXPECT_NEAR(applyEase(Ease::Wiggle, 1), 0, 1e-9);
+  Engine e;
+  auto c = Clip::make("c");
+  c->x = 200;
+  e.tweens.to(c, {{Prop::X, 208}}, 0.3s, {}, Ease::Wiggle);
+  EXPECT_TRUE(e.tweens.isTweening(c.get(), Prop::X));
+  EXPECT_FALSE(e.tweens.isTweening(c.get(), Prop::Y));
+  double lowest = 200, highest = 200;
+  for (int f = 0; f < 12; ++f) {
+    e.frames(1);
+    lowest = std::min(lowest, c->x);
+    highest = std::max(highest, c->x);
+  }
+  EXPECT_GT(highest, 203);
+  EXPECT_LT(lowest, 197);
+  EXPECT_LE(highest, 208);
+  EXPECT_DOUBLE_EQ(c->x, 200);
+  EXPECT_FALSE(e.tweens.isTweening(c.get(), Prop::X));
+  // A path owns x and y.
+  e.tweens.path(c, {480, 100}, {900, 600}, 1s);
+  EXPECT_TRUE(e.tweens.isTweening(c.get(), Prop::Y));
+  EXPECT_FALSE(e.tweens.isTweening(c.get(), Prop::Rotation));
 }
 
 TEST(Tweens, MovesOverItsDurationAndCompletesOnce) {

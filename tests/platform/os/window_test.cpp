@@ -333,26 +333,39 @@ std::string windowScenario(const std::string& driver, const std::string& display
         pushFinger(SDL_FINGERUP, 0.25f, 0.4f);
         pushButton(SDL_MOUSEBUTTONUP, 300, 20, id);
         break;
-      case 10:
+      case 10: engine.stage.move({50, 40}); break;
+      case 11:
+        // Over the button: the hand; with the whole scene locked, the
+        // waiting hand; unlocked, the hand again.
+        log.push_back(std::string("look ") + (window->handCursorShown() ? "hand" : "other"));
+        root->inputEnabled = root->childrenInput = false;
+        break;
+      case 12:
+        log.push_back(std::string("locked look ") +
+                      (window->pointerLookShown() == Stage::PointerLook::WaitingHand ? "waiting hand" : "other"));
+        root->inputEnabled = root->childrenInput = true;
+        break;
+      case 13:
+        log.push_back(std::string("unlocked look ") + (window->handCursorShown() ? "hand" : "other"));
         log.push_back("--focus");
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, id);
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, id);
         break;
-      case 11:
+      case 14:
         log.push_back("--lost");
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, id);
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, id);
         break;
-      case 12:
+      case 15:
         log.push_back("--minimised");
         pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, id);
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, id);
         break;
-      case 13:
+      case 16:
         log.push_back("--restored");
         pushWindowEvent(SDL_WINDOWEVENT_RESTORED, id);
         break;
-      case 14:
+      case 17:
         log.push_back("--close");
         pushWindowEvent(SDL_WINDOWEVENT_CLOSE, id);
         break;
@@ -436,6 +449,9 @@ void checkScenario(const std::string& text) {
   EXPECT_EQ(count("tap 50,40"), 2) << text;
   EXPECT_FALSE(has("press 150,10")) << text;   // the mouse while the finger was down
   EXPECT_TRUE(has("hand yes")) << text;
+  EXPECT_TRUE(has("look hand")) << text;
+  EXPECT_TRUE(has("locked look waiting hand")) << text;
+  EXPECT_TRUE(has("unlocked look hand")) << text;
   EXPECT_TRUE(has("overlay 5,95")) << text;
   EXPECT_FALSE(has("press 5,95")) << text;
   EXPECT_TRUE(has("screenshot 200x100 button ff0000 overlay ff")) << text;
