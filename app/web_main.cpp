@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
   wo.highDpi = false;
   wo.traceFrames = settings.flag("trace.frames");
   wo.toggleFullscreen = [] { platform::togglePageFullscreen(); };
+  wo.fullscreenShown = [] { return platform::pageFullscreen(); };
   std::string error;
   page->window = platform::Window::open(wo, &error);
   if (!page->window) return fail("The game cannot draw on this page", error);

@@ -267,6 +267,26 @@ const cases = {
     await context.close();
   },
 
+  async 'full screen from the menu, inside the tap, and the exit button hidden'() {
+    const context = await browser.newContext(landscape);
+    const page = await open(context);
+    await newGame(page);
+    await tap(page, 'mute_btn');
+    await page.waitForTimeout(600);
+    await expectLine(page, 'expect visible mute_bg/exitBtn/dm false');
+    await expectLine(page, 'expect visible mute_bg/fullBtn true');
+    await tap(page, 'mute_bg/fullBtn');
+    await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 5000 })
+      .catch(() => { throw new Failure('the page did not go full screen'); });
+    await page.waitForTimeout(500);
+    await expectLine(page, 'expect frame mute_bg/fullBtn 2');
+    await page.screenshot({ path: `${shots}/menu-full-screen.png` });
+    await tap(page, 'mute_bg/fullBtn');
+    await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 5000 })
+      .catch(() => { throw new Failure('the page stayed full screen'); });
+    await context.close();
+  },
+
   async 'a bad ?set= is refused on the page'() {
     const context = await browser.newContext(landscape);
     const page = await open(context, '?set=fps=1e9');
