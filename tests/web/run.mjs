@@ -6,7 +6,9 @@
 //   node tests/web/run.mjs URL [CASE...]
 // Screenshots go to $VELMOSS_SHOTS (default build-web/shots).
 import { createRequire } from 'node:module';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 // playwright-core is installed outside the tree (tools/web-test.sh says where).
 const require = createRequire((process.env.VELMOSS_NODE_MODULES || process.cwd() + '/node_modules') + '/');
@@ -141,7 +143,7 @@ const cases = {
   },
 
   async 'close and reopen the context: the save is kept'() {
-    const dir = `${shots}/profile-${process.pid}`;
+    const dir = mkdtempSync(join(tmpdir(), 'velmoss-profile-'));
     let context = await chromium.launchPersistentContext(dir, { ...landscape, executablePath: process.env.VELMOSS_CHROMIUM || '/usr/bin/chromium' });
     let page = await open(context);
     await newGame(page);
@@ -152,6 +154,7 @@ const cases = {
     await screen(page, 'playpage');
     await expectLine(page, 'expect visible loadbtn true');
     await context.close();
+    rmSync(dir, { recursive: true, force: true });
   },
 
   async 'portrait shows the turn card; landscape comes back to the same state'() {
