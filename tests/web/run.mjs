@@ -276,6 +276,13 @@ const cases = {
     await newGame(page);
     await tap(page, 'mute_btn');
     await page.waitForTimeout(600);
+    // A touch is handled once: not again as the mouse the browser makes of it.
+    await tap(page, 'mute_bg/bg_snd');
+    await page.waitForTimeout(300);
+    await expectLine(page, 'expect frame mute_bg/bg_snd 2');
+    await tap(page, 'mute_bg/bg_snd');
+    await page.waitForTimeout(300);
+    await expectLine(page, 'expect frame mute_bg/bg_snd 1');
     await expectLine(page, 'expect visible mute_bg/exitBtn/dm false');
     await expectLine(page, 'expect visible mute_bg/fullBtn true');
     await tap(page, 'mute_bg/fullBtn');
@@ -287,6 +294,56 @@ const cases = {
     await tap(page, 'mute_bg/fullBtn');
     await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 5000 })
       .catch(() => { throw new Failure('the page stayed full screen'); });
+    await context.close();
+  },
+
+  async 'the network gate follows the browser: offline holds the game, online lets it go'() {
+    const context = await browser.newContext(landscape);
+    const page = await open(context);
+    await newGame(page);
+    await context.setOffline(true);
+    await page.waitForTimeout(3000);
+    await expectLine(page, 'expect visible popUp true');
+    // The page cannot be left from within: the notice has no OK to leave by.
+    await expectLine(page, 'expect visible popUp/okBtn false');
+    await page.screenshot({ path: `${shots}/no-network.png` });
+    await context.setOffline(false);
+    await page.waitForTimeout(500);
+    await expectLine(page, 'expect visible popUp false');
+    await context.close();
+  },
+
+  async 'a damaged save in the browser is set aside and the game starts new'() {
+    const context = await browser.newContext(landscape);
+    await context.addInitScript(() => {
+      if (!sessionStorage.getItem('seeded')) {
+        localStorage.setItem('velmoss/save/velmoss.json', '{"format": "velmoss-store", "version": 1, "values": {');
+        sessionStorage.setItem('seeded', '1');
+      }
+    });
+    const page = await open(context);
+    await screen(page, 'playpage');
+    await expectLine(page, 'expect visible loadbtn false');
+    const keys = await page.evaluate(() => Object.keys(localStorage));
+    check(!keys.includes('velmoss/save/velmoss.json'), `the damaged save is still the save: ${keys}`);
+    check(keys.some((k) => /^velmoss\/save\/velmoss\.json\.damaged-/.test(k)), `the damaged save was not kept aside: ${keys}`);
+    await context.close();
+  },
+
+  async 'an outside page opens in a window of its own, on the touch'() {
+    const context = await browser.newContext(landscape);
+    // The outside sites answer here, from the test.
+    await context.route((url) => url.hostname !== '127.0.0.1', (route) =>
+      route.fulfill({ status: 200, contentType: 'text/html', body: '<title>outside</title>' }));
+    const page = await open(context);
+    await screen(page, 'playpage');
+    const opened = context.waitForEvent('page', { timeout: 10000 }).catch(() => null);
+    await tap(page, 'moreGames/more_btn');
+    const other = await opened;
+    check(other, 'no window was opened');
+    await other.waitForURL(/^https?:/, { timeout: 10000 }).catch(() => {});
+    check(/^https?:\/\/(?!127\.0\.0\.1)/.test(other.url()), `opened "${other.url()}"`);
+    check((await state(page)).screen === 'playpage', 'the game left its title');
     await context.close();
   },
 
