@@ -347,6 +347,28 @@ const cases = {
     await context.close();
   },
 
+  async 'installable: the manifest names the game, its icons, landscape and full screen'() {
+    const context = await browser.newContext(landscape);
+    const page = await open(context);
+    const m = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      const manifest = await (await fetch(link.href)).json();
+      const icons = [];
+      for (const i of manifest.icons) {
+        const r = await fetch(new URL(i.src, link.href));
+        const b = await createImageBitmap(await r.blob());
+        icons.push(`${i.sizes} ${b.width}x${b.height} ${i.purpose || 'any'}`);
+      }
+      return { manifest, icons };
+    });
+    check(m.manifest.name === 'velmoss' && m.manifest.display === 'fullscreen' && m.manifest.orientation === 'landscape',
+          `manifest ${JSON.stringify(m.manifest)}`);
+    check(m.manifest.theme_color && m.manifest.background_color, 'no theme colours');
+    for (const want of ['192x192 192x192 any', '512x512 512x512 any', '512x512 512x512 maskable'])
+      check(m.icons.includes(want), `no icon ${want}: ${m.icons}`);
+    await context.close();
+  },
+
   async 'a bad ?set= is refused on the page'() {
     const context = await browser.newContext(landscape);
     const page = await open(context, '?set=fps=1e9');
