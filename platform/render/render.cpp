@@ -158,12 +158,36 @@ struct Renderer::Impl {
       SDL_SetTextureAlphaMod(tex, 255);
       return;
     }
+    const int k = target.snap ? softwarePieces(tex, M, w, h, std::max(u0, u1), std::max(v0, v1)) : 1;
     Mesh& m = meshFor(tex);
-    int a = m.add(toDevice(M, x, y), col, u0, v0);
-    m.add(toDevice(M, x + w, y), col, u1, v0);
-    m.add(toDevice(M, x + w, y + h), col, u1, v1);
-    m.add(toDevice(M, x, y + h), col, u0, v1);
-    m.quad(a, a + 1, a + 2, a + 3);
+    for (int j = 0; j < k; ++j)
+      for (int i = 0; i < k; ++i) {
+        const double fx0 = double(i) / k, fx1 = double(i + 1) / k, fy0 = double(j) / k, fy1 = double(j + 1) / k;
+        const double px0 = x + w * fx0, px1 = x + w * fx1, py0 = y + h * fy0, py1 = y + h * fy1;
+        const float s0 = float(u0 + (u1 - u0) * fx0), s1 = float(u0 + (u1 - u0) * fx1);
+        const float t0 = float(v0 + (v1 - v0) * fy0), t1 = float(v0 + (v1 - v0) * fy1);
+        int a = m.add(toDevice(M, px0, py0), col, s0, t0);
+        m.add(toDevice(M, px1, py0), col, s1, t0);
+        m.add(toDevice(M, px1, py1), col, s1, t1);
+        m.add(toDevice(M, px0, py1), col, s0, t1);
+        m.quad(a, a + 1, a + 2, a + 3);
+      }
+  }
+
+  // SDL's software renderer maps a textured triangle in 32-bit fixed point:
+  // a texel coordinate times eight times the triangle's area in pixels must
+  // stay below 2^31, or the texture is read from the wrong places (a large
+  // turned picture comes out as stripes). The number of pieces across and
+  // down a quad is cut into so that each of its triangles keeps well below
+  // that; 1 for all but the largest pictures.
+  static int softwarePieces(SDL_Texture* tex, const Transform& M, double w, double h, float uMax, float vMax) {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return 1;
+    const double texel = std::max({1.0, uMax * double(tw), vMax * double(th)});
+    const double triangle = std::abs((M.a * M.d - M.b * M.c) * w * h) / 2;
+    const double load = texel * 8 * triangle / double(1 << 29);
+    if (!(load > 1)) return 1;
+    return static_cast<int>(std::min(64.0, std::ceil(std::sqrt(load))));
   }
 
   // --- one graphic ---
