@@ -188,6 +188,8 @@ int main(int argc, char** argv) {
   options.assetsDir = kAssets;
   options.dataDir = kSaveFolder;
   options.canQuit = false;
+  // The same build's headless runner reads every picture in its tests.
+  options.checkPictures = false;
   page->app = std::make_unique<velmoss::GameApp>(options, settings);
   if (!page->app->start(&error)) return fail("The game's files are broken", error);
   velmoss::GameApp& app = *page->app;

@@ -5,8 +5,12 @@
 //
 //   node tests/web/run.mjs URL [CASE...]
 // Screenshots go to $VELMOSS_SHOTS (default build-web/shots).
-import { chromium } from 'playwright-core';
+import { createRequire } from 'node:module';
 import { mkdirSync } from 'node:fs';
+
+// playwright-core is installed outside the tree (tools/web-test.sh says where).
+const require = createRequire((process.env.VELMOSS_NODE_MODULES || process.cwd() + '/node_modules') + '/');
+const { chromium } = require('playwright-core');
 
 const base = process.argv[2] || 'http://127.0.0.1:8080/';
 const only = process.argv.slice(3);
