@@ -539,7 +539,11 @@ struct Renderer::Impl {
     const Uint64 now = SDL_GetTicks64();
     const bool moving = now - lastDrawAt < 200;
     lastDrawAt = now;
-    if (!moving && layer.tex && !layer.ahead) {
+    // (One made ahead for a fade lives through one pause: the one before
+    // the fade's first frame.)
+    if (!moving && layer.tex && layer.ahead) {
+      layer.ahead = false;
+    } else if (!moving && layer.tex) {
       SDL_DestroyTexture(layer.tex);
       layer = Layer{};
       held = 0;
@@ -778,9 +782,8 @@ std::size_t Renderer::rasterBands() const { return impl_->pictures.bands(); }
 std::size_t Renderer::standIns() const { return impl_->pictures.standIns(); }
 
 double Renderer::prepareBudget(double turnMs, double gapMs) {
-  // A turn that prepares lasts at most this long, and ends this long before
-  // the next frame is due.
-  // Less than the least is not worth a turn.
+  // A turn that prepares lasts at most kTurnMs and ends kMarginMs before the
+  // next frame is due; less than kLeastMs is not worth a turn.
   constexpr double kTurnMs = 12, kMarginMs = 2, kLeastMs = 1;
   const double ms = std::min(kTurnMs - turnMs, gapMs - kMarginMs);
   return ms >= kLeastMs ? ms : 0;
