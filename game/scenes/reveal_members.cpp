@@ -153,9 +153,9 @@ constexpr RevealMember kMembers[] = {
     // The book: a tap opens it on the notes.
     {.name = "NotesProp", .stages = {byTap(&V::click8, 0, 0, 2, {})}, .items = {{{"notes"}}},
      .consumes = "bookfun"},
-    // The phone, in five steps: its back cover off, its battery out, the sim
-    // in (played), switched on, and the message played open on the handle
-    // lock's numbers.
+    // The phone, in five steps: turned over with its back cover off, its
+    // battery out, the sim in (played), switched on, and the message played
+    // open on the handle lock's numbers.
     {.name = "PhoneViewClip",
      .stages = {byTapOn("cc", &V::click10, 0, 0, 2), byTapOn("cc1", &V::click11, 0, 0, 3),
                 byFlag(&V::sim_hit, 4, 10, 11), byTapOn("cc2", &V::click12, 0, 0, 12, "a4"),
