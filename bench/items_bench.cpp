@@ -123,7 +123,7 @@ void BM_ReleaseThatMatchesNoRule(benchmark::State& state) {
   const auto& copy = *ads.drag().dummymovieclip;
   for (auto _ : state) {
     const velmoss::DropScene scene{ads.root(), copy, 1, false, ads.myVar};
-    benchmark::DoNotOptimize(velmoss::matchingRule(scene));
+    benchmark::DoNotOptimize(velmoss::matchingRule(ads.house().rules(), scene));
   }
 }
 BENCHMARK(BM_ReleaseThatMatchesNoRule)->Unit(benchmark::kMicrosecond);

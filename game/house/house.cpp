@@ -4,12 +4,13 @@
 #include <filesystem>
 
 #include "house/rows.hpp"
+#include "house/scene_paths.hpp"
 #include "platform/core/library.hpp"
 
 namespace velmoss {
 
 const std::vector<std::string>& House::fileNames() {
-  static const std::vector<std::string> names{"items", "views"};
+  static const std::vector<std::string> names{"items", "views", "rules", "completions", "props", "puzzles", "mirrors"};
   return names;
 }
 
@@ -30,12 +31,44 @@ std::unique_ptr<House> House::load(const std::string& dir, std::vector<std::stri
   auto house = std::unique_ptr<House>(new House(dir));
   house->readItems(problems);
   house->readViews(problems);
+  house->readProps(problems);
+  house->readPuzzles(problems);
+  house->readMirrors(problems);
+  house->readRules(problems);
+  house->readCompletions(problems);
   return house;
+}
+
+namespace {
+const std::string& className(const std::string& s) { return s; }
+template <class R>
+const std::string& className(const R& r) {
+  return r.name;
+}
+}  // namespace
+
+template <class Rows>
+void House::checkClasses(const platform::Library& library, const std::string& file, const Rows& rows,
+                         std::vector<std::string>& problems) const {
+  if (!ScenePaths(library).playsTheGame()) return;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::string& cls = className(rows[k]);
+    if (cls.empty()) continue;
+    const bool found = std::any_of(library.symbols().begin(), library.symbols().end(),
+                                   [&](const auto& entry) { return entry.second.className == cls; });
+    if (!found)
+      problems.push_back(file + ": row " + std::to_string(k + 1) + ": class: no symbol of class \"" + cls +
+                         "\" in the scenes");
+  }
 }
 
 std::vector<std::string> House::check(const platform::Library& library) {
   std::vector<std::string> problems = checkItems(library);
   for (auto& p : checkViews(library)) problems.push_back(std::move(p));
+  for (auto& p : checkRules(library)) problems.push_back(std::move(p));
+  checkClasses(library, dir_ + "/props.json", props_, problems);
+  checkClasses(library, dir_ + "/mirrors.json", mirrors_, problems);
+  checkClasses(library, dir_ + "/puzzles.json", puzzleClasses_, problems);
   return problems;
 }
 

@@ -9,16 +9,22 @@
 // clips by their paths and classes; the scenes are matched against it when
 // they are loaded (check()), which also works out what derives from them.
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "house/items.hpp"
+#include "house/mirrors.hpp"
+#include "house/props.hpp"
+#include "house/puzzles.hpp"
+#include "house/rules.hpp"
 #include "house/views.hpp"
 
 namespace platform {
 class Library;
+struct Symbol;
 }
 
 namespace velmoss {
@@ -58,6 +64,14 @@ class House {
 
   std::span<const Decision> decisions() const { return decisions_; }
   const Decision* decision(std::string_view callback) const;
+  const Decision* decisionFor(int item) const;
+
+  // ---- rules (rules.json) and completions (completions.json) ----
+  // In the order they are tried; a rule's number is its place, from 1.
+  std::span<const Rule> rules() const { return rules_; }
+  int ruleNumber(const Rule& r) const { return static_cast<int>(&r - rules_.data()) + 1; }
+  std::span<const Completion> completions() const { return completions_; }
+  const Completion* completion(std::string_view name) const;
 
   // ---- wall views (views.json) ----
   std::span<const View> views() const { return views_; }
@@ -71,6 +85,32 @@ class House {
   // The most close-ups a view has (the highest number TopCount can hold).
   int mostCloseUps() const;
 
+  // ---- props (props.json) ----
+  std::span<const PropRow> props() const { return props_; }
+  const PropRow* prop(std::string_view className) const;
+
+  // ---- puzzles (puzzles.json), by kind ----
+  std::span<const LockRow> locks() const { return locks_; }
+  std::span<const SwapRow> swaps() const { return swaps_; }
+  std::span<const DialRow> dials() const { return dials_; }
+  std::span<const KeypadRow> keypads() const { return keypads_; }
+  std::span<const DoorRow> doors() const { return doors_; }
+  std::span<const CoverRow> covers() const { return covers_; }
+  std::span<const PhoneRow> phones() const { return phones_; }
+  std::span<const TapsRow> tapSequences() const { return taps_; }
+  std::span<const WayRow> ways() const { return ways_; }
+  // A row of a kind by its class; null for none.
+  template <class R>
+  static const R* named(std::span<const R> rows, std::string_view className) {
+    for (const R& r : rows)
+      if (r.name == className) return &r;
+    return nullptr;
+  }
+
+  // ---- mirrors (mirrors.json) ----
+  std::span<const MirrorRow> mirrors() const { return mirrors_; }
+  const MirrorRow* mirror(std::string_view className) const;
+
   // The data files a house folder may hold; any other *.json there is a
   // problem, so that a misnamed file is not quietly left out.
   static const std::vector<std::string>& fileNames();
@@ -80,6 +120,25 @@ class House {
   void readItems(std::vector<std::string>& problems);
   std::vector<std::string> checkItems(const platform::Library& library);
   void readViews(std::vector<std::string>& problems);
+  void readMirrors(std::vector<std::string>& problems);
+  void readProps(std::vector<std::string>& problems);
+  void readPuzzles(std::vector<std::string>& problems);
+  void readRules(std::vector<std::string>& problems);
+  void readCompletions(std::vector<std::string>& problems);
+  std::vector<std::string> checkRules(const platform::Library& library);
+  // Where a clip of symbol `s` waits for `flag` and what it then does, by the
+  // row of its class; none when it waits for no such flag.
+  struct Wait {
+    int state;
+    Act then;
+    bool opening;  // its move has an opening that gives input back
+  };
+  std::optional<Wait> waitFor(const platform::Symbol& s, bool MyVar::*flag) const;
+  // Every row of a family that names a class has a symbol of that class in
+  // the scenes.
+  template <class Rows>
+  void checkClasses(const platform::Library& library, const std::string& file, const Rows& rows,
+                    std::vector<std::string>& problems) const;
   std::vector<std::string> checkViews(const platform::Library& library);
 
   std::string dir_;
@@ -87,6 +146,20 @@ class House {
   std::vector<CountedKind> counted_;
   std::vector<Decision> decisions_;
   std::vector<View> views_;
+  std::vector<MirrorRow> mirrors_;
+  std::vector<PropRow> props_;
+  std::vector<LockRow> locks_;
+  std::vector<SwapRow> swaps_;
+  std::vector<DialRow> dials_;
+  std::vector<KeypadRow> keypads_;
+  std::vector<DoorRow> doors_;
+  std::vector<CoverRow> covers_;
+  std::vector<PhoneRow> phones_;
+  std::vector<TapsRow> taps_;
+  std::vector<WayRow> ways_;
+  std::vector<std::string> puzzleClasses_;  // every row's class, in the file's order
+  std::vector<Rule> rules_;
+  std::vector<Completion> completions_;
 };
 
 }  // namespace velmoss

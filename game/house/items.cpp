@@ -7,7 +7,6 @@
 #include "house/house.hpp"
 #include "house/rows.hpp"
 #include "house/scene_paths.hpp"
-#include "inventory/rules.hpp"
 #include "platform/core/library.hpp"
 
 namespace velmoss {
@@ -87,10 +86,6 @@ void House::readItems(std::vector<std::string>& problems) {
     }
     items_.push_back(std::move(it));
   });
-  // The pieces of a kind are placed by the rules that use its slot's item.
-  for (CountedKind& k : counted_)
-    for (const Rule& r : rules())
-      if (r.item == k.slot && r.sets) k.placed.push_back(r.sets);
 }
 
 const Item* House::item(int id) const {

@@ -106,7 +106,7 @@ void Drag::btncloserfuns() {
 void Drag::hitfunscheck() {
   if (ads_.abcdefgh || !dummymovieclip) return;
   const DropScene scene{ads_.root(), *dummymovieclip, copyId, ads_.DragClip, ads_.myVar};
-  if (const Rule* r = matchingRule(scene))
+  if (const Rule* r = matchingRule(ads_.house().rules(), scene))
     use(*r);
   else
     miss();
@@ -131,13 +131,13 @@ void Drag::use(const Rule& r) {
   var.*r.sets = true;
   // A target that holds the item starts its animation with input off.
   if (r.way == Way::Hold) ads_.DisabledFunc();
-  if (auto target = ads_.root().find(r.target)) r.then.on(*target);
+  if (auto target = ads_.root().find(r.target)) act(r.then, *target);
   switch (r.way) {
     case Way::Spend:
       ads_.abcdefgh = true;
       if (r.inputOn) ads_.EnabledFunc();
       coomonremo();
-      if (r.check != CompletionId::None) complete(r.check);
+      if (r.check >= 0) complete(ads_.house().completions()[r.check]);
       guardFor(100);
       break;
     case Way::Hold:
@@ -158,8 +158,10 @@ void Drag::use(const Rule& r) {
       ads_.abcdefgh = true;
       allhidefun();
       if (const CountedKind* k = ads_.house().countedKind(r.item)) ads_.counters().takeFun(*k);
-      const CompletionId check = r.check;
-      ads_.root().after(100ms, [this, check] { complete(check); });
+      const int check = r.check;
+      ads_.root().after(100ms, [this, check] {
+        if (check >= 0) complete(ads_.house().completions()[check]);
+      });
       guardFor(300);
       break;
     }
@@ -223,16 +225,19 @@ void Drag::decide(std::string_view callback) {
   ads_.EnabledFunc();
 }
 
-void Drag::complete(CompletionId id) {
-  const Completion* c = completion(id);
+void Drag::complete(const Completion& c) {
   MyVar& var = ads_.myVar;
-  if (!c || var.*c->sets || !partsDone(*c, var)) return;
-  var.*c->sets = true;
-  if (c->panelFrame) {
+  if (var.*c.sets || !partsDone(c, var)) return;
+  var.*c.sets = true;
+  if (c.panelFrame) {
     auto panel = ads_.root().find("panel");
-    if (!panel || panel->currentFrame() != c->panelFrame) return;
+    if (!panel || panel->currentFrame() != c.panelFrame) return;
   }
-  if (auto holder = ads_.root().find(c->holder)) c->then.on(*holder);
+  if (auto holder = ads_.root().find(c.holder)) act(c.then, *holder);
+}
+
+void Drag::complete(std::string_view name) {
+  if (const Completion* c = ads_.house().completion(name)) complete(*c);
 }
 
 void Drag::allremovedfuns() {

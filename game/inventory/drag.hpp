@@ -37,10 +37,14 @@ class Drag {
   void brushfun() { decide("brushfun"); }
   void spannerfun() { decide("spannerfun"); }
   void sissorfun() { decide("sissorfun"); }
+  // The same by the call-back's name (the house's decisions).
+  void decide(std::string_view callback);
 
   // A completion check: once every part is set, sets the combined flag, then
   // drives its holder if that holder is on the stage now.
-  void complete(CompletionId id);
+  void complete(const Completion& c);
+  // The one an operation of Ads names ("Ball_Fun"); nothing for a name that is none.
+  void complete(std::string_view name);
 
   // Ends item use and navigation for good (the exit door opens).
   void allremovedfuns();
@@ -64,7 +68,6 @@ class Drag {
  private:
   void miss();
   void use(const Rule& r);
-  void decide(std::string_view callback);
   void guardFor(int ms);
   // The examinable item may open the panel: it is closed or shows this item.
   bool panelLetsExamine(const Item& it) const;

@@ -1,5 +1,6 @@
 #include "scenes/dial_puzzle.hpp"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -17,17 +18,11 @@ using platform::InputEvent;
 
 namespace {
 
-constexpr DialStep kSteps[] = {
-    {"a1", "a4"}, {"a4", "a1"}, {"a6", "a3"}, {"a5", "a2"}, {"a2", "a6"}, {"a3", "a5"},
-};
-// Where the wheels stand whenever the dial is shown anew.
-constexpr std::string_view kFwdStart = "a5";
-constexpr std::string_view kBwdStart = "a3";
 constexpr std::array<std::string_view, 6> kRestLabels = {"a1", "a2", "a3", "a4", "a5", "a6"};
 
-// The indicator's solved frame, and the frames of a step mark.
-constexpr int kSolvedStep = 7;
-constexpr int kMarkOff = 2, kMarkOn = 21, kMarkEnd = 22;
+// A step mark plays from frame 2 (input off) to its last frame, switching
+// input on again on the one before.
+constexpr int kMarkOff = 2;
 
 // The dial's children that its code drives.
 constexpr const char* kDialChildren[] = {"Fwd1", "Bwd1", "m1", "t1", "move1", "round1",
@@ -44,24 +39,26 @@ void tapped(Clip& c, const std::string& key, std::function<void()> fn) {
 
 }  // namespace
 
-std::span<const DialStep> dialSteps() { return kSteps; }
-
 // ---- the dial ----
 
-DialPuzzle::DialPuzzle(Clip& c) {
+DialPuzzle::DialPuzzle(Clip& c, const DialRow& row) : row_(row) {
   clip = &c;
   c.setFrameAction(1, [this] { setUp(); });
   c.setFrameAction(2, [this] { clip->gotoAndStop(1); });
+}
+
+bool DialPuzzle::solved() const {
+  Ads* ads = Ads::of(*clip);
+  return !ads || std::all_of(row_.sets.begin(), row_.sets.end(), [ads](bool MyVar::*f) { return ads->myVar.*f; });
 }
 
 void DialPuzzle::setUp() {
   clip->stop();
   FrwdClicked = BwdClicked = false;
   stopTurning();
-  Ads* ads = Ads::of(*clip);
-  if (!ads || ads->myVar.NumberDone) return;
-  clip->at("Bwd1").gotoAndStop(kBwdStart);
-  clip->at("Fwd1").gotoAndStop(kFwdStart);
+  if (solved()) return;
+  clip->at("Bwd1").gotoAndStop(row_.bwdStart);
+  clip->at("Fwd1").gotoAndStop(row_.fwdStart);
   NumberFun();
   tapped(clip->at("install"), "mcc", [this] { mcc(); });
   tapped(clip->at("reset"), "mcc1", [this] { mcc1(); });
@@ -119,7 +116,7 @@ void DialPuzzle::stopTurning() {
 
 void DialPuzzle::rested(const Clip& wheel, bool first) {
   Ads* ads = Ads::of(*clip);
-  if (!ads || ads->myVar.NumberDone) return;
+  if (!ads || solved()) return;
   // Only a wheel that was turning gives input back: the set-up that puts the
   // wheels on their start labels runs these frames too, while the fade
   // cover still holds input off.
@@ -137,8 +134,9 @@ void DialPuzzle::check_fun() {
 void DialPuzzle::mcc() {
   Clip& ss = clip->at("ss");
   const int k = ss.currentFrame();
-  if (k < 1 || k > static_cast<int>(std::size(kSteps))) return;
-  if (clip->at("Fwd1").currentLabel() != kSteps[k - 1].fwd || clip->at("Bwd1").currentLabel() != kSteps[k - 1].bwd) {
+  if (k < 1 || k > static_cast<int>(row_.steps.size())) return;
+  const auto& [fwd, bwd] = row_.steps[k - 1];
+  if (clip->at("Fwd1").currentLabel() != fwd || clip->at("Bwd1").currentLabel() != bwd) {
     // Not this step's pair: the indicator says so and stays on its step.
     if (Ads* ads = Ads::of(*clip)) missSign(*ads, ss);
     return;
@@ -173,13 +171,15 @@ DialWheel::DialWheel(Clip& c) {
 
 DialSteps::DialSteps(Clip& c) {
   clip = &c;
-  for (int k = 1; k < kSolvedStep; ++k) c.setFrameAction(k, [this] { clip->stop(); });
-  c.setFrameAction(kSolvedStep, [this] {
+  // A frame a step, and the solved frame after the last.
+  const int solvedFrame = c.totalFrames();
+  for (int k = 1; k < solvedFrame; ++k) c.setFrameAction(k, [this] { clip->stop(); });
+  c.setFrameAction(solvedFrame, [this] {
     clip->stop();
     Ads* ads = Ads::of(*clip);
-    if (!ads) return;
-    ads->myVar.puzzle = true;
-    ads->myVar.NumberDone = true;
+    const DialPuzzle* dialClip = clip->parent() ? clip->parent()->behaviourAs<DialPuzzle>() : nullptr;
+    if (!ads || !dialClip) return;
+    for (bool MyVar::*f : dialClip->row().sets) ads->myVar.*f = true;
     // The dial's holder shows the stick piece; the dial goes with its frame.
     Clip* dial = clip->parent();
     if (Clip* holder = dial ? dial->parent() : nullptr) holder->shared_from_this()->gotoAndStop(2);
@@ -192,10 +192,10 @@ DialStepMark::DialStepMark(Clip& c) {
   c.setFrameAction(kMarkOff, [this] {
     if (Ads* ads = Ads::of(*clip)) ads->DisabledFunc();
   });
-  c.setFrameAction(kMarkOn, [this] {
+  c.setFrameAction(c.totalFrames() - 1, [this] {
     if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
   });
-  c.setFrameAction(kMarkEnd, [this] {
+  c.setFrameAction(c.totalFrames(), [this] {
     clip->stop();
     if (!clip->parent()) return;
     // Held here: moving on removes this mark, and a solved dial its indicator.
@@ -206,19 +206,39 @@ DialStepMark::DialStepMark(Clip& c) {
 
 // ---- registration and checks ----
 
-void installDialPuzzle(platform::Library& library) {
-  library.registerBehaviour("DialPuzzle", [](Clip& c) { return std::make_unique<DialPuzzle>(c); });
+void installDialPuzzle(platform::Library& library, const House& house) {
+  for (const DialRow& r : house.dials())
+    library.registerBehaviour(r.name, [&r](Clip& c) { return std::make_unique<DialPuzzle>(c, r); });
   library.registerBehaviour("DialWheel", [](Clip& c) { return std::make_unique<DialWheel>(c); });
   library.registerBehaviour("DialSteps", [](Clip& c) { return std::make_unique<DialSteps>(c); });
   library.registerBehaviour("DialStepMark", [](Clip& c) { return std::make_unique<DialStepMark>(c); });
 }
 
-std::vector<std::string> checkDialPuzzle(const platform::Library& library) {
+std::vector<std::string> checkDialPuzzle(const platform::Library& library, const House& house) {
   std::vector<std::string> problems;
-  checkClass(library, "DialPuzzle", "the dial", problems, [](const SymbolCheck& c) {
-    c.frames(2, "the dial needs its puzzle frame 1 and its transit frame 2");
-    for (const char* name : kDialChildren) c.child(name, 1, "is turned and set");
-  });
+  for (const DialRow& r : house.dials())
+    checkClass(library, r.name, "the dial", problems, [&](const SymbolCheck& c) {
+      c.frames(2, "the dial needs its puzzle frame 1 and its transit frame 2");
+      for (const char* name : kDialChildren) c.child(name, 1, "is turned and set");
+      // Its indicator has a frame a step and the solved frame after the last.
+      const platform::Symbol* steps = c.childSymbol("ss", 1);
+      const int wanted = static_cast<int>(r.steps.size()) + 1;
+      if (steps && steps->frames != wanted)
+        c.problem("children", "ss: the indicator '" + steps->name + "' has " + std::to_string(steps->frames) +
+                                  " frames; the dial's " + std::to_string(r.steps.size()) +
+                                  " steps need a frame each and its solved frame " + std::to_string(wanted));
+      // Every label a step or a start names is a rest of both wheels.
+      for (const char* wheel : {"Fwd1", "Bwd1"}) {
+        const platform::Symbol* w = c.childSymbol(wheel, 1);
+        if (!w) continue;
+        std::vector<std::string> named{r.fwdStart, r.bwdStart};
+        for (const auto& [fwd, bwd] : r.steps) named.insert(named.end(), {fwd, bwd});
+        for (const std::string& l : named)
+          if (std::find(kRestLabels.begin(), kRestLabels.end(), l) == kRestLabels.end() || !labelFrame(*w, l))
+            c.problem("children", std::string(wheel) + ": the wheel '" + w->name + "' does not rest on \"" + l +
+                                      "\", which the dial's row names");
+      }
+    });
   checkClass(library, "DialWheel", "a wheel of the dial", problems, [](const SymbolCheck& c) {
     int before = 0;
     for (std::string_view l : kRestLabels) {
@@ -233,11 +253,11 @@ std::vector<std::string> checkDialPuzzle(const platform::Library& library) {
     c.frames(before + 1, "a wheel needs a wrap frame after \"a6\" (frame " + std::to_string(before) + ")");
   });
   checkClass(library, "DialSteps", "the dial's indicator", problems, [](const SymbolCheck& c) {
-    c.frames(kSolvedStep, "the indicator has six steps and its solved frame 7");
-    for (int k = 1; k < kSolvedStep; ++k) c.child("aa", k, "marks the step");
+    c.frames(2, "the indicator has a frame a step and its solved frame after the last");
+    for (int k = 1; k < c.symbol().frames; ++k) c.child("aa", k, "marks the step");
   });
   checkClass(library, "DialStepMark", "a step mark", problems, [](const SymbolCheck& c) {
-    c.frames(kMarkEnd, "a step mark ends on frame " + std::to_string(kMarkEnd));
+    c.frames(kMarkOff + 2, "a step mark plays from frame 2, switches input on again and then ends");
   });
   return problems;
 }

@@ -17,21 +17,20 @@
 #include <vector>
 
 #include "platform/core/clip.hpp"
+#include "house/house.hpp"
 #include "platform/core/library.hpp"
 
 namespace velmoss {
 
-// The wheel labels the set button wants at one step.
-struct DialStep {
-  std::string_view fwd, bwd;
-};
-std::span<const DialStep> dialSteps();
-
-// The dial clip (class "DialPuzzle"): frame 1 the puzzle, frame 2 a transit
-// frame that shows it anew.
+// The dial clip (its class names its row of the house's puzzles): frame 1
+// the puzzle, frame 2 a transit frame that shows it anew. The row gives the
+// pair of wheel labels each step wants, where the wheels start and what the
+// last step sets.
 class DialPuzzle : public platform::Behaviour {
  public:
-  explicit DialPuzzle(platform::Clip& c);
+  DialPuzzle(platform::Clip& c, const DialRow& row);
+  const DialRow& row() const { return row_; }
+  bool solved() const;
 
   void NumberFun();   // offers the turn buttons
   void FrwdFun();     // a tap on m1: Fwd1 turns one position
@@ -51,6 +50,7 @@ class DialPuzzle : public platform::Behaviour {
   void setUp();
   void turn(const char* move, const char* round, bool& clicked);
   void stopTurning();
+  const DialRow& row_;
   std::string frameKey_;  // the stage frame callback while a wheel turns
 };
 
@@ -75,7 +75,7 @@ class DialStepMark : public platform::Behaviour {
   explicit DialStepMark(platform::Clip& c);
 };
 
-void installDialPuzzle(platform::Library& library);
-std::vector<std::string> checkDialPuzzle(const platform::Library& library);
+void installDialPuzzle(platform::Library& library, const House& house);
+std::vector<std::string> checkDialPuzzle(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

@@ -1,5 +1,6 @@
 #include "scenes/keypad.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "effects/sign.hpp"
@@ -18,24 +19,20 @@ using platform::InputEvent;
 
 namespace {
 
-// The cover box: brushed open from frame 2, input back on and the brush
-// decided on 34, and on 35 the close-up shows the keypad.
-constexpr int kCoverFrames = 35;
-constexpr int kCoverInputOn = 34;
+// The cover box: brushed open from frame 2; on the frame before its last
+// input comes back on and the brush is decided, and on its last the
+// close-up shows the keypad on its frame 3.
 constexpr int kKeypadFrame = 3;
 
-// The front door: opening from frame 2, the brush spent on 8, input on 39,
-// and on its last frame the end screen.
-constexpr int kDoorFrames = 40;
-constexpr int kDoorSpends = 8;
-constexpr int kDoorInputOn = 39;
+// The front door: opening from frame 2 (the brush spent on the frame its
+// row names), input on again on the frame before its last, "a3", where the
+// end screen comes.
 constexpr const char* kDoor = "dd";
 constexpr const char* kOpenLabel = "a3";
 
 constexpr const char* kField = "txt";
 constexpr auto kKeyUp = 100ms;
 constexpr auto kSolvedPause = 300ms;
-constexpr std::size_t kCodeLength = 4;
 constexpr const char* kKeyTap = "num_fun";
 
 std::string keyName(int digit) { return "c" + std::to_string(digit); }
@@ -47,17 +44,18 @@ void hideSideArrows(Ads& ads) {
 
 class KeypadCover : public platform::Behaviour {
  public:
-  explicit KeypadCover(Clip& c) {
+  KeypadCover(Clip& c, const CoverRow& row) {
     clip = &c;
+    const int last = c.totalFrames();
     FrameSteps(c)
         .on(1, [this] { clip->stop(); })
         .inputOff(2)
-        .inputOn(kCoverInputOn)
-        .on(kCoverInputOn,
-            [this] {
-              if (Ads* ads = Ads::of(*clip)) ads->brushfun();
+        .inputOn(last - 1)
+        .on(last - 1,
+            [this, &row] {
+              if (Ads* ads = Ads::of(*clip)) ads->drag().decide(row.decides);
             })
-        .on(kCoverFrames,
+        .on(last,
             [this] {
               clip->stop();
               // The close-up's keypad frame holds no cover: this clip goes.
@@ -70,14 +68,15 @@ class KeypadCover : public platform::Behaviour {
 
 class ExitDoor : public platform::Behaviour {
  public:
-  explicit ExitDoor(Clip& c) {
+  ExitDoor(Clip& c, const DoorRow& row) {
     clip = &c;
+    const int open = std::max(3, c.frameOfLabel(kOpenLabel));
     FrameSteps(c)
         .on(1,
-            [this] {
+            [this, &row] {
               clip->stop();
               Ads* ads = Ads::of(*clip);
-              if (ads && ads->myVar.numdone) clip->gotoAndStop(kOpenLabel);
+              if (ads && row.opensWhen.holds(ads->myVar)) clip->gotoAndStop(kOpenLabel);
             })
         .on(2,
             [this] {
@@ -87,18 +86,18 @@ class ExitDoor : public platform::Behaviour {
               hideSideArrows(*ads);
               ads->allremovedfuns();
             })
-        .on(kDoorSpends,
-            [this] {
+        .on(std::max(2, c.frameOfLabel(row.at)),
+            [this, &row] {
               Ads* ads = Ads::of(*clip);
               if (!ads) return;
               // Leaving the keypad brought the arrows back in the step that
               // started the door.
               hideSideArrows(*ads);
-              ads->brushfun1();
+              if (!row.consumes.empty()) ads->consume(row.consumes);
               ads->allremovedfuns();
             })
-        .inputOn(kDoorInputOn)
-        .on(kDoorFrames,
+        .inputOn(open - 1)
+        .on(open,
             [this] {
               clip->stop();
               // Open: the game is over. Also where a game saved with the
@@ -111,7 +110,7 @@ class ExitDoor : public platform::Behaviour {
 
 }  // namespace
 
-KeypadCloseUp::KeypadCloseUp(Clip& c) {
+KeypadCloseUp::KeypadCloseUp(Clip& c, const KeypadRow& row) : row_(row) {
   clip = &c;
   c.setFrameAction(kKeypadFrame, [this] { setUp(); });
 }
@@ -143,72 +142,84 @@ void KeypadCloseUp::checktxt_fun() {
   Ads* ads = Ads::of(*clip);
   if (!ads) return;
   Clip& field = clip->at(kField);
-  if (field.text() == kKeypadCode) {
+  if (field.text() == row_.code) {
     for (int digit = 0; digit <= 9; ++digit) {
       Clip& key = clip->at(keyName(digit));
       key.off(EventType::Tap, kKeyTap);
       key.buttonMode = false;
     }
     ads->DisabledFunc();
-    ads->myVar.numdone = true;
+    ads->myVar.*row_.solved = true;
     clip->after(kSolvedPause, [this] {
       WallViewClip* wall = WallViewClip::of(*clip);
       if (!wall) return;
       wall->clip->at(kDoor).gotoAndPlay(2);
       wall->endFun();
     });
-  } else if (field.text().size() > kCodeLength) {
-    // A fifth digit empties the field; it is not kept.
+  } else if (field.text().size() > row_.code.size()) {
+    // A digit past the code's length empties the field; it is not kept.
     field.setText("");
-  } else if (field.text().size() == kCodeLength) {
-    // Four digits that do not open it: they stay on display, and say so.
+  } else if (field.text().size() == row_.code.size()) {
+    // As many digits as the code without opening it: they stay on display, and say so.
     missSign(*ads, field);
   }
 }
 
-void installKeypad(platform::Library& library) {
-  library.registerBehaviour("KeypadCover", [](Clip& c) { return std::make_unique<KeypadCover>(c); });
-  library.registerBehaviour("KeypadCloseUp", [](Clip& c) { return std::make_unique<KeypadCloseUp>(c); });
+void installKeypad(platform::Library& library, const House& house) {
+  for (const CoverRow& r : house.covers())
+    library.registerBehaviour(r.name, [&r](Clip& c) { return std::make_unique<KeypadCover>(c, r); });
+  for (const KeypadRow& r : house.keypads())
+    library.registerBehaviour(r.name, [&r](Clip& c) { return std::make_unique<KeypadCloseUp>(c, r); });
   library.registerBehaviour("KeypadKey", [](Clip& c) { return std::make_unique<KeypadKey>(c); });
-  library.registerBehaviour("ExitDoor", [](Clip& c) { return std::make_unique<ExitDoor>(c); });
+  for (const DoorRow& r : house.doors())
+    library.registerBehaviour(r.name, [&r](Clip& c) { return std::make_unique<ExitDoor>(c, r); });
 }
 
-std::vector<std::string> checkKeypad(const platform::Library& library) {
+std::vector<std::string> checkKeypad(const platform::Library& library, const House& house) {
   std::vector<std::string> problems;
-  for (const platform::Symbol* sym : symbolsOfClass(library, "KeypadCover")) {
-    const SymbolCheck check(library, *sym, "the keypad's cover", problems);
-    check.frames(kCoverFrames);
-    check.child("hit", 1, "takes the brush");
-  }
-  for (const platform::Symbol* sym : symbolsOfClass(library, "KeypadCloseUp")) {
-    const SymbolCheck check(library, *sym, "the keypad", problems);
-    check.frames(kKeypadFrame);
-    check.child("box", 2, "holds its cover");
-    check.child(kField, kKeypadFrame, "shows the digits entered");
-    for (int digit = 0; digit <= 9; ++digit)
-      if (check.child(keyName(digit), kKeypadFrame, "offers a key")) {
-        const platform::Symbol* key = check.childSymbol(keyName(digit), kKeypadFrame);
-        if (!key || key->className != "KeypadKey" || key->frames < 2)
-          check.problem("children", keyName(digit) + ": a key is a \"KeypadKey\" of two frames, at rest and pressed");
-      }
-  }
+  for (const CoverRow& r : house.covers())
+    for (const platform::Symbol* sym : symbolsOfClass(library, r.name)) {
+      const SymbolCheck check(library, *sym, "the keypad's cover", problems);
+      check.frames(4, "the keypad's cover needs its closed frame 1, an opening from 2 and its last frame");
+      check.child("hit", 1, "takes the brush");
+    }
+  for (const KeypadRow& r : house.keypads())
+    for (const platform::Symbol* sym : symbolsOfClass(library, r.name)) {
+      const SymbolCheck check(library, *sym, "the keypad", problems);
+      check.frames(kKeypadFrame);
+      check.child("box", 2, "holds its cover");
+      check.child(kField, kKeypadFrame, "shows the digits entered");
+      for (int digit = 0; digit <= 9; ++digit)
+        if (check.child(keyName(digit), kKeypadFrame, "offers a key")) {
+          const platform::Symbol* key = check.childSymbol(keyName(digit), kKeypadFrame);
+          if (!key || key->className != "KeypadKey" || key->frames < 2)
+            check.problem("children", keyName(digit) + ": a key is a \"KeypadKey\" of two frames, at rest and pressed");
+        }
+    }
   // The code opens the door that stands in the keypad's own wall.
+  auto isA = [](const platform::Symbol* s, auto rows) {
+    return s && std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.name == s->className; });
+  };
   for (const auto& [name, wall] : library.symbols())
     for (const auto& p : wall.children) {
       const platform::Symbol* up = p.symbol.empty() ? nullptr : library.symbol(p.symbol);
-      if (!up || up->className != "KeypadCloseUp") continue;
+      if (!isA(up, house.keypads())) continue;
       const SymbolCheck check(library, wall, "the keypad's wall", problems);
       const platform::Symbol* door = check.childSymbol(kDoor, 1);
-      if (!door || door->className != "ExitDoor")
-        check.problem("children", std::string("no front door ") + kDoor + " (an \"ExitDoor\") for the keypad " + p.name +
-                                      " to open");
+      if (!isA(door, house.doors()))
+        check.problem("children", std::string("no front door ") + kDoor + " (" +
+                                      (house.doors().empty() ? std::string("a door of the house's puzzles")
+                                                             : "an \"" + house.doors()[0].name + "\"") +
+                                      ") for the keypad " + p.name + " to open");
     }
-  for (const platform::Symbol* sym : symbolsOfClass(library, "ExitDoor")) {
-    const SymbolCheck check(library, *sym, "the front door", problems);
-    check.frames(kDoorFrames);
-    // Open is the end: a game saved while it opened comes back to the end screen.
-    check.label(kOpenLabel, kDoorFrames, "rests open");
-  }
+  for (const DoorRow& r : house.doors())
+    for (const platform::Symbol* sym : symbolsOfClass(library, r.name)) {
+      const SymbolCheck check(library, *sym, "the front door", problems);
+      // Open is the end: a game saved while it opened comes back to the end screen.
+      check.label(kOpenLabel, sym->frames, "rests open");
+      if (!r.at.empty() && !labelFrame(*sym, r.at))
+        check.problem("labels", "no \"" + r.at + "\", where the front door spends the brush");
+    }
   return problems;
 }
 

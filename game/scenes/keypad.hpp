@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "platform/core/clip.hpp"
+#include "house/house.hpp"
 #include "platform/core/library.hpp"
 
 namespace velmoss {
-
-// The code the keypad wants.
-inline constexpr const char* kKeypadCode = "2450";
 
 // A key c0 ... c9: its digit.
 class KeypadKey : public platform::Behaviour {
@@ -21,10 +19,12 @@ class KeypadKey : public platform::Behaviour {
   int pid = 0;
 };
 
-// The close-up holding the cover box and, on its frame 3, the keypad.
+// The close-up holding the cover box and, on its frame 3, the keypad; its
+// class names its row of the house's puzzles (the code, what it sets).
 class KeypadCloseUp : public platform::Behaviour {
  public:
-  explicit KeypadCloseUp(platform::Clip& c);
+  KeypadCloseUp(platform::Clip& c, const KeypadRow& row);
+  const KeypadRow& row() const { return row_; }
   // A tap on a key.
   void num_fun(platform::Clip& key);
   // After each digit: solved, emptied past four digits, or left as it is.
@@ -32,9 +32,10 @@ class KeypadCloseUp : public platform::Behaviour {
 
  private:
   void setUp();
+  const KeypadRow& row_;
 };
 
-void installKeypad(platform::Library& library);
-std::vector<std::string> checkKeypad(const platform::Library& library);
+void installKeypad(platform::Library& library, const House& house);
+std::vector<std::string> checkKeypad(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

@@ -9,7 +9,9 @@
 
 namespace velmoss {
 
-void installLocksAndSpots(platform::Library& library);
-std::vector<std::string> checkLocksAndSpots(const platform::Library& library);
+class House;
+
+void installLocksAndSpots(platform::Library& library, const House& house);
+std::vector<std::string> checkLocksAndSpots(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

@@ -5,8 +5,8 @@
 // close-up closes or the view is shown, and it only reads flags. Its copy has
 // the closed look on frame 1 and the open look on frame 2: the mirror's child
 // `mm`, or the mirror itself where it is placed in the close-up as that copy.
-// Every mirror is a row of one table; the class name of its symbol names its
-// row.
+// Every mirror is a row of the house's mirrors (house/mirrors.hpp); the class
+// name of its symbol names its row.
 #include <array>
 #include <span>
 #include <string>
@@ -15,36 +15,9 @@
 
 #include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
-#include "house/fact.hpp"
+#include "house/house.hpp"
 
 namespace velmoss {
-
-// A picture shown while `when` holds (always, when it names nothing) and
-// `gone` does not; hidden otherwise.
-struct MirrorPart {
-  std::string_view child{};  // a path below the mirror ("mm/pipe", "ball")
-  Fact when{};
-  Fact gone{};
-};
-
-// A marker on the closed look, shown exactly while its fact holds.
-struct MirrorMark {
-  std::string_view child{};
-  Fact fact{};
-};
-
-struct MirrorRow {
-  std::string_view name;             // the class name of its symbol
-  Fact open{};                       // the copy shows the open look once it holds; none: no copy
-  std::array<MirrorPart, 7> parts{};
-  std::array<MirrorMark, 3> marks{};
-  // The child that is the copy; "" where the mirror itself is the copy (its
-  // pictures are then its own children, on its open look).
-  std::string_view copy = "mm";
-};
-
-std::span<const MirrorRow> mirrorRows();
-const MirrorRow* mirrorRow(std::string_view name);
 
 class Mirror : public platform::Behaviour {
  public:
@@ -56,9 +29,9 @@ class Mirror : public platform::Behaviour {
   const MirrorRow& row_;
 };
 
-void installMirrors(platform::Library& library);
+void installMirrors(platform::Library& library, const House& house);
 // Their symbols: `mm` with both looks, and every picture and marker placed
 // on the look it belongs to.
-std::vector<std::string> checkMirrors(const platform::Library& library);
+std::vector<std::string> checkMirrors(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

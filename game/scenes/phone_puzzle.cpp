@@ -17,15 +17,12 @@ using platform::Prop;
 
 namespace {
 
-constexpr int kSpots = 5;
 // A tapped spot shrinks, turns and fades in this time.
 constexpr auto kVanish = 0.9s;
 // The final animation starts this long after the fifth tap, and each of its
 // three stages takes `kStage`.
 constexpr auto kFinalAfter = 910ms;
 constexpr auto kStage = 0.8s;
-// The symbol whose place the others gather on first.
-constexpr const char* kGatherOn = "s3";
 
 // Where a tapped spot ends.
 std::vector<platform::PropTarget> vanished() {
@@ -37,7 +34,7 @@ std::string symbol(int k) { return "s" + std::to_string(k); }
 
 }  // namespace
 
-PhonePuzzle::PhonePuzzle(Clip& c) {
+PhonePuzzle::PhonePuzzle(Clip& c, const PhoneRow& row) : row_(row) {
   clip = &c;
   c.setFrameAction(1, [this] { setUp(); });
   c.setFrameAction(2, [this] { phoneFrame(); });
@@ -52,8 +49,8 @@ void PhonePuzzle::setUp() {
   vanishing_.reset();
   Ads* ads = Ads::of(*clip);
   if (!ads) return;
-  if (ads->myVar.hidden) return clip->gotoAndStop(2);
-  for (int k = 1; k <= kSpots; ++k) {
+  if (ads->myVar.*row_.solved) return clip->gotoAndStop(2);
+  for (int k = 1; k <= row_.spots; ++k) {
     Clip& d = clip->at(spot(k));
     d.buttonMode = true;
     d.on(EventType::Tap, "FunCall", [this, k](InputEvent&) { FunCall(k); });
@@ -77,11 +74,11 @@ void PhonePuzzle::FunCall(int num) {
   d->buttonMode = false;
   ss_ = num;
   count_ += 1;
-  if (count_ == kSpots) {
+  if (count_ == row_.spots) {
     ads->DisabledFunc();
     // The phone is earned now: the record says so at once, so leaving the
     // close-up (or the game) during the animation still finds it out.
-    ads->myVar.hidden = true;
+    ads->myVar.*row_.solved = true;
     clip->after(kFinalAfter, [this] { checks(); });
   }
 }
@@ -96,7 +93,7 @@ void PhonePuzzle::tweens() {
 
 void PhonePuzzle::pals() {
   if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
-  if (ss_ >= 1 && ss_ <= kSpots) clip->at(symbol(ss_)).gotoAndStop(2);
+  if (ss_ >= 1 && ss_ <= row_.spots) clip->at(symbol(ss_)).gotoAndStop(2);
 }
 
 void PhonePuzzle::checks() {
@@ -111,7 +108,7 @@ void PhonePuzzle::checks() {
   // Only what moves in this puzzle stops; a flight or a slide elsewhere in
   // the game goes on to its end.
   clip->stopTweens();
-  Clip& on = clip->at(kGatherOn);
+  Clip& on = clip->at(row_.gatherOn);
   moveSymbols({{Prop::X, on.x}, {Prop::Y, on.y}}, 1);
 }
 
@@ -127,7 +124,7 @@ void PhonePuzzle::tweenEndFun1() {
 void PhonePuzzle::moveSymbols(std::vector<platform::PropTarget> to, int stage) {
   stage_ = stage;
   bool any = false;
-  for (int k = 1; k <= kSpots; ++k)
+  for (int k = 1; k <= row_.spots; ++k)
     if (ClipPtr s = clip->find(symbol(k)))
       any = s->tweenTo(to, kStage, [this, stage] { stageEnded(stage); }) != 0 || any;
   if (!any) stageEnded(stage);
@@ -147,15 +144,15 @@ void PhonePuzzle::stageEnded(int stage) {
 void PhonePuzzle::callfun() {
   if (revealed_) return;
   revealed_ = true;
-  if (Ads* ads = Ads::of(*clip)) ads->myVar.hidden = true;
+  if (Ads* ads = Ads::of(*clip)) ads->myVar.*row_.solved = true;
   clip->gotoAndStop(2);
 }
 
 void PhonePuzzle::phoneFrame() {
-  if (ClipPtr phone = clip->find("phone"))
-    offerItem(*phone, "phoneFun");
+  if (ClipPtr item = clip->find(row_.item))
+    offerItem(*item, row_.item + "Fun");
   else
-    clip->at("phone");
+    clip->at(row_.item);
   // The end of the animation gives input back; a set-up that shows the
   // phone at once (behind the fade cover) leaves the lock to the cover.
   if (revealed_)
@@ -163,24 +160,27 @@ void PhonePuzzle::phoneFrame() {
   clip->stop();
 }
 
-void installPhonePuzzle(platform::Library& library) {
-  library.registerBehaviour("PhonePuzzle", [](Clip& c) { return std::make_unique<PhonePuzzle>(c); });
+void installPhonePuzzle(platform::Library& library, const House& house) {
+  for (const PhoneRow& r : house.phones())
+    library.registerBehaviour(r.name, [&r](Clip& c) { return std::make_unique<PhonePuzzle>(c, r); });
 }
 
-std::vector<std::string> checkPhonePuzzle(const platform::Library& library) {
+std::vector<std::string> checkPhonePuzzle(const platform::Library& library, const House& house) {
   std::vector<std::string> problems;
-  checkClass(library, "PhonePuzzle", "the phone puzzle", problems, [&](const SymbolCheck& c) {
-    c.frames(2, "the puzzle needs frame 1 and the phone's frame 2");
-    for (const char* name : {"b1", "tt", "objex"}) c.child(name, 1, "moves its pieces");
-    for (int k = 1; k <= kSpots; ++k) {
-      c.child(spot(k), 1, "offers a spot");
-      if (!c.child(symbol(k), 1, "lights a symbol")) continue;
-      if (const platform::Symbol* s = c.childSymbol(symbol(k), 1))
-        SymbolCheck(library, *s, c.who(), problems)
-            .frames(2, "the symbol " + symbol(k) + " needs its unlit frame 1 and its lit frame 2");
-    }
-    c.child("phone", 2, "offers the phone");
-  });
+  for (const PhoneRow& r : house.phones())
+    checkClass(library, r.name, "the phone puzzle", problems, [&](const SymbolCheck& c) {
+      c.frames(2, "the puzzle needs frame 1 and the phone's frame 2");
+      for (const char* name : {"b1", "tt", "objex"}) c.child(name, 1, "moves its pieces");
+      for (int k = 1; k <= r.spots; ++k) {
+        c.child(spot(k), 1, "offers a spot");
+        if (!c.child(symbol(k), 1, "lights a symbol")) continue;
+        if (const platform::Symbol* s = c.childSymbol(symbol(k), 1))
+          SymbolCheck(library, *s, c.who(), problems)
+              .frames(2, "the symbol " + symbol(k) + " needs its unlit frame 1 and its lit frame 2");
+      }
+      c.child(r.gatherOn, 1, "gathers the symbols on it");
+      c.child(r.item, 2, "offers the phone");
+    });
   return problems;
 }
 

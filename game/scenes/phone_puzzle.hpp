@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "platform/core/clip.hpp"
+#include "house/house.hpp"
 #include "platform/core/library.hpp"
 
 namespace velmoss {
 
 class PhonePuzzle : public platform::Behaviour {
  public:
-  explicit PhonePuzzle(platform::Clip& c);
+  PhonePuzzle(platform::Clip& c, const PhoneRow& row);
 
   void FunCall(int num);  // a tap on spot `num`
   void tweens();          // the spot has vanished
@@ -36,6 +37,7 @@ class PhonePuzzle : public platform::Behaviour {
   void moveSymbols(std::vector<platform::PropTarget> to, int stage);
   void stageEnded(int stage);
 
+  const PhoneRow& row_;
   int count_ = 0;
   int ss_ = 0;
   int stage_ = 0;       // the stage of the final animation under way (0: none)
@@ -43,7 +45,7 @@ class PhonePuzzle : public platform::Behaviour {
   platform::ClipPtr vanishing_;  // the spot whose vanishing is under way
 };
 
-void installPhonePuzzle(platform::Library& library);
-std::vector<std::string> checkPhonePuzzle(const platform::Library& library);
+void installPhonePuzzle(platform::Library& library, const House& house);
+std::vector<std::string> checkPhonePuzzle(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

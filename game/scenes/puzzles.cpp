@@ -29,17 +29,17 @@ bool glows(const platform::Clip& c) {
   return std::find(c.filters.begin(), c.filters.end(), puzzleGlow()) != c.filters.end();
 }
 
-void installPuzzles(platform::Library& library) {
-  installSwapPuzzles(library);
-  installDialPuzzle(library);
-  installPhonePuzzle(library);
-  installTapSequence(library);
+void installPuzzles(platform::Library& library, [[maybe_unused]] const House& house) {
+  installSwapPuzzles(library, house);
+  installDialPuzzle(library, house);
+  installPhonePuzzle(library, house);
+  installTapSequence(library, house);
 }
 
-std::vector<std::string> checkPuzzles(const platform::Library& library) {
+std::vector<std::string> checkPuzzles(const platform::Library& library, [[maybe_unused]] const House& house) {
   std::vector<std::string> problems;
   for (auto check : {checkSwapPuzzles, checkDialPuzzle, checkPhonePuzzle, checkTapSequence})
-    for (auto& p : check(library)) problems.push_back(std::move(p));
+    for (auto& p : check(library, house)) problems.push_back(std::move(p));
   return problems;
 }
 

@@ -10,6 +10,8 @@
 
 namespace velmoss {
 
+class House;
+
 // The yellow outline a selected tile or a tapped button shows.
 platform::Filter puzzleGlow();
 // Puts the outline on `c`, or takes it off.
@@ -17,10 +19,10 @@ void setGlow(platform::Clip& c, bool on);
 bool glows(const platform::Clip& c);
 
 // Registers the behaviours of every puzzle.
-void installPuzzles(platform::Library& library);
+void installPuzzles(platform::Library& library, const House& house);
 
 // What the puzzles expect of the symbols of their classes; each problem names
 // the file, the symbol and the place.
-std::vector<std::string> checkPuzzles(const platform::Library& library);
+std::vector<std::string> checkPuzzles(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "scenes/offer.hpp"
+#include "scenes/wall_view.hpp"
 #include "shell/ads.hpp"
 
 namespace velmoss {
@@ -17,43 +18,47 @@ using platform::InputEvent;
 namespace {
 
 constexpr const char* kTakeKey = "take";
+constexpr const char* kTapKey = "ccFun";
 
 // The flag that says a stage has opened: its own, or for a stage opened by
-// taking an item, that item's taken flag. Null: open from the start.
-bool MyVar::*stageFlag(const House& house, const RevealStage& st) {
-  return st.opens == Opens::Take ? house.takenFlag(st.take.child) : st.flag;
+// taking an item, that item's taken flag. Null: none.
+bool MyVar::*stageFlag(const House& house, const PropStage& st) {
+  return st.opens == Opens::Take ? house.takenFlag(st.take) : st.flag;
 }
 
-// What one frame of a member does, in this order.
+// What one frame of a prop does, in this order.
 enum class Step { PassThrough, Off, On, Call, Begin, Rest };
 struct FrameStep {
   Step step;
   int stage = 0;
 };
 
-std::map<int, std::vector<FrameStep>> stepsOf(const RevealMember& m) {
+std::map<int, std::vector<FrameStep>> stepsOf(const PropRow& m, const PropFrames& f) {
   std::map<int, std::vector<FrameStep>> frames;
   if (m.passThrough) frames[1].push_back({Step::PassThrough});
   for (int s = 0; s < m.stageCount(); ++s) {
-    const RevealStage& st = m.stages[s];
-    if (st.off) frames[st.off].push_back({Step::Off, s});
-    if (st.on) frames[st.on].push_back({Step::On, s});
+    const StageFrames& st = f.stages[s];
+    if (st.opening()) {
+      frames[st.off()].push_back({Step::Off, s});
+      frames[st.on()].push_back({Step::On, s});
+    }
   }
-  if (m.callFrame) frames[m.callFrame].push_back({Step::Call});
   for (int s = 0; s < m.stageCount(); ++s)
-    if (m.beginOf(s)) frames[m.beginOf(s)].push_back({Step::Begin, s});
-  const int last = m.stageCount() - 1;
-  // A member that waits on the frame it rests on (a plain spot) rests from
-  // its begin step.
-  if (m.last().rest != m.beginOf(last) || !m.beginOf(last)) frames[m.last().rest].push_back({Step::Rest, last});
+    if (f.calls[s]) frames[f.calls[s]].push_back({Step::Call, s});
+  // A prop played by its holder waits nowhere.
+  for (int s = m.passThrough ? 1 : 0; s < m.stageCount(); ++s) frames[f.stages[s].begin].push_back({Step::Begin, s});
+  // A prop that waits on the frame it rests on (a plain spot) rests from its
+  // begin step.
+  if (m.stages.empty() || f.lastRest() != f.lastBegin()) frames[f.lastRest()].push_back({Step::Rest, 0});
   return frames;
 }
 
 }  // namespace
 
-RevealProp::RevealProp(Clip& c, const RevealMember& m) : m_(m) {
+RevealProp::RevealProp(Clip& c, const PropRow& m)
+    : m_(m), f_(propFrames(m, [&c](std::string_view label) { return c.frameOfLabel(label); })) {
   clip = &c;
-  for (auto& [frame, steps] : stepsOf(m)) {
+  for (auto& [frame, steps] : stepsOf(m, f_)) {
     c.setFrameAction(frame, [this, steps = steps] {
       Ads* ads = Ads::of(*clip);
       for (const FrameStep& f : steps) {
@@ -70,8 +75,7 @@ RevealProp::RevealProp(Clip& c, const RevealMember& m) : m_(m) {
             if (ads) ads->EnabledFunc();
             break;
           case Step::Call:
-            if (ads && m_.call == RootCall::Sissorfun) ads->sissorfun();
-            if (ads && m_.call == RootCall::Spannerfun) ads->spannerfun();
+            if (ads) ads->drag().decide(m_.stages[f.stage].decides);
             break;
           case Step::Begin: begin(f.stage); break;
           case Step::Rest: rest(); break;
@@ -81,69 +85,82 @@ RevealProp::RevealProp(Clip& c, const RevealMember& m) : m_(m) {
   }
 }
 
+bool RevealProp::stageOpen(const MyVar& v, const House& house, int s) const {
+  const PropStage& st = m_.stages[s];
+  if (bool MyVar::*flag = stageFlag(house, st)) return v.*flag;
+  if (st.opens == Opens::Rule) return true;  // open from the start
+  // A tap that remembers nothing of its own: open once a later stage is.
+  for (int later = s + 1; later < m_.stageCount(); ++later)
+    if (bool MyVar::*flag = stageFlag(house, m_.stages[later]); flag && v.*flag) return true;
+  return false;
+}
+
 void RevealProp::begin(int s) {
   Ads* ads = Ads::of(*clip);
   if (!ads) return;
   MyVar& v = ads->myVar;
+  const bool played = clip->isPlaying();
   clip->stop();
-  const RevealStage& st = m_.stages[s];
-  bool MyVar::*flag = stageFlag(ads->house(), st);
-  const bool isOpen = flag ? v.*flag : st.opens == Opens::Rule;
-  if (isOpen) {
+  // Played into after a move with no opening of its own (the end of what a
+  // drop started), the frame gives input back; sent here by a set-up, it
+  // leaves the lock as it is, so that a fade cover keeps input off.
+  if (s > 0 && !f_.stages[s - 1].opening() && played) ads->EnabledFunc();
+  const PropStage& st = m_.stages[s];
+  const int restFrame = f_.stages[s].rest;
+  if (stageOpen(v, ads->house(), s)) {
     // Straight to rest: no opening, no change to input.
-    if (clip->currentFrame() != st.rest) return clip->gotoAndStop(st.rest);
+    if (clip->currentFrame() != restFrame) return clip->gotoAndStop(restFrame);
     if (s + 1 < m_.stageCount()) return begin(s + 1);
     return rest();
   }
+  bool MyVar::*flag = stageFlag(ads->house(), st);
   const bool last = s == m_.stageCount() - 1;
   if (last) {
     bool anyMarker = false, allMarked = true;
     for (const PropMarker& mk : m_.markers) {
-      if (mk.child.empty()) continue;
       const bool set = mk.fact.holds(v);
       anyMarker = true;
       allMarked = allMarked && set;
       clip->at(mk.child).visible = set;
     }
     allMarked = anyMarker && allMarked;
-    const bool itself = (!m_.opensWhen.empty() && m_.opensWhen.holds(v)) || (m_.completesItself && allMarked);
+    const bool itself = (!m_.opensWhen.empty() && m_.opensWhen.holds(v)) || allMarked;
     if (itself && flag) {
       v.*flag = true;
       return open(s);
     }
   }
   switch (st.opens) {
-    case Opens::Tap: offerCc(s); break;
+    case Opens::Tap: offerTap(s); break;
     case Opens::Take:
-      if (ClipPtr first = clip->find(st.take.child))
+      if (ClipPtr first = clip->find(st.take))
         offerItem(*first, kTakeKey,
-                  {.hidden = {}, .handedOver = [this, s](Ads&) { clip->gotoAndStop(m_.stages[s].rest); }});
+                  {.hidden = {}, .handedOver = [this, s](Ads&) { clip->gotoAndStop(f_.stages[s].rest); }});
       else
-        clip->at(st.take.child);
+        clip->at(st.take);
       break;
-    case Opens::Rule: break;  // waits for the rule, or the check, that opens it
+    case Opens::Rule: break;  // waits for the rule, the check or the holder that opens it
   }
 }
 
 void RevealProp::open(int s) {
-  const RevealStage& st = m_.stages[s];
-  if (st.off)
-    clip->gotoAndPlay(st.off);
+  const StageFrames& st = f_.stages[s];
+  if (st.opening())
+    clip->gotoAndPlay(st.off());
   else
     clip->gotoAndStop(st.rest);
 }
 
-void RevealProp::offerCc(int s) {
-  Clip& cc = clip->at(m_.stages[s].tapTarget());
+void RevealProp::offerTap(int s) {
+  Clip& cc = clip->at(m_.stages[s].tap);
   if (cc.isStandIn()) return;
   cc.buttonMode = true;
-  cc.on(EventType::Tap, "ccFun", [this, s, &cc](InputEvent&) {
+  cc.on(EventType::Tap, kTapKey, [this, s, &cc](InputEvent&) {
     Ads* ads = Ads::of(*clip);
-    bool MyVar::*flag = m_.stages[s].flag;
-    if (!ads || !flag) return;
-    ads->myVar.*flag = true;
+    if (!ads) return;
+    if (bool MyVar::*flag = m_.stages[s].flag) ads->myVar.*flag = true;
     cc.buttonMode = false;
-    cc.off(EventType::Tap, "ccFun");
+    cc.off(EventType::Tap, kTapKey);
     open(s);
   });
 }
@@ -151,39 +168,48 @@ void RevealProp::offerCc(int s) {
 void RevealProp::rest() {
   Ads* ads = Ads::of(*clip);
   if (!ads) return;
-  MyVar& v = ads->myVar;
   clip->stop();
-  for (const PropItem& item : m_.items) {
-    if (item.child.empty()) continue;
-    ClipPtr child = clip->find(item.child);
-    if (!child) {
-      clip->at(item.child);
+  for (const std::string& child : m_.offers) {
+    ClipPtr c = clip->find(child);
+    if (!c) {
+      clip->at(child);  // reported: the scene lacks it
+      continue;
+    }
+    if (ads->house().pickUp(child).piece) {
+      if (!offerPiece(*c)) clip->at(child);
       continue;
     }
     TakeSteps steps;
-    const std::string_view consumes = m_.consumes;
-    const std::string alsoHides(m_.alsoHides);
+    const std::string consumes = m_.consumes;
+    const std::string alsoHides = m_.alsoHides;
     steps.hidden = [this, consumes, alsoHides](Ads& a) {
       if (!alsoHides.empty()) clip->at(alsoHides).visible = false;
       if (!consumes.empty()) a.consume(consumes);
     };
-    offerItem(*child, kTakeKey, std::move(steps));
+    offerItem(*c, kTakeKey, std::move(steps));
   }
-  for (const PropPiece& piece : m_.pieces) {
-    if (piece.child.empty()) continue;
-    ClipPtr child = clip->find(piece.child);
-    if (!child || !offerPiece(*child)) clip->at(piece.child);
-  }
-  if (m_.parentFlag && !(v.*m_.parentFlag) && allHold(m_.parentWhen, v) && clip->parent()) {
-    v.*m_.parentFlag = true;
-    clip->parent()->gotoAndPlay(m_.parentFrom);
+  // The last of a set to rest completes it.
+  if (!m_.stages.empty())
+    if (bool MyVar::*flag = m_.stages.back().flag)
+      for (const Completion& c : ads->house().completions())
+        if (c.whenRested && std::find(c.parts.begin(), c.parts.end(), flag) != c.parts.end()) ads->drag().complete(c);
+  switch (m_.atRest) {
+    case AtRest::Stays: break;
+    case AtRest::OpensChild: clip->at(m_.child).gotoAndStop(2); break;
+    case AtRest::Leaves:
+      // Its close-up goes back to its closed frame, which holds no prop: this
+      // clip leaves the stage in this step.
+      if (WallViewClip* wall = WallViewClip::of(*clip)) {
+        platform::ClipPtr self = clip->shared_from_this();
+        wall->endFun();
+      }
+      break;
   }
 }
 
-void installRevealProps(platform::Library& library) {
-  for (const RevealMember& m : revealMembers())
-    library.registerBehaviour(std::string(m.name),
-                              [&m](Clip& c) { return std::make_unique<RevealProp>(c, m); });
+void installRevealProps(platform::Library& library, const House& house) {
+  for (const PropRow& m : house.props())
+    library.registerBehaviour(m.name, [&m](Clip& c) { return std::make_unique<RevealProp>(c, m); });
 }
 
 }  // namespace velmoss

@@ -11,20 +11,19 @@ using platform::InputEvent;
 
 namespace {
 
-constexpr const char* kPassageTo = "f1";
 constexpr const char* kPassageTap = "cc";
 
 }  // namespace
 
-PassageClip::PassageClip(Clip& c) {
+PassageClip::PassageClip(Clip& c, const WayRow& row) {
   clip = &c;
   c.setFrameAction(1, [this] { clip->stop(); });
-  c.setFrameAction(2, [this] {
+  c.setFrameAction(2, [this, &row] {
     clip->stop();
     Clip& cc = clip->at(kPassageTap);
     cc.buttonMode = true;
-    cc.on(EventType::Tap, "passageFun", [this](InputEvent&) {
-      if (Ads* ads = Ads::of(*clip)) ads->root().gotoAndStop(kPassageTo);
+    cc.on(EventType::Tap, "passageFun", [this, &row](InputEvent&) {
+      if (Ads* ads = Ads::of(*clip)) ads->root().gotoAndStop(row.to);
     });
   });
 }
@@ -37,18 +36,20 @@ InputOnClip::InputOnClip(Clip& c) {
   });
 }
 
-void installSingleClips(platform::Library& library) {
-  library.registerBehaviour("PassageClip", [](Clip& c) { return std::make_unique<PassageClip>(c); });
+void installSingleClips(platform::Library& library, const House& house) {
+  for (const WayRow& r : house.ways())
+    library.registerBehaviour(r.name, [&r](Clip& c) { return std::make_unique<PassageClip>(c, r); });
   library.registerBehaviour("InputOnClip", [](Clip& c) { return std::make_unique<InputOnClip>(c); });
 }
 
-std::vector<std::string> checkSingleClips(const platform::Library& library) {
+std::vector<std::string> checkSingleClips(const platform::Library& library, const House& house) {
   std::vector<std::string> problems;
-  for (const platform::Symbol* sym : symbolsOfClass(library, "PassageClip")) {
-    const SymbolCheck check(library, *sym, "the passage", problems);
-    check.frames(2);
-    check.child(kPassageTap, 2, "takes the player through");
-  }
+  for (const WayRow& r : house.ways())
+    for (const platform::Symbol* sym : symbolsOfClass(library, r.name)) {
+      const SymbolCheck check(library, *sym, "the passage", problems);
+      check.frames(2);
+      check.child(kPassageTap, 2, "takes the player through");
+    }
   return problems;
 }
 

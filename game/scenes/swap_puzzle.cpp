@@ -20,40 +20,6 @@ using platform::Prop;
 
 namespace {
 
-using V = MyVar;
-
-constexpr SwapRow kRows[] = {
-    // The coin box of "f5": five coins go in first, each showing the picture
-    // its slot's tile starts with; then the tiles, each swapped only with its
-    // neighbours; four batteries inside.
-    {.name = "CoinBox",
-     .tiles = 5,
-     .start = {5, 3, 1, 4, 2},
-     .partners = {{{2}, {1, 3}, {2, 4}, {3, 5}, {4}}},
-     .solved = &V::swap1,
-     .slotFrame = 2,
-     .slotFlags = {&V::coin1_hit, &V::coin2_hit, &V::coin3_hit, &V::coin4_hit, &V::coin5_hit},
-     .slotsDone = &V::coin_hit,
-     .tileFrame = 3,
-     .off = 4,
-     .on = 8,
-     .rest = 9,
-     .pieces = {{{"battery_1"}, {"battery_2"}, {"battery_4"}, {"battery_3"}}}},
-    // The bookcase of "f1": six tiles in pairs, and it stays shut until the
-    // gum has sealed the socket of "f4" (sclo_hit).
-    {.name = "BookSwap",
-     .tiles = 6,
-     .start = {3, 5, 1, 6, 2, 4},
-     .partners = {{{3}, {5}, {1}, {6}, {2}, {4}}},
-     .needs = &V::sclo_hit,
-     .solved = &V::swap,
-     .tileFrame = 2,
-     .off = 3,
-     .on = 4,
-     .rest = 5,
-     .item = {"book"}},
-};
-
 // A swap slides the two tiles across in this time.
 constexpr auto kSlide = 0.4s;
 // A cancelled selection keeps its outline this long.
@@ -76,20 +42,6 @@ std::string slotName(int k) { return "d" + std::to_string(k); }
 
 }  // namespace
 
-bool SwapRow::isPartner(int a, int b) const {
-  if (a < 1 || a > tiles) return false;
-  const auto& p = partners[a - 1];
-  return std::find(p.begin(), p.end(), b) != p.end() && b != 0;
-}
-
-std::span<const SwapRow> swapRows() { return kRows; }
-
-const SwapRow* swapRow(std::string_view name) {
-  for (const auto& r : kRows)
-    if (r.name == name) return &r;
-  return nullptr;
-}
-
 // ---- the puzzle ----
 
 SwapPuzzle::SwapPuzzle(Clip& c, const SwapRow& row) : row_(row) {
@@ -97,19 +49,22 @@ SwapPuzzle::SwapPuzzle(Clip& c, const SwapRow& row) : row_(row) {
   c.setFrameAction(1, [this] {
     clip->stop();
     Ads* ads = Ads::of(*clip);
-    if (ads && ads->myVar.*row_.solved) return clip->gotoAndStop(row_.rest);
+    if (ads && ads->myVar.*row_.solved) return clip->gotoAndStop(restFrame());
     clickfun1();
   });
-  if (row.slotFrame) c.setFrameAction(row.slotFrame, [this] { slots(); });
-  c.setFrameAction(row.tileFrame, [this] { tilesFrame(); });
-  c.setFrameAction(row.off, [this] {
+  if (row.slotFrame()) c.setFrameAction(row.slotFrame(), [this] { slots(); });
+  c.setFrameAction(row.tileFrame(), [this] { tilesFrame(); });
+  // The opening: from the frame after the tiles to the one before the rest.
+  c.setFrameAction(row.tileFrame() + 1, [this] {
     if (Ads* ads = Ads::of(*clip)) ads->DisabledFunc();
   });
-  c.setFrameAction(row.on, [this] {
+  c.setFrameAction(restFrame() - 1, [this] {
     if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
   });
-  c.setFrameAction(row.rest, [this] { rest(); });
+  c.setFrameAction(restFrame(), [this] { rest(); });
 }
+
+int SwapPuzzle::restFrame() const { return clip->frameOfLabel("a3"); }
 
 void SwapPuzzle::clickfun1() {
   Clip& cc = clip->at("cc");
@@ -126,12 +81,11 @@ void SwapPuzzle::slots() {
   Ads* ads = Ads::of(*clip);
   if (!ads) return;
   const MyVar& v = ads->myVar;
-  if (row_.slotsDone && v.*row_.slotsDone) return clip->gotoAndStop(row_.tileFrame);
-  for (int k = 1; k <= static_cast<int>(row_.slotFlags.size()); ++k) {
-    if (!row_.slotFlags[k - 1]) continue;
+  if (row_.slotsDone && v.*row_.slotsDone) return clip->gotoAndStop(row_.tileFrame());
+  for (int k = 1; k <= static_cast<int>(row_.slots.size()); ++k) {
     Clip& slot = clip->at(slotName(k));
     slot.gotoAndStop(row_.start[k - 1]);
-    slot.visible = v.*row_.slotFlags[k - 1];
+    slot.visible = v.*row_.slots[k - 1];
   }
 }
 
@@ -139,7 +93,7 @@ void SwapPuzzle::tilesFrame() {
   clip->stop();
   Ads* ads = Ads::of(*clip);
   if (!ads) return;
-  if (ads->myVar.*row_.solved) return clip->gotoAndStop(row_.rest);
+  if (ads->myVar.*row_.solved) return clip->gotoAndStop(restFrame());
   MoveFun1();
 }
 
@@ -147,7 +101,7 @@ void SwapPuzzle::MoveFun1() {
   tiles_.clear();
   clearSelection();
   correctCount_ = 0;
-  for (int k = 1; k <= row_.tiles; ++k) {
+  for (int k = 1; k <= row_.tiles(); ++k) {
     ClipPtr t = clip->find(tileName(k));
     if (!t) {
       clip->at(tileName(k));  // reported: the scene lacks it
@@ -233,7 +187,7 @@ void SwapPuzzle::endFun() {
 
 void SwapPuzzle::checkFun() {
   Ads* ads = Ads::of(*clip);
-  if (!ads || static_cast<int>(tiles_.size()) != row_.tiles) return;
+  if (!ads || static_cast<int>(tiles_.size()) != row_.tiles()) return;
   for (const Tile& t : tiles_)
     if (t.clip->currentFrame() != t.num) return;
   if (!row_.needs.empty() && !row_.needs.holds(ads->myVar)) return;
@@ -248,49 +202,53 @@ void SwapPuzzle::checkFun() {
 
 void SwapPuzzle::rest() {
   clip->stop();
-  if (!row_.item.child.empty()) {
-    if (ClipPtr item = clip->find(row_.item.child))
-      offerItem(*item, "take");
-    else
-      clip->at(row_.item.child);
-  }
-  for (const PropPiece& piece : row_.pieces) {
-    if (piece.child.empty()) continue;
-    ClipPtr child = clip->find(piece.child);
-    if (!child || !offerPiece(*child)) clip->at(piece.child);
+  Ads* ads = Ads::of(*clip);
+  if (!ads) return;
+  for (const std::string& child : row_.offers) {
+    ClipPtr c = clip->find(child);
+    if (!c) {
+      clip->at(child);  // reported: the scene lacks it
+      continue;
+    }
+    const bool offered = ads->house().pickUp(child).piece ? offerPiece(*c) : offerItem(*c, "take");
+    if (!offered) clip->at(child);
   }
 }
 
 // ---- registration and checks ----
 
-void installSwapPuzzles(platform::Library& library) {
-  for (const SwapRow& r : kRows)
+void installSwapPuzzles(platform::Library& library, const House& house) {
+  for (const SwapRow& r : house.swaps())
     library.registerBehaviour(std::string(r.name), [&r](Clip& c) { return std::make_unique<SwapPuzzle>(c, r); });
 }
 
-std::vector<std::string> checkSwapPuzzles(const platform::Library& library) {
+std::vector<std::string> checkSwapPuzzles(const platform::Library& library, const House& house) {
   std::vector<std::string> problems;
-  for (const SwapRow& r : kRows)
+  for (const SwapRow& r : house.swaps())
     checkClass(library, r.name, "the swap puzzle " + std::string(r.name), problems, [&](const SymbolCheck& c) {
       // Every tile and coin slot shows each picture of the row.
       auto pictures = [&](const std::string& name, int frame, const char* why) {
         if (!c.child(name, frame, why)) return;
-        if (const platform::Symbol* s = c.childSymbol(name, frame); s && s->frames < r.tiles)
+        if (const platform::Symbol* s = c.childSymbol(name, frame); s && s->frames < r.tiles())
           SymbolCheck(library, *s, c.who(), problems)
-              .frames(r.tiles, name + " of '" + c.symbol().name + "' shows pictures 1 to " + std::to_string(r.tiles));
+              .frames(r.tiles(), name + " of '" + c.symbol().name + "' shows pictures 1 to " + std::to_string(r.tiles()));
       };
-      c.frames(r.rest);
-      c.label("a3", r.rest, "rests open");
+      // The tiles, an opening of at least one frame, and the rest frame.
+      const int rest = labelFrame(c.symbol(), "a3");
+      const bool restsAfter = rest >= r.tileFrame() + 2;
+      if (!rest)
+        c.problem("labels", "no \"a3\", where " + c.who() + " rests open");
+      else if (!restsAfter)
+        c.problem("labels", "\"a3\" is on frame " + std::to_string(rest) + ", " + c.who() +
+                                " opens after its tiles on frame " + std::to_string(r.tileFrame()) + " and rests after");
       c.child("cc", 1, "waits for the tap that opens it");
-      for (int k = 1; k <= r.tiles; ++k) pictures(tileName(k), r.tileFrame, "shows a tile");
-      if (r.slotFrame) {
-        c.child("hit", r.slotFrame, "takes the coins");
-        for (int k = 1; k <= static_cast<int>(r.slotFlags.size()); ++k)
-          if (r.slotFlags[k - 1]) pictures(slotName(k), r.slotFrame, "shows a coin slot");
+      for (int k = 1; k <= r.tiles(); ++k) pictures(tileName(k), r.tileFrame(), "shows a tile");
+      if (r.slotFrame()) {
+        c.child("hit", r.slotFrame(), "takes the coins");
+        for (int k = 1; k <= static_cast<int>(r.slots.size()); ++k) pictures(slotName(k), r.slotFrame(), "shows a coin slot");
       }
-      if (!r.item.child.empty()) c.child(r.item.child, r.rest, "offers its reward");
-      for (const auto& p : r.pieces)
-        if (!p.child.empty()) c.child(p.child, r.rest, "offers its reward");
+      if (restsAfter)
+        for (const std::string& p : r.offers) c.child(p, rest, "offers its reward");
     });
   return problems;
 }

@@ -3,14 +3,14 @@
 // A tap selects a tile (it glows), a tap on one of its partners swaps the
 // two (they slide across and exchange pictures), any other tap cancels the
 // selection. When every tile k shows picture k (its frame k) the puzzle
-// opens and offers its reward. One behaviour serves both puzzles; a row says
-// what differs: the tiles, their start pictures and partners, what else the
-// opening needs, the coin slots the battery puzzle is filled through first,
-// the frames and the reward.
+// opens and offers its reward. One behaviour serves every swap puzzle; the
+// house's row (house/puzzles.hpp) says what differs: the tiles, their start
+// pictures and partners, what else the opening needs, the slots a puzzle is
+// filled through first and the reward.
 //
-// Frames of a puzzle clip: 1 closed (tap spot `cc`); the coin slots (battery
-// puzzle only); the tiles; the opening from `off` to `on`; the rest frame
-// "a3" with the reward.
+// Frames of a puzzle clip: 1 closed (tap spot `cc`); the slots (if it has
+// any); the tiles; the opening, input off from its first frame to the one
+// before the rest frame "a3" with the reward.
 #include <array>
 #include <span>
 #include <string_view>
@@ -18,37 +18,11 @@
 
 #include "platform/core/clip.hpp"
 #include "house/fact.hpp"
-#include "scenes/reveal_prop.hpp"
+#include "house/house.hpp"
 
 namespace velmoss {
 
-constexpr int kMaxTiles = 6;
-
-struct SwapRow {
-  std::string_view name{};  // the class name of its symbol
-  int tiles = 0;            // m1 .. m<tiles>
-  // The picture (frame) each tile shows whenever the tiles are shown anew.
-  std::array<int, kMaxTiles> start{};
-  // The tiles each tile may swap with (0: none).
-  std::array<std::array<int, 2>, kMaxTiles> partners{};
-  Fact needs{};                 // must hold as well before it opens
-  bool MyVar::*solved = nullptr;
-  // Coin slots d1.. before the tiles: slot k shows the start picture of
-  // tile k and is visible once its flag is set; `slotsDone` moves on to the
-  // tiles. slotFrame 0: none.
-  int slotFrame = 0;
-  std::array<bool MyVar::*, 5> slotFlags{};
-  bool MyVar::*slotsDone = nullptr;
-  int tileFrame = 0;
-  int off = 0, on = 0, rest = 0;  // the opening: input off, on, and the rest frame "a3"
-  PropItem item{};                // offered at rest
-  std::array<PropPiece, 4> pieces{};  // counted pieces offered at rest, in this order
-
-  bool isPartner(int a, int b) const;
-};
-
-std::span<const SwapRow> swapRows();
-const SwapRow* swapRow(std::string_view name);
+class House;
 
 class SwapPuzzle : public platform::Behaviour {
  public:
@@ -76,6 +50,7 @@ class SwapPuzzle : public platform::Behaviour {
   void slots();
   void tilesFrame();
   void rest();
+  int restFrame() const;
   Tile* tile(int num);
   void clearSelection();
 
@@ -86,7 +61,7 @@ class SwapPuzzle : public platform::Behaviour {
   int GlowCount_ = 0;
 };
 
-void installSwapPuzzles(platform::Library& library);
-std::vector<std::string> checkSwapPuzzles(const platform::Library& library);
+void installSwapPuzzles(platform::Library& library, const House& house);
+std::vector<std::string> checkSwapPuzzles(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

@@ -1,5 +1,6 @@
 #include "scenes/tap_sequence.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "effects/sign.hpp"
@@ -18,26 +19,23 @@ using platform::InputEvent;
 
 namespace {
 
-constexpr std::string_view kSolution = "d4d2d3d1d2d3d1d4";
-constexpr int kButtons = 4;
 // A tapped button glows this long.
 constexpr auto kGlow = 200ms;
-// The opening: input off (and the clue leaves the strip), on, the rest frame.
-constexpr int kOff = 3, kOn = 9, kRest = 10;
-
-std::string button(int k) { return "d" + std::to_string(k); }
+// The opening: input off from frame 3 (and the clue leaves the strip), on
+// again on the frame before it rests open on "a3".
+constexpr int kOff = 3;
+constexpr const char* kOpenLabel = "a3";
 
 }  // namespace
 
-std::string_view TapSequence::solution() { return kSolution; }
-
-TapSequence::TapSequence(Clip& c) {
+TapSequence::TapSequence(Clip& c, const TapsRow& row) : row_(row) {
   clip = &c;
+  const int rest = std::max(kOff + 1, c.frameOfLabel(kOpenLabel));
   c.setFrameAction(1, [this] {
     clip->stop();
     Ads* ads = Ads::of(*clip);
     if (!ads) return;
-    if (ads->myVar.countclick) return clip->gotoAndStop(kRest);
+    if (ads->myVar.*row_.solved) return clip->gotoAndStop(kOpenLabel);
     Clip& cc = clip->at("cc");
     cc.buttonMode = true;
     cc.on(EventType::Tap, "mcc", [this](InputEvent&) { mcc(); });
@@ -45,28 +43,27 @@ TapSequence::TapSequence(Clip& c) {
   c.setFrameAction(2, [this] {
     clip->stop();
     str_.clear();
-    str1_ = std::string(kSolution);
     glowEnds_.clear();
     Ads* ads = Ads::of(*clip);
     if (!ads) return;
-    if (ads->myVar.countclick) return clip->gotoAndStop(kRest);
+    if (ads->myVar.*row_.solved) return clip->gotoAndStop(kOpenLabel);
     fun1();
   });
   c.setFrameAction(kOff, [this] {
     if (Ads* ads = Ads::of(*clip)) {
       ads->DisabledFunc();
-      ads->paperfun();
+      if (!row_.consumes.empty()) ads->consume(row_.consumes);
     }
   });
-  c.setFrameAction(kOn, [this] {
+  c.setFrameAction(rest - 1, [this] {
     if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
   });
-  c.setFrameAction(kRest, [this] {
+  c.setFrameAction(rest, [this] {
     clip->stop();
-    if (ClipPtr hammer = clip->find("hammer"))
-      offerItem(*hammer, "hammerFun");
+    if (ClipPtr item = clip->find(row_.item))
+      offerItem(*item, row_.item + "Fun");
     else
-      clip->at("hammer");
+      clip->at(row_.item);
   });
 }
 
@@ -75,10 +72,10 @@ void TapSequence::mcc() {
 }
 
 void TapSequence::fun1() {
-  for (int k = 1; k <= kButtons; ++k) {
-    ClipPtr b = clip->find(button(k));
+  for (const std::string& name : row_.buttons()) {
+    ClipPtr b = clip->find(name);
     if (!b) {
-      clip->at(button(k));
+      clip->at(name);
       continue;
     }
     b->buttonMode = true;
@@ -90,35 +87,41 @@ void TapSequence::fun1() {
 void TapSequence::fun2(Clip& b) {
   Ads* ads = Ads::of(*clip);
   if (!ads) return;
-  str_ += b.name();
+  str_.push_back(b.name());
   setGlow(b, true);
   b.nextFrame();
   // A second tap within the glow keeps it on for the full time again.
   auto& pending = glowEnds_[b.name()];
   if (pending) b.cancelTimer(pending);
   pending = b.after(kGlow, [&b] { setGlow(b, false); });
-  if (ads->myVar.clue1 && str_ == str1_) {
-    ads->myVar.countclick = true;
+  if (ads->myVar.*row_.clue && str_ == row_.order) {
+    ads->myVar.*row_.solved = true;
     clip->gotoAndPlay(kOff);
-  } else if (str_.size() >= str1_.size()) {
+  } else if (str_.size() >= row_.order.size()) {
     // A whole sequence entered (or more) that the chest does not take.
     missSign(*ads, *clip);
   }
 }
 
-void installTapSequence(platform::Library& library) {
-  library.registerBehaviour("TapSequence", [](Clip& c) { return std::make_unique<TapSequence>(c); });
+void installTapSequence(platform::Library& library, const House& house) {
+  for (const TapsRow& r : house.tapSequences())
+    library.registerBehaviour(r.name, [&r](Clip& c) { return std::make_unique<TapSequence>(c, r); });
 }
 
-std::vector<std::string> checkTapSequence(const platform::Library& library) {
+std::vector<std::string> checkTapSequence(const platform::Library& library, const House& house) {
   std::vector<std::string> problems;
-  checkClass(library, "TapSequence", "the chest", problems, [](const SymbolCheck& c) {
-    c.frames(kRest);
-    c.label("a3", kRest, "rests open");
-    c.child("cc", 1, "waits for a tap");
-    for (int k = 1; k <= kButtons; ++k) c.child(button(k), 2, "offers its buttons");
-    c.child("hammer", kRest, "offers the hammer");
-  });
+  for (const TapsRow& r : house.tapSequences())
+    checkClass(library, r.name, "the chest", problems, [&r](const SymbolCheck& c) {
+      const int rest = labelFrame(c.symbol(), kOpenLabel);
+      if (!rest)
+        c.problem("labels", std::string("no \"") + kOpenLabel + "\", where the chest rests open");
+      else if (rest < kOff + 2)
+        c.problem("labels", std::string("\"") + kOpenLabel + "\" is on frame " + std::to_string(rest) +
+                                ", the chest opens from frame " + std::to_string(kOff) + " and rests after");
+      c.child("cc", 1, "waits for a tap");
+      for (const std::string& b : r.buttons()) c.child(b, 2, "offers its buttons");
+      if (rest) c.child(r.item, rest, "offers the hammer");
+    });
   return problems;
 }
 

@@ -13,28 +13,29 @@
 #include <vector>
 
 #include "platform/core/clip.hpp"
+#include "house/house.hpp"
 #include "platform/core/library.hpp"
 
 namespace velmoss {
 
 class TapSequence : public platform::Behaviour {
  public:
-  explicit TapSequence(platform::Clip& c);
+  TapSequence(platform::Clip& c, const TapsRow& row);
 
   void mcc();                        // a tap on `cc`
   void fun1();                       // offers the buttons
   void fun2(platform::Clip& button); // a tap on a button
 
-  const std::string& str() const { return str_; }
-  static std::string_view solution();
+  // The buttons tapped since it was shown, in order.
+  const std::vector<std::string>& str() const { return str_; }
 
  private:
-  std::string str_;
-  std::string str1_;
+  const TapsRow& row_;
+  std::vector<std::string> str_;
   std::map<std::string, platform::TimerId> glowEnds_;
 };
 
-void installTapSequence(platform::Library& library);
-std::vector<std::string> checkTapSequence(const platform::Library& library);
+void installTapSequence(platform::Library& library, const House& house);
+std::vector<std::string> checkTapSequence(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

@@ -18,18 +18,6 @@ using platform::InputEvent;
 
 namespace {
 
-using V = MyVar;
-
-constexpr LockRow kLocks[] = {
-    // The drawer chest of the workshop; the pencil rubbing of the playroom
-    // wall shows its code.
-    {"OpenerLock", {9, 4, 4, 6}, &V::pencil_hit, &V::deer, false, 9, "opener", "openerFun"},
-    // The star box of the nursery; the old phone's last screen shows its code.
-    {"HandleLock", {2, 3, 6, 0}, &V::click13, &V::num236, true, 9, "handle", "handleFun"},
-    // The red toolbox of the workshop; the music stand hides its code.
-    {"OpensLock", {5, 3, 4, 0}, &V::mouseclick, &V::smily, false, 11, "opens", "opensFun"},
-};
-
 // Between the solving tap and the opening.
 constexpr auto kOpenDelay = 200ms;
 constexpr int kWheelsFrame = 2;
@@ -41,14 +29,6 @@ constexpr const char* kWheelTap = "FunCall";
 std::string wheelName(int k) { return "d" + std::to_string(k); }
 
 }  // namespace
-
-int LockRow::wheels() const {
-  return static_cast<int>(std::count_if(solution.begin(), solution.end(), [](int d) { return d > 0; }));
-}
-
-std::span<const LockRow> lockRows() { return kLocks; }
-
-const LockRow* lockRow(std::string_view name) { return rowNamed(lockRows(), name); }
 
 WheelLock::WheelLock(Clip& c, const LockRow& row) : row_(row) {
   clip = &c;
@@ -70,12 +50,15 @@ WheelLock::WheelLock(Clip& c, const LockRow& row) : row_(row) {
             NumberFun();
           })
       .inputOff(kOpeningFrame)
-      .inputOn(row.inputBackOn)
+      .inputOn(inputBackOn())
       .on(c.totalFrames(), [this] { itemFrame(); })
       .install();
 }
 
 Clip* WheelLock::wheel(int k) const { return &clip->at(wheelName(k)); }
+
+// The opening ends on the frame before the lock rests open.
+int WheelLock::inputBackOn() const { return std::max(kOpeningFrame, clip->frameOfLabel(kOpenLabel) - 1); }
 
 void WheelLock::clickfun1() {
   Clip& cc = clip->at(kTapSpot);
@@ -105,7 +88,7 @@ void WheelLock::NumberFunDone() {
   for (int k = 1; k <= row_.wheels(); ++k)
     if (wheel(k)->currentFrame() != row_.solution[k - 1]) return;
   ads->DisabledFunc();
-  if (row_.takesPhone) ads->phonefun();
+  if (!row_.consumes.empty()) ads->consume(row_.consumes);
   ads->myVar.*row_.solved = true;
   for (int k = 1; k <= row_.wheels(); ++k) {
     Clip* w = wheel(k);
@@ -118,20 +101,23 @@ void WheelLock::NumberFunDone() {
 void WheelLock::itemFrame() {
   clip->stop();
   if (platform::ClipPtr item = clip->find(row_.item))
-    offerItem(*item, std::string(row_.handler));
+    offerItem(*item, row_.item + "Fun");
   else
     clip->at(row_.item);  // reported: the scene lacks it
 }
 
-void installWheelLocks(platform::Library& library) { registerRows<WheelLock>(library, lockRows()); }
+void installWheelLocks(platform::Library& library, const House& house) {
+  registerRows<WheelLock>(library, house.locks());
+}
 
-std::vector<std::string> checkWheelLocks(const platform::Library& library) {
+std::vector<std::string> checkWheelLocks(const platform::Library& library, const House& house) {
   std::vector<std::string> problems;
-  for (const LockRow& r : kLocks)
+  for (const LockRow& r : house.locks())
     for (const platform::Symbol* sym : symbolsOfClass(library, r.name)) {
       const SymbolCheck check(library, *sym, "the lock " + std::string(r.name), problems);
-      const int last = std::max(sym->frames, r.inputBackOn + 1);
-      check.frames(r.inputBackOn + 1);
+      // Closed, the wheels, an opening of at least one frame, and open.
+      const int last = std::max(sym->frames, kOpeningFrame + 2);
+      check.frames(kOpeningFrame + 2, "the lock " + r.name + " needs its frames 1 closed, 2 the wheels, an opening from 3 and its open frame");
       check.label(kOpenLabel, last, "rests open");
       check.child(kTapSpot, 1, "waits for a tap");
       check.child(r.item, last, "offers it");

@@ -4,8 +4,9 @@
 // wheel one digit on; a wheel shows the digit of its frame and stops at its
 // last), and opens once every wheel shows its digit and the lock's clue has
 // been found: an opening from frame 3, then it rests open on its last frame
-// ("a3") offering the item that lay behind it. The locks differ only in
-// their row of the table; the class name of a lock's symbol names its row.
+// ("a3") offering the item that lay behind it; input is off from frame 3
+// until the frame before. The locks differ only in their row of the house's
+// puzzles (house/puzzles.hpp); the class name of a lock's symbol names it.
 #include <array>
 #include <span>
 #include <string>
@@ -14,25 +15,11 @@
 
 #include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
-#include "state/my_var.hpp"
+#include "house/house.hpp"
 
 namespace velmoss {
 
-struct LockRow {
-  std::string_view name;           // the class name of its symbol
-  std::array<int, 4> solution;     // the digit of each wheel, d1 first; 0 past the last wheel
-  bool MyVar::*clue;               // the clue has been found: the lock may open
-  bool MyVar::*solved;
-  bool takesPhone;                 // solving it takes the phone (item 41) out of the strip at once
-  int inputBackOn;                 // the frame of its opening that switches input on again
-  std::string_view item;           // the item's pick-up child on the last frame, named as the catalogue has it
-  std::string_view handler;        // the item's tap handler
-
-  int wheels() const;
-};
-
-std::span<const LockRow> lockRows();
-const LockRow* lockRow(std::string_view name);
+class House;
 
 class WheelLock : public platform::Behaviour {
  public:
@@ -48,12 +35,13 @@ class WheelLock : public platform::Behaviour {
  private:
   void itemFrame();
   platform::Clip* wheel(int k) const;  // d1, d2, ...
+  int inputBackOn() const;
   const LockRow& row_;
 };
 
-void installWheelLocks(platform::Library& library);
+void installWheelLocks(platform::Library& library, const House& house);
 // The lock symbols: their frames, "a3" on the last, `cc`, the wheels with
 // enough digits, the item child.
-std::vector<std::string> checkWheelLocks(const platform::Library& library);
+std::vector<std::string> checkWheelLocks(const platform::Library& library, const House& house);
 
 }  // namespace velmoss

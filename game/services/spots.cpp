@@ -72,9 +72,9 @@ std::vector<ClipPtr> Spots::receivers() const {
   platform::Stage* stage = root.stage();
   ClipPtr panel = root.find(kPanelName);
   if (!stage || !panel || !panelOpen(*panel)) return out;
-  for (const Rule& r : rules()) {
+  for (const Rule& r : ads_.house().rules()) {
     if (!r.view.empty() || !holdsOne(r.item) || !placeHolds(r, root, ads_.DragClip, ads_.myVar)) continue;
-    ClipPtr hit = root.find(std::string(r.target) + "/hit");
+    ClipPtr hit = root.find(r.target + "/hit");
     if (!hit || !shownAllTheWay(*hit) || !reachable(*stage, *hit, *panel)) continue;
     if (std::find(out.begin(), out.end(), hit) == out.end()) out.push_back(hit);
   }

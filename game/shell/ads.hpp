@@ -178,9 +178,9 @@ class Ads : public platform::Behaviour, public GameValues {
   void allremovedfuns() { drag_.allremovedfuns(); }
   void btncloserfuns() { drag_.btncloserfuns(); }
   // The completion checks of the counted pieces.
-  void Ball_Fun() { drag_.complete(CompletionId::Balls); }
-  void Stick_Fun() { drag_.complete(CompletionId::Sticks); }
-  void Battery_Fun() { drag_.complete(CompletionId::Batteries); }
+  void Ball_Fun() { drag_.complete("Ball_Fun"); }
+  void Stick_Fun() { drag_.complete("Stick_Fun"); }
+  void Battery_Fun() { drag_.complete("Battery_Fun"); }
 
   // --- counted collectibles, one family of operations per kind ---
   // (each does nothing in a house without that kind)

@@ -20,7 +20,8 @@ namespace velmoss {
 void writeSavedGame(const MyVar& var, const GameValues& values, platform::Store& store);
 
 // Reads every key of a full save back into its field. A key that is missing,
-// holds a value of the wrong type or a number outside its range
+// holds a value of the wrong type (or one the store cannot hold: it reads as
+// missing) or a number outside its range
 // (savedRanges()) restores what a new game has: false, 0, an empty held list,
 // a countdown of 480 seconds, and the clock texts of the restored seconds
 // played ("0" each when there are none); so does a clock text that is not

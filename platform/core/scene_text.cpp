@@ -55,8 +55,8 @@ const Layout& layoutOf(Kind k) {
   static const Layout key{{"frame", "x", "y", "scaleX", "scaleY", "rotation", "alpha"}, {}, {}};
   // What names a row comes first; every list of objects in it is written
   // one item a line.
-  static const Layout row{{"id", "name", "class", "kind", "view", "holder", "right", "left", "up", "upArrow", "closeUp", "page", "item", "target",
-                           "child", "tap", "take", "flag", "sets"},
+  static const Layout row{{"id", "name", "class", "kind", "item", "view", "holder", "right", "left", "up", "upArrow", "closeUp", "page", "target",
+                           "child", "tap", "take", "flag", "code", "clue", "open", "when", "gone", "rest", "decides", "at", "sets", "stages", "offers", "marks"},
                           {},
                           {}};
   static const Layout plain{};
@@ -109,9 +109,9 @@ bool listField(Kind k, const std::string& key, const json& v) {
   return among(layoutOf(k).lists, key) && v.is_array() && !v.empty();
 }
 
-// A row is a block when it holds a list of objects.
+// A row is a block when it holds a list of several objects.
 bool rowBlock(const json& v) {
-  return v.is_object() && std::any_of(v.begin(), v.end(), [](const json& e) { return listOfObjects(e); });
+  return v.is_object() && std::any_of(v.begin(), v.end(), [](const json& e) { return listOfObjects(e) && e.size() > 1; });
 }
 
 // The fields of an object in their written order.
@@ -215,11 +215,14 @@ void block(std::string& out, const json& obj, Kind k, const std::string& indent)
     const json& list = obj[key];
     Kind itemKind = fieldKind(k, key);
     std::string text = in + jsonString(key) + ": [\n";
-    // A blank line between items that are blocks.
-    const bool blocks = itemKind == Kind::Symbol || (itemKind == Kind::Row && std::any_of(list.begin(), list.end(), rowBlock));
+    // A blank line between symbols, and around a row that is a block.
+    auto apart = [&](std::size_t i) {
+      if (k != Kind::Document) return false;
+      return itemKind == Kind::Symbol || (itemKind == Kind::Row && (rowBlock(list[i]) || rowBlock(list[i + 1])));
+    };
     for (std::size_t i = 0; i < list.size(); ++i) {
       item(text, list[i], itemKind, in + "  ");
-      if (i + 1 < list.size()) text += blocks && k == Kind::Document ? ",\n\n" : ",\n";
+      if (i + 1 < list.size()) text += apart(i) ? ",\n\n" : ",\n";
     }
     parts.push_back(text + "\n" + in + "]");
   }

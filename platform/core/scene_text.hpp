@@ -24,8 +24,8 @@ std::optional<nlohmann::json> parseJson(const std::string& file, const std::stri
 //
 // A data file of the same kind (the house's files: lists of rows at the top
 // level instead of "symbols") is laid out alike: each row on one line, or,
-// when it holds a list of objects, as a block whose lists are written one
-// item a line, with a blank line between such blocks.
+// when it holds a list of several objects, as a block whose lists are
+// written one item a line, with a blank line around each such block.
 std::string formatScene(const nlohmann::json& doc);
 
 }  // namespace platform

@@ -1,14 +1,19 @@
 // The save store's file: what it reads back, written and read again, holds
-// the same; and the restore rules put every field within its range.
+// the same; the restore rules put every field within its range, and the
+// record, once mended, adds up.
 #include <stdlib.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/os/store.hpp"
+#include "house/house.hpp"
+#include "inventory/restored_check.hpp"
 #include "state/save_game.hpp"
 
 namespace {
@@ -20,6 +25,16 @@ platform::Store& store() {
   }();
   static platform::Store s(dir, "velmoss");
   return s;
+}
+
+const velmoss::House& house() {
+  static const std::unique_ptr<velmoss::House> h = [] {
+    std::vector<std::string> problems;
+    auto loaded = velmoss::House::load(std::string(VELMOSS_SOURCE_DIR) + "/assets/house", problems);
+    if (!loaded) std::abort();
+    return loaded;
+  }();
+  return *h;
 }
 
 // The same values, by what they show (NaN is equal to itself here).
@@ -70,6 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velmoss::readSavedGame(var, game, s);
   checkRanges(var);
   checkRanges(game);
+  // Mended once, the record adds up.
+  velmoss::mendRestoredGame(house(), var, game);
+  if (!velmoss::mendRestoredGame(house(), var, game).empty()) std::abort();
+  checkRanges(var);
   for (int id : game.array)
     if (id < velmoss::kFirstItem || id > velmoss::kLastHeldItem) std::abort();
   velmoss::canContinue(s);

@@ -21,7 +21,7 @@ using testing_support::realHouse;
 
 std::vector<const Rule*> rulesUsing(int id) {
   std::vector<const Rule*> out;
-  for (const auto& r : rules())
+  for (const auto& r : realHouse().rules())
     if (r.item == id) out.push_back(&r);
   return out;
 }
@@ -112,7 +112,7 @@ TEST(Catalogue, EveryItemButTheExaminableOnesIsUsedByARule) {
       case ItemKind::Counted: EXPECT_EQ(static_cast<int>(used.size()), h.countedKind(i.id)->pieces()) << i.id; break;
     }
   }
-  for (const auto& r : rules()) EXPECT_TRUE(h.holdable(r.item)) << "R" << ruleNumber(r);
+  for (const auto& r : h.rules()) EXPECT_TRUE(h.holdable(r.item)) << "R" << h.ruleNumber(r);
 }
 
 TEST(Catalogue, TheToolsATargetHoldsUntilItDecides) {
@@ -161,9 +161,9 @@ TEST(Catalogue, EachExaminableItemHasAPageOfItsOwnLabelledWithItsName) {
   EXPECT_EQ(itemOfFrame, (std::map<int, int>{{2, 7}, {3, 12}, {4, 19}, {5, 21}, {6, 23}, {7, 24}, {8, 41}, {9, 34},
                                              {10, 11}, {11, 10}}));
   EXPECT_EQ(fieldName(h.item(10)->seen), "clue1");
-  for (const auto& r : rules())
+  for (const auto& r : h.rules())
     if (r.view.empty()) {
-      EXPECT_TRUE(itemOfFrame.count(r.panelFrame)) << "R" << ruleNumber(r);
+      EXPECT_TRUE(itemOfFrame.count(r.panelFrame)) << "R" << h.ruleNumber(r);
     }
 }
 

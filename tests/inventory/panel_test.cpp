@@ -571,11 +571,11 @@ TEST(PanelPages, EachRewardSpendsTheItemWhosePageOffersIt) {
     std::string content;
     for (const auto& p : panel->children)
       if (p.name == "dor" && p.onFrame(page.panelFrame)) content = library.symbol(p.symbol)->className;
-    const RevealMember* m = content.empty() ? nullptr : revealMember(content);
+    const PropRow* m = content.empty() ? nullptr : h.prop(content);
     if (!m) continue;
     std::string_view consumes = m->consumes;
-    for (const PropPiece& piece : m->pieces)
-      if (const Item* it = h.pickUp(piece.child).item)
+    for (const std::string& child : m->offers)
+      if (const Item* it = h.pickUp(child).item)
         if (const CountedKind* k = h.countedKind(it->id); k && !k->consumes.empty()) consumes = k->consumes;
     // The phone is spent by the lock its numbers open, not by a reward.
     if (page.id == 41) {

@@ -1,5 +1,5 @@
 // The rule evaluator on a small fixture scene that holds clips at some of
-// the rules' paths: which rule, if any, a drop matches.
+// the rules' paths: which rule of the real house, if any, a drop matches.
 #include "inventory/rules.hpp"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
+#include "tests/support/real_house.hpp"
 
 namespace velmoss {
 namespace {
@@ -53,6 +54,10 @@ class RulesOnFixture : public ::testing::Test {
     copy_->x = p.x;
     copy_->y = p.y;
   }
+
+  // The real house's rules, matched to the real scenes; the fixture holds
+  // clips at some of their paths.
+  const House& house() { return testing_support::realHouse(); }
 
   platform::Library library_;
   ClipPtr copy_;
@@ -102,9 +107,9 @@ TEST_F(RulesOnFixture, WhichRuleADropMatches) {
       {"a nut that has turned", "f2", {{"panel", 4}, {"panel/dor", 2}, {"panel/dor/d3", 9}}, 27,
        "panel/dor/d3/hit", 0, true},
       {"the nuts before the board is open", "f2", {{"panel", 4}}, 27, "panel/dor/d1/hit", 0, true},
-      {"the brush at the label a3", "f2", {{"panel", 9}, {"panel/dor", 5}}, 17, "panel/dor/hit", 44, true},
+      {"the brush at the label a3", "f2", {{"panel", 9}, {"panel/dor", 7}}, 17, "panel/dor/hit", 44, true},
       {"the brush before the tap", "f2", {{"panel", 9}}, 17, "panel/dor/hit", 0, true},
-      {"the brush once at a4", "f2", {{"panel", 9}, {"panel/dor", 6}}, 17, "panel/dor/hit", 0, true},
+      {"the brush once at a4", "f2", {{"panel", 9}, {"panel/dor", 8}}, 17, "panel/dor/hit", 0, true},
       {"a battery to the second place", "f5", {{"panel", 6}, {"panel/dor", 2}}, 30, "panel/dor/hit", 46, false,
        [](MyVar& v) { v.battery1_hit = true; }},
       {"the scissors on the sellotape", "f5", {{"panel", 7}}, 33, "panel/dor/hit", 42, true},
@@ -115,14 +120,14 @@ TEST_F(RulesOnFixture, WhichRuleADropMatches) {
     MyVar var;
     if (c.flags) c.flags(var);
     const DropScene drop{*root, *copy_, c.item, c.panelOpen, var};
-    const Rule* r = matchingRule(drop);
-    EXPECT_EQ(r ? ruleNumber(*r) : 0, c.rule) << c.what;
+    const Rule* r = matchingRule(house().rules(), drop);
+    EXPECT_EQ(r ? house().ruleNumber(*r) : 0, c.rule) << c.what;
   }
 }
 
 TEST_F(RulesOnFixture, TheHitTestIsAPlainOverlapOfBoundingBoxes) {
   ClipPtr root = scene("main", {{"dor1/dor/m1", 2}});
-  const Rule& r1 = rules()[0];
+  const Rule& r1 = house().rules()[0];
   MyVar var;
   const DropScene drop{*root, *copy_, 6, false, var};
   // The hit area spans 430..530 across; the copy 40 wide.
@@ -137,28 +142,28 @@ TEST_F(RulesOnFixture, TheHitTestIsAPlainOverlapOfBoundingBoxes) {
 TEST_F(RulesOnFixture, WhatTheTargetIsMadeToDo) {
   ClipPtr root = scene("main", {{"dor1/dor/m1", 2}});
   Clip& box = *root->find("dor1/dor/m1/box");
-  playFrom(2).on(box);
+  act(playFrom(2), box);
   EXPECT_EQ(box.currentFrame(), 2);
   EXPECT_TRUE(box.isPlaying());
-  stopAt(7).on(box);
+  act(stopAt(7), box);
   EXPECT_EQ(box.currentFrame(), 7);
   EXPECT_FALSE(box.isPlaying());
-  stopAtLabel("a4").on(box);
+  act(stopAtLabel("a4"), box);
   EXPECT_EQ(box.currentFrame(), 6);
   Clip& hit = *root->find("dor1/dor/m1/box/hit");
   hit.visible = false;
-  showChild("hit").on(box);
+  act(showChild("hit"), box);
   EXPECT_TRUE(hit.visible);
 }
 
 TEST(Completions, SetTheirFlagOnlyWithEveryPart) {
-  const Completion& balls = *completion(CompletionId::Balls);
+  const Completion& balls = *testing_support::realHouse().completion("Ball_Fun");
   MyVar v;
   v.blue1_hit = v.blue2_hit = v.yellow1_hit = v.yellow2_hit = v.green1_hit = true;
   EXPECT_FALSE(partsDone(balls, v));
   v.green2_hit = true;
   EXPECT_TRUE(partsDone(balls, v));
-  EXPECT_FALSE(partsDone(*completion(CompletionId::Sticks), v));
+  EXPECT_FALSE(partsDone(*testing_support::realHouse().completion("Stick_Fun"), v));
 }
 
 }  // namespace

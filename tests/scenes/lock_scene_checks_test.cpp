@@ -7,6 +7,8 @@
 
 #include "platform/core/library.hpp"
 #include "scenes/locks_and_spots.hpp"
+#include "scenes/reveal_prop.hpp"
+#include "tests/support/real_house.hpp"
 
 namespace velmoss {
 namespace {
@@ -64,7 +66,7 @@ const Case kCases[] = {
         {"name": "K", "class": "KeypadCloseUp", "frames": 3, "children": [{"name": "box", "frames": 2}, )" + keys() +
          R"({"name": "txt", "frames": 3}]}, {"name": "Key", "class": "KeypadKey", "frames": 2})",
      "s.json: symbol 'Wall': children: no front door dd (an \"ExitDoor\") for the keypad m2 to open"},
-    {"a door open before its last frame", R"({"name": "D", "class": "ExitDoor", "frames": 40, "labels": {"a3": 20}})",
+    {"a door open before its last frame", R"({"name": "D", "class": "ExitDoor", "frames": 40, "labels": {"spends": 8, "a3": 20}})",
      "s.json: symbol 'D': labels: \"a3\" is on frame 20, the front door rests open on frame 40"},
     {"a cover without its drop area", R"({"name": "C", "class": "KeypadCover", "frames": 35})",
      "s.json: symbol 'C': children: no hit on frame 1, where the keypad's cover takes the brush"},
@@ -72,10 +74,10 @@ const Case kCases[] = {
      R"({"name": "M", "class": "Click6Spot", "frames": 18, "labels": {"a3": 18}, "children": [
         {"name": "hit", "frames": 1}, {"name": "cc", "frames": 3}]})",
      "s.json: symbol 'M': children: no mm on frame 2, where Click6Spot waits for a tap"},
-    {"a spot too short for its opening",
-     R"({"name": "T", "class": "Click4Spot", "frames": 20, "labels": {"a3": 20}, "children": [
+    {"a spot without the label it rests on",
+     R"({"name": "T", "class": "Click4Spot", "frames": 20, "labels": {"a2": 20}, "children": [
         {"name": "cc", "frames": 1}, {"name": "cc1", "frames": 2}]})",
-     "s.json: symbol 'T': frames: Click4Spot uses frame 24, the symbol has 20", 2},
+     "s.json: symbol 'T': labels: no \"a3\", where Click4Spot rests after frame 2"},
     {"a hatch whose way up cannot open",
      R"({"name": "H", "class": "Click15Spot", "frames": 2, "children": [
         {"name": "cc", "frames": 1}, {"name": "up", "symbol": "Way", "frames": 2}]}, {"name": "Way"})",
@@ -114,7 +116,9 @@ TEST(LockSceneChecks, ASymbolThatDoesNotFitItsBehaviourIsRefusedNamingThePlace) 
     platform::Library lib;
     auto loaded = lib.loadText("s.json", R"({"symbols": [)" + c.symbols + "]}");
     ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
-    const auto problems = checkLocksAndSpots(lib);
+    // The spots are props: their checks are the props'.
+    auto problems = checkLocksAndSpots(lib, testing_support::realHouse());
+    for (auto& p : checkRevealProps(lib, testing_support::realHouse())) problems.push_back(p);
     if (c.says.empty()) {
       EXPECT_TRUE(problems.empty()) << problems.front();
       continue;

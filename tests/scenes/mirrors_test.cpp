@@ -41,8 +41,8 @@ class Mirrors : public HouseGame {
 
 TEST_F(Mirrors, EveryMirrorShowsWhatItsFlagsSay) {
   const auto places = placed();
-  EXPECT_EQ(places.size(), mirrorRows().size());
-  for (const MirrorRow& row : mirrorRows()) {
+  EXPECT_EQ(places.size(), ads().house().mirrors().size());
+  for (const MirrorRow& row : ads().house().mirrors()) {
     SCOPED_TRACE(std::string(row.name));
     auto it = places.find(std::string(row.name));
     ASSERT_NE(it, places.end()) << "not on any wall";

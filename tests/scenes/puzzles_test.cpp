@@ -371,8 +371,9 @@ TEST_F(Puzzles, EachRightPairMarksItsStepAndLeavingStartsOverOnStepOne) {
     SCOPED_TRACE(k);
     turn("m1", kDialPresses[k - 1][0]);
     turn("t1", kDialPresses[k - 1][1]);
-    EXPECT_EQ(label("Fwd1"), dialSteps()[k - 1].fwd);
-    EXPECT_EQ(label("Bwd1"), dialSteps()[k - 1].bwd);
+    const DialRow& dial = ads().house().dials()[0];
+    EXPECT_EQ(label("Fwd1"), dial.steps[k - 1].first);
+    EXPECT_EQ(label("Bwd1"), dial.steps[k - 1].second);
     play(std::string("tap ") + kDial + "/install\n");
     EXPECT_TRUE(ads().inputLocked());  // while the mark plays
     play("wait 900\n");
@@ -534,11 +535,11 @@ TEST_F(Puzzles, TheTapSequenceTakesItsEightTapsOnlyWithTheClueAndNeverAfterAWron
     play(std::string("tap ") + kChest + "/cc\n");
     Clip& chest = at(kChest);
     EXPECT_EQ(chest.currentFrame(), 2);
-    std::string entered;
+    std::vector<std::string> entered;
     for (int k : c.taps) {
       if (!entered.empty()) play("wait 250\n");
       play(std::string("tap ") + kChest + "/d" + std::to_string(k) + "\n");
-      entered += "d" + std::to_string(k);
+      entered.push_back("d" + std::to_string(k));
       if (chest.currentFrame() == 2) {
         EXPECT_EQ(chest.behaviourAs<TapSequence>()->str(), entered);
       }
@@ -570,7 +571,7 @@ TEST_F(Puzzles, AfterTheClueIsSeenTheChestShownAnewTakesAFreshEntry) {
   EXPECT_FALSE(var().countclick);
   play("tap dor4/Down_btn\nwait 1000\ntap dor4/dor/m3\nwait 1000\n");
   play(std::string("tap ") + kChest + "/cc\n");
-  EXPECT_EQ(at(kChest).behaviourAs<TapSequence>()->str(), "");
+  EXPECT_TRUE(at(kChest).behaviourAs<TapSequence>()->str().empty());
   for (int k : {4, 2, 3, 1, 2, 3, 1, 4}) play(std::string("tap ") + kChest + "/d" + std::to_string(k) + "\nwait 250\n");
   EXPECT_TRUE(var().countclick);
 }
@@ -675,16 +676,16 @@ namespace {
 // The fewest swaps from the start pictures to every tile in place, over the
 // partner table (a search over the arrangements).
 int fewestSwaps(const SwapRow& r) {
-  std::vector<int> start(r.start.begin(), r.start.begin() + r.tiles);
-  std::vector<int> goal(r.tiles);
-  for (int k = 0; k < r.tiles; ++k) goal[k] = k + 1;
+  const std::vector<int>& start = r.start;
+  std::vector<int> goal(r.tiles());
+  for (int k = 0; k < r.tiles(); ++k) goal[k] = k + 1;
   std::map<std::vector<int>, int> seen{{start, 0}};
   std::vector<std::vector<int>> queue{start};
   for (std::size_t i = 0; i < queue.size(); ++i) {
     const std::vector<int> now = queue[i];
     if (now == goal) return seen[now];
-    for (int a = 1; a <= r.tiles; ++a)
-      for (int b = a + 1; b <= r.tiles; ++b) {
+    for (int a = 1; a <= r.tiles(); ++a)
+      for (int b = a + 1; b <= r.tiles(); ++b) {
         if (!r.isPartner(a, b)) continue;
         std::vector<int> next = now;
         std::swap(next[a - 1], next[b - 1]);
@@ -695,29 +696,29 @@ int fewestSwaps(const SwapRow& r) {
 }
 
 TEST(SwapRows, PartnersGoBothWaysAndTheRowsNeedSevenAndThreeSwaps) {
-  ASSERT_EQ(swapRows().size(), 2u);
-  for (const SwapRow& r : swapRows()) {
+  const House& h = testing_support::realHouse();
+  ASSERT_EQ(h.swaps().size(), 2u);
+  for (const SwapRow& r : h.swaps()) {
     SCOPED_TRACE(std::string(r.name));
-    std::vector<int> pictures(r.start.begin(), r.start.begin() + r.tiles);
+    std::vector<int> pictures = r.start;
     std::sort(pictures.begin(), pictures.end());
-    for (int k = 1; k <= r.tiles; ++k) EXPECT_EQ(pictures[k - 1], k);
-    for (int a = 1; a <= r.tiles; ++a)
-      for (int b = 1; b <= r.tiles; ++b) EXPECT_EQ(r.isPartner(a, b), r.isPartner(b, a)) << a << " " << b;
+    for (int k = 1; k <= r.tiles(); ++k) EXPECT_EQ(pictures[k - 1], k);
+    for (int a = 1; a <= r.tiles(); ++a)
+      for (int b = 1; b <= r.tiles(); ++b) EXPECT_EQ(r.isPartner(a, b), r.isPartner(b, a)) << a << " " << b;
     EXPECT_FALSE(r.isPartner(1, 1));
     // What it offers at rest is named as the catalogue names it.
-    if (!r.item.child.empty()) {
-      EXPECT_NE(testing_support::realHouse().takenFlag(r.item.child), nullptr) << r.item.child;
-    }
-    for (const PropPiece& p : r.pieces) {
-      if (!p.child.empty()) {
-        EXPECT_GE(testing_support::realHouse().pickUp(p.child).piece, 1) << p.child;
-      }
-    }
+    for (const std::string& p : r.offers) EXPECT_NE(h.pickUp(p).item, nullptr) << p;
   }
-  EXPECT_EQ(testing_support::realHouse().pickUp(swapRow("BookSwap")->item.child).item->id, 11);
-  EXPECT_EQ(testing_support::realHouse().pickUp(swapRow("CoinBox")->pieces[0].child).item->id, 30);
-  EXPECT_EQ(fewestSwaps(*swapRow("CoinBox")), 7);
-  EXPECT_EQ(fewestSwaps(*swapRow("BookSwap")), 3);
+  const SwapRow* book = House::named(h.swaps(), "BookSwap");
+  const SwapRow* coins = House::named(h.swaps(), "CoinBox");
+  ASSERT_TRUE(book && coins);
+  EXPECT_EQ(h.pickUp(book->offers[0]).item->id, 11);
+  EXPECT_EQ(h.pickUp(coins->offers[0]).item->id, 30);
+  EXPECT_EQ(coins->slotFrame(), 2);
+  EXPECT_EQ(coins->tileFrame(), 3);
+  EXPECT_EQ(book->tileFrame(), 2);
+  EXPECT_EQ(fewestSwaps(*coins), 7);
+  EXPECT_EQ(fewestSwaps(*book), 3);
 }
 
 TEST(PuzzleChecks, ASymbolThatDoesNotFitItsPuzzleIsRefusedNamingThePlace) {
@@ -737,14 +738,24 @@ TEST(PuzzleChecks, ASymbolThatDoesNotFitItsPuzzleIsRefusedNamingThePlace) {
            "}";
   };
   const std::string six = R"({"a1": 1, "a2": 11, "a3": 21, "a4": 31, "a5": 41, "a6": 50})";
+  // The dial with its indicator of `steps` frames.
+  auto dial = [](int steps) {
+    std::string kids;
+    for (const char* n : {"m1", "t1", "move1", "round1", "move2", "round2", "install", "reset"})
+      kids += R"({"name": ")" + std::string(n) + R"("},)";
+    return R"({"name": "Steps", "class": "DialSteps", "frames": )" + std::to_string(steps) +
+           R"(, "children": [{"name": "aa"}]}, {"name": "Dial", "class": "DialPuzzle", "frames": 2, "children": [)" + kids +
+           R"({"name": "Fwd1", "symbol": "Wheel"}, {"name": "Bwd1", "symbol": "Wheel"}, {"name": "ss", "symbol": "Steps"}]})";
+  };
   struct Case {
     std::string scene;
     std::string says;
   };
   const Case cases[] = {
       {scene(tile + "," + coinBox(R"({"a3": 9})", 5, "Tile")), ""},
-      {scene(tile + "," + coinBox(R"({"a3": 8})", 5, "Tile")),
-       "p.json: symbol 'Box': labels: \"a3\" is on frame 8, the swap puzzle CoinBox rests open on frame 9"},
+      {scene(tile + "," + coinBox(R"({"a3": 4})", 5, "Tile")),
+       "p.json: symbol 'Box': labels: \"a3\" is on frame 4, the swap puzzle CoinBox opens after its tiles on frame 3 "
+       "and rests after"},
       {scene(tile + "," + coinBox(R"({"a3": 9})", 4, "Tile")), "p.json: symbol 'Box': children: no m5 on frame 3, where the swap puzzle CoinBox shows a tile"},
       {scene(tile + R"(, {"name": "Short", "frames": 3},)" + coinBox(R"({"a3": 9})", 5, "Short")),
        "p.json: symbol 'Short': frames: m1 of 'Box' shows pictures 1 to 5, the symbol has 3"},
@@ -752,16 +763,22 @@ TEST(PuzzleChecks, ASymbolThatDoesNotFitItsPuzzleIsRefusedNamingThePlace) {
       {scene(wheel(R"({"a1": 1, "a2": 11, "a3": 21, "a5": 41, "a6": 50})", 60)),
        "p.json: symbol 'Wheel': labels: a wheel rests on \"a4\", which it lacks"},
       {scene(wheel(six, 50)), "p.json: symbol 'Wheel': frames: a wheel needs a wrap frame after \"a6\" (frame 50), the symbol has 50"},
-      {scene(R"({"name": "Steps", "class": "DialSteps", "frames": 6, "children": [{"name": "aa", "frames": [1, 6]}]})"),
-       "p.json: symbol 'Steps': frames: the indicator has six steps and its solved frame 7, the symbol has 6"},
-      {scene(R"({"name": "Mark", "class": "DialStepMark", "frames": 20})"),
-       "p.json: symbol 'Mark': frames: a step mark ends on frame 22, the symbol has 20"},
+      {scene(wheel(six, 60) + "," + dial(6)),
+       "p.json: symbol 'Dial': children: ss: the indicator 'Steps' has 6 frames; the dial's 6 steps need a frame each "
+       "and its solved frame 7"},
+      {scene(wheel(six, 60) + "," + dial(7)), ""},
+      {scene(R"({"name": "Mark", "class": "DialStepMark", "frames": 3})"),
+       "p.json: symbol 'Mark': frames: a step mark plays from frame 2, switches input on again and then ends, the symbol "
+       "has 3"},
       {scene(R"({"name": "Chest", "class": "TapSequence", "frames": 10, "labels": {"a3": 10}, "children": [
                  {"name": "cc", "frames": 1}, {"name": "d1", "frames": 2}, {"name": "d2", "frames": 2},
                  {"name": "d3", "frames": 2}, {"name": "hammer", "frames": 10}]})"),
        "p.json: symbol 'Chest': children: no d4 on frame 2, where the chest offers its buttons"},
   };
-  for (const Case& c : cases) testing_support::expectCheckSays("p.json", c.scene, c.says, checkPuzzles);
+  for (const Case& c : cases)
+    testing_support::expectCheckSays("p.json", c.scene, c.says, [](const platform::Library& lib) {
+      return checkPuzzles(lib, testing_support::realHouse());
+    });
 }
 
 }  // namespace

@@ -306,13 +306,21 @@ TEST_F(RevealProps, TheSimLiesUnderTheToyBoxAndIsTakenOnce) {
   EXPECT_FALSE(at("dor5/dor/m7/sim/sim").visible);
 }
 
-TEST_F(RevealProps, ThePlainRevealNeverTakesATouch) {
-  const RevealMember* m = revealMember("PlainRevealProp");
-  ASSERT_NE(m, nullptr);
+// A prop played by its holder: it waits nowhere and takes no touch, and its
+// opening holds input off until its last frame.
+TEST_F(RevealProps, APropPlayedByItsHolderNeverTakesATouch) {
+  static PropRow row;
+  row.name = "PlainRevealProp";
+  row.passThrough = true;
+  PropStage opening;
+  opening.rest = "a3";
+  row.stages = {opening};
+  app().engine().library.registerBehaviour(row.name, [](Clip& c) { return std::make_unique<RevealProp>(c, row); });
   platform::Symbol s;
   s.name = "Plain";
   s.className = "PlainRevealProp";
   s.frames = 10;
+  s.labels["a3"] = 10;
   s.autoplay = false;
   platform::Graphic g;
   g.w = g.h = 100;

@@ -11,6 +11,7 @@
 #include "inventory/catalogue.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/reveal_prop.hpp"
+#include "scenes/symbol_check.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/wall_view.hpp"
 #include "shell/navigation.hpp"
@@ -36,58 +37,65 @@ TEST(SceneTables, TheHousesSevenViewsHold39CloseUps) {
   EXPECT_EQ(h.firstView()->label, "main");
 }
 
-TEST(SceneTables, EveryMemberIsWhole) {
-  std::set<std::string_view> names;
-  for (const RevealMember& m : revealMembers()) {
-    SCOPED_TRACE(std::string(m.name));
-    EXPECT_TRUE(names.insert(m.name).second);
-    int frame = m.check;
-    for (int s = 0; s < m.stageCount(); ++s) {
-      const RevealStage& st = m.stages[s];
-      if (st.opens == Opens::Take) {
-        EXPECT_NE(testing_support::realHouse().takenFlag(st.take.child), nullptr);
+TEST(SceneTables, EveryPropIsWhole) {
+  const House& h = testing_support::realHouse();
+  platform::Library lib;
+  ASSERT_TRUE(lib.loadDirectories(testing_support::gameSceneFolders()).ok());
+  for (const PropRow& m : h.props()) {
+    SCOPED_TRACE(m.name);
+    const auto symbols = symbolsOfClass(lib, m.name);
+    ASSERT_FALSE(symbols.empty());
+    for (const platform::Symbol* sym : symbols) {
+      const PropFrames f = propFrames(m, [&](std::string_view l) { return labelFrame(*sym, l); });
+      int frame = f.check;
+      for (int s = 0; s < m.stageCount(); ++s) {
+        const PropStage& st = m.stages[s];
+        const StageFrames& sf = f.stages[s];
+        if (st.opens == Opens::Take) {
+          EXPECT_NE(h.takenFlag(st.take), nullptr);
+        }
+        if (!st.rest.empty()) {
+          EXPECT_EQ(sym->labels.at(st.rest), sf.rest) << "the label it rests on";
+        }
+        // It waits where the stage before rests, then plays its opening,
+        // switching input back on before it rests.
+        EXPECT_EQ(sf.begin, frame);
+        EXPECT_GT(sf.rest, sf.begin);
+        if (sf.opening()) {
+          EXPECT_LT(sf.off(), sf.on());
+          EXPECT_LT(sf.on(), sf.rest);
+        }
+        if (f.calls[s]) {
+          EXPECT_GE(f.calls[s], sf.off());
+          EXPECT_LE(f.calls[s], sf.on());
+        }
+        frame = sf.rest;
       }
-      if (st.opens == Opens::Tap) {
-        EXPECT_NE(st.flag, nullptr);
-      }
-      if (st.off) {
-        // It waits, then plays its opening, switching input back on before it rests.
-        EXPECT_LT(frame, st.off);
-        EXPECT_LT(st.off, st.on);
-        EXPECT_LT(st.on, st.rest);
-      }
-      EXPECT_GE(st.rest, frame);
-      frame = st.rest;
+      EXPECT_LE(f.lastRest(), sym->frames);
     }
-    if (m.callFrame) {
-      EXPECT_GE(m.callFrame, m.stages[0].off);
-      EXPECT_LE(m.callFrame, m.last().on);
-    }
-    for (const PropItem& item : m.items)
-      if (!item.child.empty()) {
-        EXPECT_NE(testing_support::realHouse().takenFlag(item.child), nullptr) << item.child;
+    for (const std::string& child : m.offers) {
+      const PickUp p = h.pickUp(child);
+      ASSERT_NE(p.item, nullptr) << child;
+      if (!p.piece) {
+        EXPECT_NE(p.item->taken, nullptr) << child;
+        continue;
       }
-    for (const PropPiece& piece : m.pieces) {
-      if (piece.child.empty()) continue;
-      const PickUp p = testing_support::realHouse().pickUp(piece.child);
-      ASSERT_NE(p.item, nullptr) << piece.child;
-      const CountedKind* kind = testing_support::realHouse().countedKind(p.item->id);
-      ASSERT_NE(kind, nullptr) << piece.child;
-      EXPECT_GE(p.piece, 1);
+      const CountedKind* kind = h.countedKind(p.item->id);
+      ASSERT_NE(kind, nullptr) << child;
       EXPECT_LE(p.piece, kind->pieces());
-    }
-    if (m.completesItself) {
-      EXPECT_FALSE(m.markers[0].child.empty());
     }
   }
   // The family as the house has it, and the contents of the examine panel.
-  for (const char* n : {"PencilProp", "PipeProp", "NetProp", "Coin1Prop", "KeyBottleSpot", "Paper1Prop", "CheseProp",
-                        "Coin2Prop", "PaperSpot", "PencilRevealProp", "Coin3Spot", "PhotoSpot", "PasiProp", "MagnetProp",
-                        "TruckProp", "BallProp", "SimSpot", "Coin4Prop", "BoxProp", "SissorSpot", "Coin5Prop", "Key1Prop",
-                        "Bottle1Prop", "RoundProp", "NutProp1", "NutProp2", "NutProp3", "CarProp", "GumProp", "Brush1Prop",
-                        "NotesProp", "PlainRevealProp", "Stick1Prop", "Stick2Prop", "Stick3Prop", "BlueProp", "YellowProp",
-                        "GreenProp"})
-    EXPECT_NE(revealMember(n), nullptr) << n;
+  std::set<std::string> classes;
+  for (const PropRow& m : h.props()) classes.insert(m.name);
+  EXPECT_EQ(classes, (std::set<std::string>{
+                         "PencilProp", "PipeProp", "NetProp", "Coin1Prop", "KeyBottleSpot", "Paper1Prop", "CheseProp",
+                         "Coin2Prop", "PaperSpot", "PencilRevealProp", "Coin3Spot", "PhotoSpot", "PasiProp",
+                         "MagnetProp", "TruckProp", "BallProp", "SimSpot", "Coin4Prop", "BoxProp", "SissorSpot",
+                         "Coin5Prop", "Key1Prop", "Bottle1Prop", "RoundProp", "NutProp1", "NutProp2", "NutProp3",
+                         "CarProp", "GumProp", "Brush1Prop", "NotesProp", "Stick1Prop", "Stick2Prop", "Stick3Prop",
+                         "BlueProp", "YellowProp", "GreenProp", "PhoneViewClip", "Click1Spot", "Click6Spot",
+                         "Click4Spot", "Click15Spot", "RoundScloTarget", "MainHatch"}));
 }
 
 TEST(SceneTables, TheGameScenesHoldWhatTheTablesNeed) {
@@ -142,7 +150,7 @@ TEST(SceneChecks, AWallThatLacksWhatItsTableSaysIsRefusedNamingThePlace) {
     });
 }
 
-TEST(SceneChecks, AMemberWhoseSymbolDoesNotFitItsRowIsRefused) {
+TEST(SceneChecks, APropWhoseSymbolDoesNotFitItsRowIsRefused) {
   struct Case {
     std::string symbol;
     std::string says;
@@ -156,20 +164,18 @@ TEST(SceneChecks, AMemberWhoseSymbolDoesNotFitItsRowIsRefused) {
   const Case cases[] = {
       {prop("8", R"({"a3": 8})", pencil + "," + hit), ""},
       {prop("8", R"({"a3": 7})", pencil + "," + hit),
-       "p.json: symbol 'P': labels: \"a3\" is on frame 7, PencilProp rests on frame 8"},
+       "p.json: symbol 'P': children: no pencil on frame 7, where PencilProp offers it"},
       {prop("8", R"({"a2": 8})", pencil + "," + hit),
-       "p.json: symbol 'P': labels: no \"a3\" on frame 8, where PencilProp rests"},
-      {prop("7", R"({"a3": 7})", R"({"name": "pencil", "frames": 7},)" + hit),
-       "p.json: symbol 'P': frames: PencilProp uses frame 8, the symbol has 7"},
+       "p.json: symbol 'P': labels: no \"a3\", where PencilProp rests after frame 1"},
+      {prop("8", R"({"a3": 1})", pencil + "," + hit),
+       "p.json: symbol 'P': labels: \"a3\" is on frame 1, PencilProp waits for it on frame 1 and rests after"},
       {prop("8", R"({"a3": 8})", hit), "p.json: symbol 'P': children: no pencil on frame 8, where PencilProp offers it"},
-      {prop("8", R"({"a3": 8})", pencil),
-       "p.json: symbol 'P': children: no hit on frame 1, where PencilProp takes a dropped item"},
   };
   for (const Case& c : cases) {
     platform::Library lib;
     auto loaded = lib.loadText("p.json", R"({"symbols": [)" + c.symbol + "]}");
     ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
-    auto problems = checkRevealProps(lib);
+    auto problems = checkRevealProps(lib, testing_support::realHouse());
     if (c.says.empty()) {
       EXPECT_TRUE(problems.empty()) << problems.front();
       continue;

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "scenes/step_spot.hpp"
+#include "scenes/reveal_prop.hpp"
+#include "scenes/symbol_check.hpp"
 #include "tests/scenes/house_game.hpp"
 
 namespace velmoss {
@@ -13,7 +14,7 @@ namespace {
 using platform::Clip;
 using platform::EventType;
 
-constexpr const char* kTap = "spotTap";
+constexpr const char* kTap = "ccFun";
 
 struct SpotCase {
   const char* name;
@@ -56,23 +57,22 @@ class StepSpots : public HouseGame {
   }
 };
 
-TEST_F(StepSpots, TheTableIsTheFamily) {
-  ASSERT_EQ(spotMembers().size(), std::size(kSpots));
+TEST_F(StepSpots, TheRowsAreTheFamily) {
   for (const SpotCase& c : kSpots) {
-    const SpotMember* m = spotMember(c.name);
+    const PropRow* m = ads().house().prop(c.name);
     ASSERT_NE(m, nullptr) << c.name;
-    EXPECT_EQ(m->rest, c.rest) << c.name;
-    // Each step waits on a later frame than the one before; its tap or its
-    // flag leads on, never back.
+    EXPECT_TRUE(m->offers.empty()) << c.name;
+    const auto symbols = symbolsOfClass(app().engine().library, c.name);
+    ASSERT_EQ(symbols.size(), 1u) << c.name;
+    const PropFrames f = propFrames(*m, [&](std::string_view l) { return labelFrame(*symbols[0], l); });
+    EXPECT_EQ(f.lastRest(), c.rest) << c.name;
+    // Each stage waits on a later frame than the one before and rests after
+    // it: its tap or its flag leads on, never back.
     int frame = 0;
-    for (int i = 0; i < m->stepCount(); ++i) {
-      const SpotStep& s = m->steps[i];
-      EXPECT_GT(s.frame, frame) << c.name;
-      EXPECT_GT(s.skipTo, s.frame) << c.name;
-      if (!s.target.empty()) {
-        EXPECT_GT(s.to, s.frame) << c.name;
-      }
-      frame = s.frame;
+    for (const StageFrames& st : f.stages) {
+      EXPECT_GT(st.begin, frame) << c.name;
+      EXPECT_GT(st.rest, st.begin) << c.name;
+      frame = st.begin;
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include "inventory/catalogue.hpp"
 #include "scenes/offer.hpp"
+#include "scenes/symbol_check.hpp"
 #include "scenes/wheel_lock.hpp"
 #include "tests/scenes/house_game.hpp"
 #include "tests/support/real_house.hpp"
@@ -61,15 +62,18 @@ class WheelLocks : public HouseGame {
   }
 };
 
-TEST_F(WheelLocks, TheTableIsTheThreeLocks) {
-  ASSERT_EQ(lockRows().size(), std::size(kLocks));
+TEST_F(WheelLocks, TheRowsAreTheThreeLocks) {
+  ASSERT_EQ(ads().house().locks().size(), std::size(kLocks));
   for (const LockCase& c : kLocks) {
-    const LockRow* r = lockRow(c.name);
+    const LockRow* r = House::named(ads().house().locks(), c.name);
     ASSERT_NE(r, nullptr) << c.name;
     EXPECT_EQ(r->wheels(), static_cast<int>(c.code.size())) << c.name;
     ASSERT_NE(testing_support::realHouse().pickUp(r->item).item, nullptr) << c.name;
     EXPECT_EQ(testing_support::realHouse().pickUp(r->item).item->id, c.id) << c.name;
-    EXPECT_EQ(r->inputBackOn, c.inputOn) << c.name;
+    const auto symbols = symbolsOfClass(app().engine().library, c.name);
+    ASSERT_EQ(symbols.size(), 1u) << c.name;
+    EXPECT_EQ(labelFrame(*symbols[0], "a3") - 1, c.inputOn) << c.name << ": input back on the frame before it rests open";
+    EXPECT_EQ(r->solution, c.code) << c.name;
     EXPECT_NE(testing_support::realHouse().takenFlag(r->item), nullptr) << c.name;
   }
 }

@@ -99,9 +99,9 @@ TEST(SceneLayout, EachGraphicChildKeyAndLabelMapSitsOnOneLine) {
   EXPECT_EQ(format("{}"), "{\n}\n");
 }
 
-TEST(SceneLayout, ADataFileOfRowsHasARowALineAndABlockForARowWithRows) {
+TEST(SceneLayout, ADataFileOfRowsHasARowALineAndABlockForARowWithSeveralRows) {
   const std::string messy = R"({"views": [{"right": "f1", "view": "main", "closeUps": [{"doneWhen": ["stick1"], "closeUp": "m1"},
-      {"closeUp": "m2"}], "loose": ["crowbar"], "upArrow": true}, {"view": "f6"}, {"view": "f7"}]})";
+      {"closeUp": "m2"}], "loose": ["crowbar"], "upArrow": true}, {"view": "f6"}, {"view": "f7", "closeUps": [{"closeUp": "m1"}]}]})";
   const char* canonical = R"({
   "views": [
     {
@@ -113,8 +113,7 @@ TEST(SceneLayout, ADataFileOfRowsHasARowALineAndABlockForARowWithRows) {
     },
 
     {"view": "f6"},
-
-    {"view": "f7"}
+    {"view": "f7", "closeUps": [{"closeUp": "m1"}]}
   ]
 }
 )";
