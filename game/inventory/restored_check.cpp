@@ -18,13 +18,13 @@ bool MyVar::*spentFlag(const House& house, const Item& it) {
   for (const Decision& d : house.decisions())
     if (d.item == id) return nullptr;
   bool MyVar::*flag = nullptr;
-  for (const Rule& r : rules()) {
+  for (const Rule& r : house.rules()) {
     if (r.item != id) continue;
     if (r.way != Way::Spend || !r.sets || (flag && flag != r.sets)) return nullptr;
     flag = r.sets;
   }
   if (!flag) return nullptr;
-  for (const Rule& r : rules())
+  for (const Rule& r : house.rules())
     if (r.item != id && r.sets == flag) return nullptr;
   return flag;
 }
