@@ -138,9 +138,12 @@ bool GameApp::start(std::string* error) {
   auto loaded = engine_->library.loadDirectories(sceneDirs);
   if (!loaded.ok()) return refuse("the scene files are broken:", loaded);
   // Every picture is read now, so that a broken one stops the start here
-  // rather than leaving a hole in a room later.
-  auto pictures = platform::checkPictures(engine_->library, assets);
-  if (!pictures.ok()) return refuse("the pictures are broken:", pictures);
+  // rather than leaving a hole in a room later. (The page leaves it to the
+  // checks of its build: read on one thread, they would hold its first frame.)
+  if (options_.checkPictures) {
+    auto pictures = platform::checkPictures(engine_->library, assets);
+    if (!pictures.ok()) return refuse("the pictures are broken:", pictures);
+  }
   const std::string& rootName = engine_->library.rootSymbol();
   if (rootName.empty()) {
     if (error) *error = assets + "/scenes: no scene file names the \"root\" symbol";

@@ -27,6 +27,7 @@ struct AppOptions {
   std::string assetsDir;  // scenes, images, sounds
   std::string houseDir;   // the house played (its data, scenes and pictures); "": <assetsDir>/house
   bool canQuit = true;    // false: the host cannot be left from within (a page)
+  bool checkPictures = true;  // read every picture before the start
 };
 
 class GameApp {

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +77,8 @@ bool anyPlaying(const Clip& c) {
 struct Monkey::Impl {
  public:
   Impl(AppOptions options, const platform::Settings& settings)
-      : options_(std::move(options)), dataDir_(freshFolder()), game_(withData(options_, dataDir_), settings) {
+      : options_(std::move(options)), dataDir_(freshFolder()), game_(withData(options_, dataDir_), settings),
+        steps_(escapeSteps(options_)) {
     game_.onBoot([this](GameApp& app) {
       background_ = false;
       stuckSince_ = -1;
@@ -104,9 +108,22 @@ struct Monkey::Impl {
       check();
       if (failure_) break;
     }
-    if (const auto& root = game_.app().engine().stage.root())
+    if (const auto& root = game_.app().engine().stage.root()) {
       ++screens_[root->currentLabel().empty() ? "start-up" : root->currentLabel()];
+      ++views_[viewNow()];
+    }
     return failure_;
+  }
+
+  // Where the player is: a wall view's label, with "/mN" while its close-up
+  // N is open; any other screen by its label.
+  std::string viewNow() {
+    const auto& root = game_.app().engine().stage.root();
+    if (!root) return "start-up";
+    const std::string label = root->currentLabel().empty() ? "start-up" : root->currentLabel();
+    const Ads* ads = root->behaviourAs<Ads>();
+    if (!ads || !ads->house().view(label) || ads->myVar.TopCount <= 0) return label;
+    return label + "/m" + std::to_string(ads->myVar.TopCount);
   }
 
   // A new event, made from what the game shows now.
@@ -115,7 +132,15 @@ struct Monkey::Impl {
     if (roll < 420) return tap(dice, true);
     if (roll < 540) return tap(dice, false);
     if (roll < 660) return drag(dice);
-    if (roll < 860) return {waitLine(waitLength(dice))};
+    if (roll < 855) return {waitLine(waitLength(dice))};
+    if (roll < 860) {
+      // On to a point along the way out: the house's later rooms get their
+      // share of the events, not only the first one.
+      if (steps_.empty()) return {waitLine(waitLength(dice))};
+      networkOn_ = true;
+      return count("saved games continued", {"savedgame " + std::to_string(dice.below(steps_.size())),
+                                             "until label . playpage within 20000", "tap loadbtn"});
+    }
     if (roll < 900) {
       ++counts_["leave and come back"];
       return {"deactivate", waitLine(dice.between(0, 3000)), "activate"};
@@ -145,6 +170,7 @@ struct Monkey::Impl {
   double gameSeconds() const { return seconds_; }
   const std::set<int>& unmappedItems() const { return unmapped_; }
   const std::map<std::string, long>& screens() const { return screens_; }
+  const std::map<std::string, long>& views() const { return views_; }
 
  private:
   // Every run plays on a save folder of its own, removed afterwards.
@@ -156,6 +182,68 @@ struct Monkey::Impl {
     o.dataDir = dir.empty() ? (fs::temp_directory_path() / "velmoss-monkey").string() : dir;
     o.headless = true;
     return o;
+  }
+
+  // The steps of the escape (NN_*.inc) that the saved games to start from
+  // are made with; none for a game other than the real one.
+  static std::vector<std::string> escapeSteps(const AppOptions& o) {
+    const std::string source = VELMOSS_SOURCE_DIR;
+    std::error_code ec;
+    if (!fs::equivalent(o.assetsDir, source + "/assets", ec) ||
+        !(o.houseDir.empty() || fs::equivalent(o.houseDir, source + "/assets/house", ec)))
+      return {};
+    std::vector<std::string> steps;
+    for (auto it = fs::directory_iterator(kStepsDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.size() > 7 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+          std::isdigit(static_cast<unsigned char>(name[1])) && name[2] == '_' && it->path().extension() == ".inc")
+        steps.push_back(name);
+    }
+    std::sort(steps.begin(), steps.end());
+    return steps;
+  }
+  static inline const std::string kStepsDir = std::string(VELMOSS_SOURCE_DIR) + "/tests/scripts/steps/escape";
+
+  // The game as the escape leaves it after each step, saved: made once, the
+  // first time one is asked for, by playing the steps on a new game.
+  void makeSavedGames() {
+    made_ = true;
+    std::error_code ec;
+    fs::remove(game_.app().store().path(), ec);
+    if (!game_.boot()) return fail("script", "savedgame: the game did not start again");
+    std::ostringstream out;
+    const std::string here = kStepsDir + "/monkey-saves.play";
+    for (const std::string& step : steps_) {
+      if (game_.runner().runText(here, "include " + step + "\ndeactivate\n", out) != 0) break;
+      std::ifstream in(game_.app().store().path(), std::ios::binary);
+      saves_.push_back({std::istreambuf_iterator<char>(in), {}});
+      game_.runner().runText(here, "activate\n", out);
+    }
+    if (saves_.size() < steps_.size())
+      std::cerr << "velmoss: the monkey made " << saves_.size() << " of " << steps_.size()
+                << " saved games to start from: " << out.str();
+  }
+
+  // "savedgame N": the game killed and started again on the N-th saved game
+  // along the way out (as it was saved after step N of the escape).
+  void savedGame(const platform::ScriptRunner::Args& words) {
+    if (words.size() != 2) return fail("script", "usage: savedgame N");
+    double n = 0;
+    try {
+      n = platform::ScriptRunner::number(words[1], "saved game", 0, 1e6);
+    } catch (const platform::ScriptError& e) {
+      return fail("script", "savedgame: " + e.message());
+    }
+    if (!made_) makeSavedGames();
+    if (failure_) return;
+    if (saves_.empty()) return fail("script", "savedgame: no saved games to start from");
+    {
+      std::ofstream(game_.app().store().path(), std::ios::binary | std::ios::trunc)
+          << saves_[static_cast<std::size_t>(n) % saves_.size()];
+    }
+    background_ = false;
+    stuckSince_ = -1;
+    if (!game_.boot()) fail("script", "savedgame: the game did not start again");
   }
 
   void fail(std::string kind, std::string message) {
@@ -179,6 +267,7 @@ struct Monkey::Impl {
     }
     if (words.empty()) return;
     if (ms >= 0) return wait(ms);
+    if (words[0] == "savedgame") return savedGame(words);
     if (words[0] == "deactivate") background_ = true;
     if (words[0] == "activate" || words[0] == "restart") background_ = false;
     if (words[0] == "restart") stuckSince_ = -1;
@@ -304,9 +393,72 @@ struct Monkey::Impl {
     return {dice.between(0, stage.width()), dice.between(0, stage.height())};
   }
 
+  // The controls of a kind: the arrows between the wall views (and out of
+  // a close-up), what belongs to the strip, and what the wall view itself
+  // offers (the spots that open a close-up, a passage, a loose item). Taps
+  // lean towards them, so that the player's moves through
+  // the house get their share; the rest go to any control.
+  static bool isArrow(const Clip& c) {
+    const std::string& n = c.name();
+    return n == "Right_btn" || n == "Left_btn" || n == "Up_btn" || n == "Down_btn";
+  }
+  static bool inStrip(const Clip& c) {
+    for (const Clip* p = &c; p; p = p->parent())
+      if (p->name() == "pannals") return true;
+    return false;
+  }
+  // What a wall view itself offers: its close-ups, passages, loose items.
+  static bool inTheRoom(const Clip& c) { return c.parent() && c.parent()->name() == "dor"; }
+
+  // How long the run has stayed where it is, against a fair share: the
+  // events that ended here over those of the average wall view (or, in a
+  // close-up, of the average close-up seen so far). 1 before there is
+  // anything to go by.
+  double overstay() {
+    const std::string here = viewNow();
+    const bool closeUp = here.find('/') != std::string::npos;
+    const auto& root = game_.app().engine().stage.root();
+    const Ads* ads = root ? root->behaviourAs<Ads>() : nullptr;
+    if (!ads || !ads->house().view(here.substr(0, here.find('/')))) return 1;
+    long mine = 0, all = 0;
+    std::set<std::string> places;
+    for (const auto& [v, n] : views_) {
+      const bool isCloseUp = v.find('/') != std::string::npos;
+      if (!ads->house().view(v.substr(0, v.find('/'))) || isCloseUp != closeUp) continue;
+      all += n;
+      places.insert(v);
+      if (v == here) mine += n;
+    }
+    const double fair = closeUp ? double(all) / std::max<std::size_t>(places.size(), 1)
+                                : double(all) / std::max<std::size_t>(ads->house().views().size(), 1);
+    return all < 200 || fair <= 0 ? 1 : double(mine) / fair;
+  }
+
+  bool closeUpOpen() {
+    const auto& root = game_.app().engine().stage.root();
+    const Ads* ads = root ? root->behaviourAs<Ads>() : nullptr;
+    return ads && ads->myVar.TopCount > 0;
+  }
+
   Event tap(Dice& dice, bool onControl) {
     auto list = onControl ? controls() : std::vector<const Clip*>();
     const bool aimed = !list.empty();
+    if (aimed) {
+      // In a close-up its arrow leads back out: leant on less there. And
+      // where the run has stayed longer than its share so far, the arrows
+      // lead away sooner; where it has stayed less, later.
+      const int kind = static_cast<int>(dice.below(100));
+      const int arrows = static_cast<int>(std::lround((closeUpOpen() ? 8 : 25) * std::clamp(overstay(), 0.25, 2.0)));
+      bool (*of)(const Clip&) = kind < arrows        ? isArrow
+                                : kind < arrows + 15 ? inStrip
+                                : kind < arrows + 35 ? inTheRoom
+                                                     : nullptr;
+      std::vector<const Clip*> some;
+      if (of)
+        for (const Clip* c : list)
+          if (of(*c)) some.push_back(c);
+      if (!some.empty()) list = std::move(some);
+    }
     const Point p = aimed ? near(dice, *list[dice.below(list.size())]) : anywhere(dice);
     ++counts_[aimed ? "taps near controls" : "taps away"];
     return {at("pressat", p), waitLine(dice.between(0, 150)), at("releaseat", p)};
@@ -342,7 +494,11 @@ struct Monkey::Impl {
   AppOptions options_;
   std::string dataDir_;
   HeadlessGame game_;
-  std::size_t missesSeen_ = 0;
+  std::vector<std::string> steps_;  // the escape's steps, for the saved games
+  std::vector<std::string> saves_;  // the saved games they leave, once made
+  bool made_ = false;
+  // Misses reported before this monkey began are not its game's.
+  std::size_t missesSeen_ = platform::MissingPaths::instance().reported().size();
   std::optional<Failure> failure_;
   Micros stuckSince_ = -1;
   bool background_ = false;
@@ -351,6 +507,7 @@ struct Monkey::Impl {
   std::set<int> unmapped_;
   std::map<std::string, long> counts_;
   std::map<std::string, long> screens_;  // events that ended on each screen
+  std::map<std::string, long> views_;    // ... and in each wall view and close-up
 };
 
 Monkey::Monkey(const AppOptions& options, const platform::Settings& settings)
@@ -364,6 +521,7 @@ const std::map<std::string, long>& Monkey::counts() const { return impl_->counts
 double Monkey::gameSeconds() const { return impl_->gameSeconds(); }
 const std::set<int>& Monkey::unmappedItems() const { return impl_->unmappedItems(); }
 const std::map<std::string, long>& Monkey::screens() const { return impl_->screens(); }
+const std::map<std::string, long>& Monkey::views() const { return impl_->views(); }
 
 namespace {
 
@@ -406,6 +564,41 @@ std::string oneLine(std::string s) {
   for (char& c : s)
     if (c == '\n') c = ' ';
   return s;
+}
+
+// The share of events that ended in each view, for the summary: one line a
+// wall view with its close-ups, then the other screens, and one line of
+// counts that tools/monkey.sh adds up over seeds.
+std::string viewShares(const std::map<std::string, long>& views) {
+  long all = 0;
+  for (const auto& [v, n] : views) all += n;
+  if (all == 0) return "";
+  auto share = [&](long n) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%.1f%%", 100.0 * double(n) / double(all));
+    return std::string(b);
+  };
+  // Wall views and their close-ups together, in the order of their names.
+  std::map<std::string, std::pair<long, std::vector<std::pair<std::string, long>>>> walls;
+  for (const auto& [v, n] : views) {
+    const auto slash = v.find('/');
+    auto& w = walls[v.substr(0, slash)];
+    w.first += n;
+    w.second.push_back({slash == std::string::npos ? "wall" : v.substr(slash + 1), n});
+  }
+  std::string out = "S events by view (where each ended):\n";
+  for (const auto& [wall, parts] : walls) {
+    out += "S   " + wall + " " + share(parts.first);
+    if (parts.second.size() > 1) {
+      out += ":";
+      for (const auto& [part, n] : parts.second) out += " " + part + " " + share(n) + ",";
+      out.pop_back();
+    }
+    out += "\n";
+  }
+  out += "S views:";
+  for (const auto& [v, n] : views) out += " " + v + "=" + std::to_string(n);
+  return out + "\n";
 }
 
 // Runs `body` in a child (quiet: its stderr thrown away) and reads what it says.
@@ -566,10 +759,7 @@ int runMonkey(const AppOptions& app, const platform::Settings& settings, const M
           std::string line = s.str();
           line.pop_back();
           pipe.say(line + "\n");
-          std::string screens = "S events ended on each screen:";
-          for (const auto& [label, n] : monkey.screens()) screens += " " + label + " " + std::to_string(n) + ",";
-          screens.pop_back();
-          pipe.say(screens + "\n");
+          pipe.say(viewShares(monkey.views()));
           if (!monkey.unmappedItems().empty()) {
             std::string ids;
             for (int id : monkey.unmappedItems()) ids += " " + std::to_string(id);

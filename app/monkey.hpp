@@ -13,6 +13,14 @@
 //   - after every flush the save on disk reads back as what was flushed;
 //   - the game never asks for a clip that the scene does not hold.
 //
+// Its moves lean towards the arrows between the wall views, the strip and
+// what each wall view offers (more so in a view where the run has stayed
+// less than its share), and now and then it starts again from a game saved
+// along the way out ("savedgame N": the game as the escape's step N leaves
+// it, tests/scripts/steps/escape, made the first time one is asked for), so
+// that the whole house is shaken, not only its first room. The summary says
+// what share of the events ended in each wall view and close-up.
+//
 // Each event is written as play-script lines, so that a failure can be
 // shrunk to the shortest script that still shows it and replayed.
 #include <cstdint>
@@ -68,6 +76,8 @@ class Monkey {
   double gameSeconds() const;
   const std::set<int>& unmappedItems() const;          // held ids with no taken flag known
   const std::map<std::string, long>& screens() const;  // events that ended on each screen
+  // ... and in each view: a wall view's label, "LABEL/mN" with its close-up N open.
+  const std::map<std::string, long>& views() const;
 
  private:
   struct Impl;

@@ -13,6 +13,8 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -94,6 +96,7 @@ int fail(const std::string& title, const std::string& text) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* velmoss_page_state() {
+  if (!page) return "{}";
   nlohmann::json s = nlohmann::json::object();
   if (page && page->app) {
     auto& app = *page->app;
@@ -105,6 +108,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmoss_page_state() {
     if (page->window) SDL_GetWindowSize(page->window->sdlWindow(), &w, &h);
     s["canvas"] = {w, h};
     s["flushes"] = app.store().flushes();
+    s["heapInUse"] = mallinfo().uordblks;  // bytes the game holds of its memory now
     if (auto* audio = app.pageAudio()) {
       s["soundAllowed"] = audio->unlocked();
       s["soundWaiting"] = audio->waiting();
@@ -116,8 +120,8 @@ EMSCRIPTEN_KEEPALIVE const char* velmoss_page_state() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* velmoss_page_where(const char* path) {
+  if (!page || !page->checks) return "";
   page->answer.clear();
-  if (!page->checks) return "";
   try {
     const platform::Rect r = page->checks->resolve(path)->stageBounds();
     std::ostringstream out;
@@ -129,8 +133,8 @@ EMSCRIPTEN_KEEPALIVE const char* velmoss_page_where(const char* path) {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* velmoss_page_check(const char* line) {
+  if (!page || !page->checks) return "no game";
   page->answer.clear();
-  if (!page->checks) return "no game";
   const std::string text = line;
   if (platform::ScriptRunner::split(text).empty() || platform::ScriptRunner::split(text)[0] != "expect")
     return "only expect lines";
@@ -180,6 +184,7 @@ int main(int argc, char** argv) {
   wo.highDpi = false;
   wo.traceFrames = settings.flag("trace.frames");
   wo.toggleFullscreen = [] { platform::togglePageFullscreen(); };
+  wo.fullscreenShown = [] { return platform::pageFullscreen(); };
   std::string error;
   page->window = platform::Window::open(wo, &error);
   if (!page->window) return fail("The game cannot draw on this page", error);
@@ -188,6 +193,8 @@ int main(int argc, char** argv) {
   options.assetsDir = kAssets;
   options.dataDir = kSaveFolder;
   options.canQuit = false;
+  // The same build's headless runner reads every picture in its tests.
+  options.checkPictures = false;
   page->app = std::make_unique<velmoss::GameApp>(options, settings);
   if (!page->app->start(&error)) return fail("The game's files are broken", error);
   velmoss::GameApp& app = *page->app;

@@ -3,6 +3,7 @@
 #   desktop   the GCC build: unit tests, play scripts, a short seeded monkey
 #   sanitize  the clang build under AddressSanitizer and UndefinedBehaviorSanitizer,
 #             with the fuzz targets (each for a few seconds), running everything again
+#   threads   the tests of the parts that work on threads, under ThreadSanitizer
 #   web       the browser build: the play scripts on its node runner, then the
 #             browser tests (tests/web) in Debian's chromium against the served page
 # VELMOSS_SKIP=STAGE[,STAGE] leaves stages out (VELMOSS_SKIP_CLANG=1 is sanitize).
@@ -35,6 +36,13 @@ if wanted sanitize; then
   cmake --build build-fuzz -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
+fi
+
+if wanted threads; then
+  stage "threads (ThreadSanitizer: picture loading and checking)"
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOSS_TSAN=ON -DVELMOSS_BENCH=OFF "${launcher[@]}" >/dev/null
+  cmake --build build-tsan -j"$jobs" --target velmoss_thread_tests
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs"
 fi
 
 if wanted web; then

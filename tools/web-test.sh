@@ -3,7 +3,7 @@
 # Debian's chromium at it, headless, with phone profiles. The npm packages
 # (playwright-core, as tests/web/package-lock.json has it) are installed once
 # outside the tree, under ${XDG_CACHE_HOME:-~/.cache}/velmoss/npm-*.
-#   tools/web-test.sh [CASE...]
+#   tools/web-test.sh [CASE...]     (--install-only: only the npm packages)
 # When CI is set, a browser that cannot start fails the run; elsewhere the
 # tests are skipped, saying why.
 set -euo pipefail
@@ -17,7 +17,8 @@ if [ ! -d "$modules/node_modules/playwright-core" ]; then
   cp tests/web/package.json "$lock" "$modules/"
   (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-export NODE_PATH="$modules/node_modules"
+export VELMOSS_NODE_MODULES="$modules/node_modules"
+[ "${1:-}" = "--install-only" ] && exit 0
 
 skip_or_fail() {
   if [ -n "${CI:-}" ]; then echo "web-test: $1" >&2; exit 1; fi

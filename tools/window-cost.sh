@@ -68,7 +68,7 @@ route=(main f1 f2 f3 f4 f5)
 turns_so_far() { grep -c '^frame \|^prepare ' "$work/game.log" || true; }
 # The longest turn since the first N, of a kind (frame, prepare) or of any ("").
 longest() {
-  grep '^frame \|^prepare ' "$work/game.log" | tail -n +$(($2 + 1)) |
+  { grep '^frame \|^prepare ' "$work/game.log" || true; } | tail -n +$(($2 + 1)) |
     awk -v kind="$1" '(kind == "" || $1 == kind) && $2 > m { m = $2 } END { printf "%.1f", m }'
 }
 move_report=""

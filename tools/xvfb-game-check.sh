@@ -49,7 +49,7 @@ wait_screen main 20
 sleep 2.5                                           # the clock runs on
 xdotool mousemove --window "$win" 900 50 click 1    # the pause button
 sleep 0.8                                           # the panel slides down
-xdotool mousemove --window "$win" 480 490 click 1   # Save and quit
+xdotool mousemove --window "$win" 620 470 click 1   # Save and quit
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$game_pid" 2>/dev/null; then
   echo "FAIL: the game still runs 10 s after Save and quit"; grep -v '^ALSA' "$work/game.log" || true; exit 1

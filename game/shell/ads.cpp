@@ -1,6 +1,10 @@
 // The main game object: its construction, the input lock and the saved game.
 #include "shell/ads.hpp"
 
+#include <iostream>
+
+#include "inventory/restored_check.hpp"
+#include "platform/os/store.hpp"
 #include "state/save_game.hpp"
 
 namespace velmoss {
@@ -43,6 +47,9 @@ void Ads::writeProgress() {
 
 void Ads::loadFun() {
   readSavedGame(myVar, *this, services.store, house_.savedShape());
+  // Keys read one by one may not add up; what does not is mended and said.
+  for (const std::string& m : mendRestoredGame(house(), myVar, *this))
+    std::cerr << "velmoss: the saved game in " << services.store.path() << " did not add up: " << m << "\n";
   once = false;
 }
 

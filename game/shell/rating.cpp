@@ -12,9 +12,15 @@ void Rating::setUp() {
   if (!adverts.ratingSupported()) return;
   const auto& set = ads_.services.settings;
   auto count = [&](const char* key) { return static_cast<int>(set.number(key)); };
-  adverts.createRatingPrompt(set.get("rating.appId"), set.get("rating.title"), set.get("rating.message"),
-                             set.get("rating.accept"), set.get("rating.later"), set.get("rating.refuse"),
-                             count("rating.count1"), count("rating.count2"), count("rating.count3"));
+  adverts.createRatingPrompt({.appId = set.get("rating.appId"),
+                              .title = set.get("rating.title"),
+                              .message = set.get("rating.message"),
+                              .accept = set.get("rating.accept"),
+                              .later = set.get("rating.later"),
+                              .refuse = set.get("rating.refuse"),
+                              .count1 = count("rating.count1"),
+                              .count2 = count("rating.count2"),
+                              .count3 = count("rating.count3")});
   // The game object lives as long as the lifecycle it is given.
   ads_.services.lifecycle.onInvoke = [&adverts] { adverts.ratingLaunched(); };
 }

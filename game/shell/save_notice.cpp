@@ -48,6 +48,8 @@ void SaveNotice::show() {
   if (shown_) return;
   shown_ = true;
   platform::Clip& note = ads_.root().at("saveNote");
+  // Why: the folder cannot be written, or another game holds it.
+  note.gotoAndStop(ads_.services.store.saving() ? kUnwritableLabel : kInUseLabel);
   note.at("folder_txt").setText(folderLines(ads_.services.store.folder(), kFolderLineLength, kFolderLines));
   note.at("okBtn").on(EventType::Tap, "saveNoteOk", [&note](InputEvent&) { note.visible = false; });
   note.visible = true;

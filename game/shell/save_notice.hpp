@@ -1,7 +1,9 @@
 #pragma once
 // The notice `saveNote` that tells the player, once a run, that the save
 // store cannot be written: the progress of this game cannot be kept, and in
-// which folder. Play goes on behind it; its OK puts it away.
+// which folder; or, shown on the title, that another game holds the save
+// folder and this one runs without saving. Play goes on behind it; its OK
+// puts it away.
 #include <cstddef>
 #include <string>
 
@@ -15,6 +17,9 @@ class Ads;
 std::string folderLines(const std::string& folder, std::size_t perLine, std::size_t lines);
 // What the notice's folder line holds.
 inline constexpr std::size_t kFolderLineLength = 52, kFolderLines = 2;
+// The notice's frames: why the progress is not kept.
+inline constexpr const char* kUnwritableLabel = "unwritable";
+inline constexpr const char* kInUseLabel = "inUse";
 
 class SaveNotice {
  public:
@@ -24,7 +29,8 @@ class SaveNotice {
   SaveNotice& operator=(const SaveNotice&) = delete;
 
   // Shows the notice, naming the store's folder, unless it has been shown
-  // in this run already. The store calls it when a write fails.
+  // in this run already. The store calls it when a write fails; the title
+  // when the store runs without saving.
   void show();
   bool shown() const { return shown_; }
 

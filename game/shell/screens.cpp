@@ -36,6 +36,8 @@ void Screens::titleFrame() {
   ads_.EnabledFunc();
   root.at("BlackTween1").visible = false;
   root.at("play_btn").on(EventType::Press, "playNow1", [this](InputEvent&) { playNow1(); });
+  // Another game holds the save folder: told before anything is played.
+  if (!ads_.services.store.saving()) ads_.saveNotice().show();
   Clip& load = root.at("loadbtn");
   load.visible = false;
   if (canContinue(ads_.services.store)) {

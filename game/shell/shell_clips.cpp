@@ -13,6 +13,7 @@ namespace velmoss {
 using namespace std::chrono_literals;
 using platform::Behaviour;
 using platform::Clip;
+using platform::ClipPtr;
 using platform::EventType;
 using platform::InputEvent;
 
@@ -122,6 +123,37 @@ class ExitButton : public Behaviour {
   }
 };
 
+// Full screen from the menu, where the host can switch to it (none is shown
+// where it cannot). Its label says what a tap does: frame 1 "Full screen",
+// frame 2 back to the window; it follows the screen however that changed
+// (F11, the browser's own keys).
+class FullscreenButton : public Behaviour {
+ public:
+  explicit FullscreenButton(Clip& c) {
+    clip = &c;
+    c.buttonMode = true;
+    c.setFrameAction(1, [&c] {
+      c.stop();
+      withAds(c, [&c](Ads& a) {
+        platform::Lifecycle& life = a.services.lifecycle;
+        c.visible = life.canFullscreen();
+        if (!c.visible) return;
+        c.on(EventType::Tap, "toggleFullscreen", [&life](InputEvent&) { life.toggleFullscreen(); });
+        platform::Stage& stage = a.services.engine.stage;
+        static std::uint64_t buttons = 0;
+        const std::string key = "FullscreenButton#" + std::to_string(++buttons);
+        std::weak_ptr<Clip> self = c.shared_from_this();
+        stage.onFrame(key, [self, &stage, &life, key] {
+          ClipPtr button = self.lock();
+          if (!button || !button->onStage()) return stage.offFrame(key);  // gone with its panel
+          const int want = life.fullscreen() ? 2 : 1;
+          if (button->currentFrame() != want) button->gotoAndStop(want);
+        });
+      });
+    });
+  }
+};
+
 // Checks the network whenever the layout shows it.
 class NetworkCheck : public Behaviour {
  public:
@@ -165,6 +197,7 @@ void installShell(PlatformServices& services, MyVar& record, const House& house)
   lib.registerBehaviour("PausePanel", [](Clip& c) { return std::make_unique<TogglePanel>(c, true); });
   lib.registerBehaviour("SoundToggles", [](Clip& c) { return std::make_unique<TogglePanel>(c, false); });
   lib.registerBehaviour("ExitButton", [](Clip& c) { return std::make_unique<ExitButton>(c); });
+  lib.registerBehaviour("FullscreenButton", [](Clip& c) { return std::make_unique<FullscreenButton>(c); });
   lib.registerBehaviour("NetworkCheck", [](Clip& c) { return std::make_unique<NetworkCheck>(c); });
   lib.registerBehaviour("MenuCloseButton", [](Clip& c) { return std::make_unique<MenuCloseButton>(c); });
 }

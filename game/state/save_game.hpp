@@ -30,12 +30,13 @@ struct SavedShape {
 };
 
 // Reads every key of a full save back into its field. A key that is missing,
-// holds a value of the wrong type or a number outside its range
-// (savedRanges() and the house's) restores what a new game has: false, 0,
-// an empty held list, a countdown of 480 seconds, and the clock texts of the
-// restored seconds played ("0" each when there are none); so does a clock
-// text that is not one to eight digits. Held items the house does not let a
-// player hold, and repeated ones, are dropped.
+// holds a value of the wrong type (or one the store cannot hold: it reads as
+// missing) or a number outside its range (savedRanges() and the house's)
+// restores what a new game has: false, 0, an empty held list, a countdown
+// of 480 seconds, and the clock texts of the restored seconds played ("0"
+// each when there are none); so does a clock text that is not one to eight
+// digits. Held items the house does not let a player hold, and repeated
+// ones, are dropped.
 void readSavedGame(MyVar& var, GameValues& values, const platform::Store& store, const SavedShape& house);
 
 // The range of every saved number whose bounds are the shell's (the view

@@ -632,8 +632,15 @@ LoadResult Library::validate() const {
   // A symbol that contains itself, directly or further down, would never end.
   // What a clip builds depends on its symbol and, through "$key" children, on
   // the params of the placement that built it: that pair is what is followed.
+  //
+  // On the way the clips each pair builds are counted: itself and, over all
+  // its frames, every child with what that builds. A few symbols that each
+  // place the next ones several times multiply up to millions of clips: one
+  // beyond kMostClips stops the start, named where it grows past the cap.
   using Node = std::pair<std::string, const Params*>;
   std::map<Node, int> state;  // 1 visiting, 2 done
+  std::map<Node, double> clips;
+  bool looped = false;
   std::vector<Node> trail;
   std::function<bool(const Node&)> visit = [&](const Node& node) -> bool {
     auto it = symbols_.find(node.first);
@@ -644,10 +651,12 @@ LoadResult Library::validate() const {
       std::string loop;
       for (auto t = std::find(trail.begin(), trail.end(), node); t != trail.end(); ++t) loop += t->first + " > ";
       say(it->second, "children: contains itself (" + loop + node.first + ")");
+      looped = true;
       return false;
     }
     st = 1;
     trail.push_back(node);
+    double built = 1;
     for (auto& p : it->second.children) {
       std::string target = p.symbol;
       if (!p.paramKey().empty()) {
@@ -655,12 +664,45 @@ LoadResult Library::validate() const {
         target = named ? *named : "";
       }
       if (!target.empty() && !visit({target, &p.params})) break;
+      auto child = clips.find({target, &p.params});
+      built += child == clips.end() ? 1 : child->second;
     }
     trail.pop_back();
     state[node] = 2;
+    clips[node] = built;
     return true;
   };
   for (auto& [name, sym] : symbols_) visit({name, nullptr});
+  if (!looped) {
+    std::set<std::string> told;
+    for (auto& [node, built] : clips) {
+      if (built <= kMostClips || told.count(node.first)) continue;
+      const Symbol& sym = symbols_.at(node.first);
+      // Said where it grows past the cap: every child of it builds fewer.
+      std::string largest;
+      double most = 0;
+      for (size_t k = 0; k < sym.children.size(); ++k) {
+        const Placement& p = sym.children[k];
+        std::string target = p.symbol;
+        if (!p.paramKey().empty()) {
+          const std::string* named = node.second ? textParam(*node.second, p.paramKey()) : nullptr;
+          target = named ? *named : "";
+        }
+        auto child = clips.find({target, &p.params});
+        const double n = child == clips.end() ? 1 : child->second;
+        if (n > kMostClips) {
+          largest.clear();
+          break;
+        }
+        if (n > most) most = n, largest = childRef(k, p);
+      }
+      if (largest.empty()) continue;
+      told.insert(node.first);
+      auto count = [](double n) { return n < 1e15 ? std::to_string(static_cast<long long>(n)) : std::string("more than 1e15"); };
+      say(sym, "children: builds " + count(built) + " clips, more than the " + std::to_string(kMostClips) +
+                   " one scene may build (" + largest + " alone builds " + count(most) + ")");
+    }
+  }
   if (!rootSymbol_.empty() && !symbols_.count(rootSymbol_))
     res.errors.push_back(rootFile_ + ": root: unknown symbol \"" + rootSymbol_ + "\"");
   return res;

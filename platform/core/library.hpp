@@ -14,6 +14,10 @@ namespace platform {
 
 using BehaviourFactory = std::function<std::unique_ptr<Behaviour>(Clip&)>;
 
+// The most clips one symbol may build, itself and all it places on any of
+// its frames, further down too: far above what the house builds.
+inline constexpr int kMostClips = 20000;
+
 struct LoadResult {
   bool ok() const { return errors.empty(); }
   std::vector<std::string> errors;  // "FILE: symbol 'S': FIELD: what is wrong"

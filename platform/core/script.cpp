@@ -127,15 +127,9 @@ void ScriptRunner::addCommand(const std::string& name, Command c) { commands_[na
 void ScriptRunner::addExpect(const std::string& kind, Expect e) { expects_[kind] = std::move(e); }
 
 double ScriptRunner::number(const std::string& s, const char* what, double min, double max) {
+  // Decimal only, as settings are read: no hex, no "inf", no spaces.
   double v = 0;
-  bool ok = false;
-  try {
-    size_t used = 0;
-    v = std::stod(s, &used);
-    ok = used == s.size() && std::isfinite(v);
-  } catch (const std::exception&) {
-  }
-  if (!ok) throw ScriptError(std::string("'") + s + "' is not a number (" + what + ")");
+  if (!readDecimal(s, v)) throw ScriptError(std::string("'") + s + "' is not a number (" + what + ")");
   if (v < min || v > max)
     throw ScriptError(std::string("'") + s + "' is outside " + numberText(min) + " to " + numberText(max) + " (" +
                       what + ")");
@@ -231,7 +225,48 @@ int ScriptRunner::runLine(const Args& a) {
   return 0;
 }
 
+double ScriptRunner::expandedLines(const std::string& file, const std::string& text, int depth,
+                                   std::map<std::string, double>& counted, std::string* past) {
+  std::istringstream in(text);
+  std::string line;
+  double total = 0;
+  for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+    ++total;
+    Args a;
+    try {
+      a = split(line);
+    } catch (const ScriptError&) {
+      continue;  // said when it runs
+    }
+    if (a.size() != 2 || a[0] != "include" || depth >= kDeepestInclude) continue;
+    const std::string path = besideFile(file, a[1]);
+    auto known = counted.find(path);
+    if (known == counted.end()) {
+      std::string included;
+      const bool before = past->empty();
+      const double n = readScript(path, &included).empty() ? expandedLines(path, included, depth + 1, counted, past) : 0;
+      known = counted.emplace(path, n).first;
+      if (before && !past->empty())
+        *past += "\n" + printable(file) + ":" + std::to_string(lineNo) + ": in the script included here";
+    }
+    total += known->second;
+    if (total > kMostScriptLines && past->empty())
+      *past = printable(file) + ":" + std::to_string(lineNo) + ": with its includes the script comes to more than " +
+              std::to_string(kMostScriptLines) + " lines, past them with the include of " + printable(a[1]) +
+              " here (" + (known->second < 1e15 ? std::to_string(static_cast<long long>(known->second)) : "more than 1e15") +
+              " lines)";
+  }
+  return total;
+}
+
 int ScriptRunner::runText(const std::string& file, const std::string& text, std::ostream& out) {
+  std::map<std::string, double> counted;
+  std::string past;
+  expandedLines(file, text, 0, counted, &past);
+  if (!past.empty()) {
+    out << past << "\n";
+    return 2;
+  }
   commandsRun_ = 0;
   missingSeen_ = MissingPaths::instance().reported().size();
   int rc = runLines(file, text, out, 0);
@@ -255,7 +290,8 @@ int ScriptRunner::runLines(const std::string& file, const std::string& text, std
       ++commandsRun_;
       if (a[0] == "include") {
         if (a.size() != 2) throw ScriptError("usage: include FILE");
-        if (depth >= 8) throw ScriptError("include nested more than 8 deep");
+        if (depth >= kDeepestInclude)
+          throw ScriptError("include nested more than " + std::to_string(kDeepestInclude) + " deep");
         const std::string path = besideFile(file, a[1]);
         std::string included;
         if (std::string why = readScript(path, &included); !why.empty())
@@ -282,7 +318,7 @@ int ScriptRunner::runLines(const std::string& file, const std::string& text, std
           << printable(c.got) << "\n";
       return 1;
     } catch (const ScriptError& e) {
-      out << printable(file) << ":" << lineNo << ": " << printable(e.what()) << "\n";
+      out << printable(file) << ":" << lineNo << ": " << printable(e.message()) << "\n";
       return 2;
     }
   }

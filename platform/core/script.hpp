@@ -17,8 +17,14 @@ namespace platform {
 
 // A script error: unknown command, bad argument, a path that does not match
 // exactly one clip. Ends the script with exit status 2.
+// A line that cannot be run. The message is kept whole: what it repeats of
+// the line may hold any byte, a NUL too, which what() would stop at.
 struct ScriptError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit ScriptError(const std::string& message) : std::runtime_error(message), message_(message) {}
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 struct Check {
@@ -38,6 +44,11 @@ inline constexpr double kMostFrames = 1e6;
 inline constexpr double kFarthestTouch = 1e5;
 // Any other number of a script (a value to compare): finite, and no larger.
 inline constexpr double kLargestNumber = 1e15;
+// Includes inside includes, at most; and the lines a script may come to
+// with all it includes (the longest of the game's own, the whole escape,
+// comes to about 1500).
+inline constexpr int kDeepestInclude = 8;
+inline constexpr int kMostScriptLines = 100000;
 
 class ScriptRunner {
  public:
@@ -52,7 +63,9 @@ class ScriptRunner {
   void addExpect(const std::string& kind, Expect e);
 
   // 0: every expect held; 1: one failed; 2: script error. Messages go to `out`
-  // as "FILE:LINE: ...".
+  // as "FILE:LINE: ...". A script that comes to more than kMostScriptLines
+  // lines with everything it includes (counted before anything runs) is a
+  // script error naming the include that takes it past.
   int runFile(const std::string& path, std::ostream& out);
   int runText(const std::string& file, const std::string& text, std::ostream& out);
 
@@ -80,6 +93,11 @@ class ScriptRunner {
  private:
   int runLine(const Args& a);
   int runLines(const std::string& file, const std::string& text, std::ostream& out, int depth);
+  // The lines `text` comes to with its includes (each file counted once,
+  // however often it is included); `past` tells where it first goes past
+  // kMostScriptLines.
+  static double expandedLines(const std::string& file, const std::string& text, int depth,
+                              std::map<std::string, double>& counted, std::string* past);
   static std::string besideFile(const std::string& file, const std::string& name);
   // The whole script; "" when read, else why it cannot be.
   static std::string readScript(const std::string& path, std::string* text);

@@ -65,6 +65,36 @@ bool readNumber(const char* begin, const char* end, double& out) {
 #endif
 }
 
+bool readDecimal(const std::string& s, double& out) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < n && s[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  if (i != n) return false;
+  // Plain decimal by now: read as numbers are read everywhere.
+  const char* b = s.data();
+  if (*b == '+') ++b;
+  double v = 0;
+  if (!readNumber(b, s.data() + n, v) || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
 namespace {
 
 // Length of the UTF-8 sequence at s[i] (2 to 4), or 0 when it is not one.

@@ -1,10 +1,15 @@
 #include "platform/os/browser.hpp"
 
-#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <thread>
+
+extern char** environ;
 
 namespace platform {
 
@@ -85,10 +90,27 @@ bool isSafeWebAddress(const std::string& url) {
 
 bool SystemBrowser::open(const std::string& url) {
   if (!isSafeWebAddress(url)) return false;
-  if (SDL_OpenURL(url.c_str()) != 0) {
-    std::cerr << "velmoss: could not open " << url << ": " << SDL_GetError() << "\n";
+  std::string program = opener_, page = url;
+  char* argv[] = {program.data(), page.data(), nullptr};
+  pid_t pid = 0;
+  // posix_spawnp says when the program could not be started at all.
+  const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    std::cerr << "velmoss: could not open " << url << ": cannot start " << opener_ << ": " << std::strerror(rc) << "\n";
     return false;
   }
+  // The opener hands the page to the browser and ends; it is waited for
+  // away from the game, so that it leaves no zombie behind.
+  std::thread([pid, url, opener = opener_] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+      std::cerr << "velmoss: " << opener << " could not open " << url << " (exit status " << WEXITSTATUS(status)
+                << ")\n";
+    else if (WIFSIGNALED(status))
+      std::cerr << "velmoss: " << opener << " ended by signal " << WTERMSIG(status) << " opening " << url << "\n";
+  }).detach();
   return true;
 }
 

@@ -17,10 +17,17 @@ class Browser {
   virtual bool open(const std::string& url) = 0;
 };
 
-// Opens pages in the system browser through SDL (never through a shell).
+// Opens pages in the system browser: `opener` (xdg-open) started with the
+// address as its one argument, never through a shell. False, said on
+// stderr, when the opener cannot be started (not installed, say); how it
+// ends is said on stderr when it fails.
 class SystemBrowser : public Browser {
  public:
+  explicit SystemBrowser(std::string opener = "xdg-open") : opener_(std::move(opener)) {}
   bool open(const std::string& url) override;
+
+ private:
+  std::string opener_;
 };
 
 // Headless twin: remembers the pages it was asked to open.

@@ -25,6 +25,13 @@ class Lifecycle {
   bool exitRequested() const { return exitRequested_; }
   bool canQuit() const { return canQuit_; }
   void setCanQuit(bool can) { canQuit_ = can; }
+  // Full screen, where the host can switch to it: the window sets these
+  // (a page only where the browser allows it). Unset, the game offers none.
+  std::function<void()> onToggleFullscreen;
+  std::function<bool()> isFullscreen;
+  bool canFullscreen() const { return static_cast<bool>(onToggleFullscreen); }
+  void toggleFullscreen() { if (onToggleFullscreen) onToggleFullscreen(); }
+  bool fullscreen() const { return isFullscreen && isFullscreen(); }
   static std::string architecture();  // the processor's name, as uname reports it
  private:
   bool keepAwake_ = false;

@@ -6,7 +6,6 @@
 #include "platform/os/paths.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -41,13 +40,7 @@ std::string flagWord(const std::string& v) {
   return "";
 }
 
-bool parseNumber(const std::string& v, double& out) {
-  if (v.empty()) return false;
-  const char* b = v.data();
-  const char* e = b + v.size();
-  if (*b == '+') ++b;
-  return readNumber(b, e, out) && std::isfinite(out);
-}
+bool parseNumber(const std::string& v, double& out) { return readDecimal(v, out); }
 
 const char* typeName(SettingDef::Type t) {
   switch (t) {
@@ -91,7 +84,7 @@ bool Settings::valid(const SettingDef& d, const std::string& v, std::string* why
       if (!d.choices.empty() && std::find(d.choices.begin(), d.choices.end(), v) == d.choices.end()) {
         std::string list;
         for (const auto& c : d.choices) list += (list.empty() ? "" : ", ") + c;
-        return say("'" + v + "' is not one of " + list);
+        return say(shown + " is not one of " + list);
       }
       return true;
     case SettingDef::Type::Number:

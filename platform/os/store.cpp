@@ -7,6 +7,7 @@
 // of numbers a list. JSON has no infinity or NaN, so such numbers are kept as
 // {"number": "inf" | "-inf" | "nan"}, alone or inside a list.
 #include "platform/os/store.hpp"
+#include "platform/os/folder_lock.hpp"
 #include "platform/os/paths.hpp"
 #include "platform/core/file_text.hpp"
 #include "platform/core/text.hpp"
@@ -24,6 +25,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -95,15 +97,26 @@ std::optional<StoreValue> fromJson(const json& j, std::string& why) {
   return std::nullopt;
 }
 
-std::string errnoText() { return std::strerror(errno); }
-
-bool syncDirectory(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a directory
-  ::close(fd);
-  return ok;
+// How deep lists and objects go inside `j` (walked without recursion, as
+// a hostile file may nest them a million deep).
+std::size_t nesting(const json& j) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const json*, std::size_t>> stack{{&j, 0}};
+  while (!stack.empty()) {
+    auto [at, depth] = stack.back();
+    stack.pop_back();
+    deepest = std::max(deepest, depth);
+    if (at->is_structured())
+      for (const auto& k : *at) stack.push_back({&k, depth + 1});
+  }
+  return deepest;
 }
+
+// A value the store cannot hold is kept as it stands, unless it nests
+// deeper than any save would.
+constexpr std::size_t kDeepestForeign = 64;
+
+std::string errnoText() { return std::strerror(errno); }
 
 std::string parentOf(const std::string& path) {
   std::string p = fs::path(path).parent_path().string();
@@ -127,21 +140,24 @@ bool writeAll(int fd, const std::string& text, const std::string& name, std::str
   return true;
 }
 
+using Sync = std::function<bool(const std::string&)>;
+
+enum class Written {
+  No,          // `path` untouched
+  Yes,         // in place and lasting
+  NotSynced,   // in place, but its folder could not be synced: whether it lasts through a power cut is in doubt
+};
+
 // Writes all of `text` to a new file beside `path`, syncs it and renames it
 // over `path`. Leaves `path` untouched on any failure.
-bool replaceFile(const std::string& path, const std::string& text, std::string& why) {
+Written replaceFile(const std::string& path, const std::string& text, const Sync& sync, std::string& why) {
   std::string dir = parentOf(path);
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    why = "cannot create " + dir + ": " + ec.message();
-    return false;
-  }
+  if (!makeFolder(dir, &why, sync)) return Written::No;
   std::string tmp = path + ".tmp-XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
     why = "cannot create a file in " + dir + ": " + errnoText();
-    return false;
+    return Written::No;
   }
   bool ok = writeAll(fd, text, tmp, why);
   if (ok && ::fchmod(fd, 0600) != 0) {
@@ -162,14 +178,13 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
   }
   if (!ok) {
     ::unlink(tmp.c_str());
-    return false;
+    return Written::No;
   }
-  if (!syncDirectory(dir)) {
-    // The new file is in place; only its durability across a power cut is in doubt.
-    why = "cannot sync the directory " + dir + ": " + errnoText();
-    return false;
+  if (!sync(dir)) {
+    why = "cannot sync the folder " + dir + ": " + errnoText();
+    return Written::NotSynced;
   }
-  return true;
+  return Written::Yes;
 }
 
 // Writes `text` over the file at `path` where it stands (no new file in the
@@ -194,7 +209,7 @@ bool overwriteFile(const std::string& path, const std::string& text, std::string
 
 // Moves a damaged file out of the way: PATH.damaged-YYYYmmdd-HHMMSS, with a
 // counter added when that name is taken. Returns the new name, or "" on failure.
-std::string setAside(const std::string& path) {
+std::string setAside(const std::string& path, const Sync& sync) {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -206,7 +221,7 @@ std::string setAside(const std::string& path) {
     struct stat st;
     if (::lstat(name.c_str(), &st) == 0) continue;
     if (::rename(path.c_str(), name.c_str()) == 0) {
-      syncDirectory(parentOf(path));
+      sync(parentOf(path));
       return name;
     }
     return "";
@@ -241,29 +256,51 @@ std::string describe(const StoreValue& v) {
   return std::visit(Visit{}, v);
 }
 
-Store::Store(std::string dir, std::string name) {
+Store::Store(std::string dir, std::string name, Sync syncFolder) : sync_(std::move(syncFolder)) {
+  if (!sync_) sync_ = platform::syncFolder;
   if (dir.empty()) dir = ".";
   folder_ = dir;
   path_ = (fs::path(dir) / (name + ".json")).string();
-  // A flush cut short (the process killed mid-write) leaves its temporary
-  // file behind; the save itself was never touched, so the leftover can go.
-  std::error_code ec;
-  const std::string leftover = name + ".json.tmp-";
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    if (it->path().filename().string().rfind(leftover, 0) == 0) fs::remove(it->path(), ec);
+  lock_ = std::make_unique<FolderLock>(dir, name, sync_);
+  if (!lock_->held()) {
+    notSaving_ = lock_->why();
+    std::cerr << "velmoss: " << notSaving_ << "; this game runs without saving: nothing of it is kept\n";
+  }
+  if (saving()) {
+    // A flush cut short (the process killed mid-write) leaves its temporary
+    // file behind; the save itself was never touched, so the leftover can
+    // go. Only the game holding the folder may tell a leftover from a flush
+    // under way.
+    std::error_code ec;
+    const std::string leftover = name + ".json.tmp-";
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+      if (it->path().filename().string().rfind(leftover, 0) == 0) fs::remove(it->path(), ec);
+  }
   std::string error;
-  data_ = readFile(path_, &error);
+  data_ = readFile(path_, &error, &foreign_);
+  if (!foreign_.empty()) {
+    std::cerr << "velmoss: save file " << path_ << ":";
+    for (const auto& [key, json] : foreign_)
+      std::cerr << " key \"" << printable(key) << "\" holds " << printable(json.substr(0, 40)) << ",";
+    std::cerr << " which the game cannot use; kept as they are\n";
+  }
   if (!error.empty()) {
-    std::string moved = setAside(path_);
-    if (moved.empty())
+    std::string moved = saving() ? setAside(path_, sync_) : "";
+    if (!saving())
+      std::cerr << "velmoss: save file " << path_ << " is unreadable (" << error
+                << "); left as it is, for the game that holds the folder, and started empty\n";
+    else if (moved.empty())
       std::cerr << "velmoss: save file " << path_ << " is unreadable (" << error
                 << ") and could not be set aside: " << errnoText() << "; starting empty\n";
     else
       std::cerr << "velmoss: save file " << path_ << " is unreadable (" << error
                 << "); kept it as " << moved << " and started empty\n";
     data_.clear();
+    foreign_.clear();
   }
 }
+
+Store::~Store() = default;
 
 std::optional<StoreValue> Store::read(const std::string& key) const {
   auto it = data_.find(key);
@@ -271,15 +308,26 @@ std::optional<StoreValue> Store::read(const std::string& key) const {
   return it->second;
 }
 
-void Store::write(const std::string& key, StoreValue v) { data_[key] = std::move(v); }
+void Store::write(const std::string& key, StoreValue v) {
+  foreign_.erase(key);
+  data_[key] = std::move(v);
+}
 
 bool Store::flush() {
-  std::string why;
-  if (replaceFile(path_, format(data_), why)) {
-    flushed();
-    return true;
+  if (!saving()) {
+    failed(notSaving_);
+    return false;
   }
-  failed(why);
+  std::string why;
+  switch (replaceFile(path_, format(data_, foreign_), sync_, why)) {
+    case Written::No: failed(why); return false;
+    case Written::NotSynced:
+      // The save is in place and reads back; only its lasting through a
+      // power cut is in doubt, which is no failed save.
+      std::cerr << "velmoss: saved " << path_ << ", but " << why << "\n";
+      [[fallthrough]];
+    case Written::Yes: flushed(); return true;
+  }
   return false;
 }
 
@@ -289,14 +337,21 @@ void Store::flushed() {
 }
 
 void Store::failed(const std::string& why) {
-  std::cerr << "velmoss: could not save " << path_ << ": " << why << "\n";
+  // Without the folder, every write fails the same way: said once.
+  if (saving() || !toldNotSaving_) std::cerr << "velmoss: could not save " << path_ << ": " << why << "\n";
+  if (!saving()) toldNotSaving_ = true;
   if (onWriteFailed_) onWriteFailed_(why);
 }
 
 void Store::clear() {
   data_.clear();
+  foreign_.clear();
+  if (!saving()) {
+    failed(notSaving_);
+    return;
+  }
   if (::unlink(path_.c_str()) == 0) {
-    syncDirectory(parentOf(path_));
+    sync_(parentOf(path_));
     flushed();
     return;
   }
@@ -308,15 +363,17 @@ void Store::clear() {
   // a damaged file, which is set aside: no old game either way.
   std::string why;
   const std::string empty = format({});
-  if (replaceFile(path_, empty, why) || overwriteFile(path_, empty, why)) {
+  if (replaceFile(path_, empty, sync_, why) != Written::No || overwriteFile(path_, empty, why)) {
     flushed();
     return;
   }
   failed("cannot remove it (" + unlinkWhy + ") or empty it (" + why + ")");
 }
 
-std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::string* error) {
+std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::string* error,
+                                                  std::map<std::string, std::string>* foreign) {
   if (error) error->clear();
+  if (foreign) foreign->clear();
   std::string text, why;
   switch (readTextFile(path, text, why)) {
     case FileRead::Missing: return {};  // never saved: an empty store
@@ -325,17 +382,20 @@ std::map<std::string, StoreValue> Store::readFile(const std::string& path, std::
       return {};
     case FileRead::Read: break;
   }
-  return parse(text, error);
+  return parse(text, error, foreign);
 }
 
-std::map<std::string, StoreValue> Store::parse(const std::string& text, std::string* error) {
+std::map<std::string, StoreValue> Store::parse(const std::string& text, std::string* error,
+                                               std::map<std::string, std::string>* foreign) {
   std::map<std::string, StoreValue> out;
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
     out.clear();
+    if (foreign) foreign->clear();
     return out;
   };
   if (error) error->clear();
+  if (foreign) foreign->clear();
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) return fail("not valid JSON");
   if (!doc.is_object()) return fail("not a JSON object");
@@ -349,15 +409,20 @@ std::map<std::string, StoreValue> Store::parse(const std::string& text, std::str
     return fail("\"values\" is missing or not an object");
   for (const auto& [key, j] : doc["values"].items()) {
     std::string why;
-    auto v = fromJson(j, why);
-    if (!v) return fail("key \"" + key + "\": " + why);
-    out.emplace(key, std::move(*v));
+    if (auto v = fromJson(j, why)) out.emplace(key, std::move(*v));
+    else if (foreign && nesting(j) <= kDeepestForeign)
+      foreign->emplace(key, j.dump(-1, ' ', false, json::error_handler_t::replace));
   }
   return out;
 }
 
-std::string Store::format(const std::map<std::string, StoreValue>& data) {
+std::string Store::format(const std::map<std::string, StoreValue>& data,
+                          const std::map<std::string, std::string>& foreign) {
   json values = json::object();
+  for (const auto& [k, text] : foreign) {
+    json j = json::parse(text, nullptr, false);
+    if (!j.is_discarded()) values[k] = std::move(j);
+  }
   for (const auto& [k, v] : data) values[k] = toJson(v);
   json doc = {{"format", kFormat}, {"version", kVersion}, {"values", std::move(values)}};
   // Strings that are not valid UTF-8 are written with replacement characters

@@ -3,10 +3,20 @@
 // of them to one file atomically (temporary file, sync, rename), so a crash
 // mid-flush leaves the previous save intact. A damaged file is set aside
 // (renamed, never deleted) and the store starts empty; so is anything at its
-// path that is not a regular file of at most 16 MB.
+// path that is not a regular file of at most 16 MB. A file of the store's
+// format with a value the store cannot hold (null, an object, a list of
+// anything but numbers) is no damaged file: that key reads as absent, and
+// its value is kept as it stands and written back with the rest.
+//
+// One game at a time saves in a folder: the store holds the folder's lock
+// (platform/os/folder_lock.hpp) for its life. A store that finds the lock
+// held by another game reads the save but never writes, renames or removes
+// anything there: it runs without saving, says so on stderr, and every
+// flush and clear fails with that reason.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -19,22 +29,37 @@ using StoreValue = std::variant<bool, double, std::string, std::vector<double>>;
 
 std::string describe(const StoreValue& v);   // true, 12, "text", [1,2]
 
+class FolderLock;
+
 class Store {
  public:
-  // The store `name` in directory `dir` (file DIR/NAME.json). Reads it now.
-  Store(std::string dir, std::string name);
+  // The store `name` in directory `dir` (file DIR/NAME.json). Takes the
+  // folder's lock and reads the file now. `syncFolder` makes a folder's
+  // entries last (tests give one that fails); by default platform::syncFolder.
+  Store(std::string dir, std::string name, std::function<bool(const std::string&)> syncFolder = nullptr);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
 
+  // Nothing for a key never written, and for one whose stored value the
+  // store cannot hold.
   std::optional<StoreValue> read(const std::string& key) const;
   void write(const std::string& key, StoreValue v);
   bool flush();             // false when the file could not be written
   // Memory and storage. When the file cannot be removed it is emptied,
   // where it stands if need be, so that no later run finds the old keys.
   void clear();
-  bool holdsData() const { return !data_.empty(); }
+  bool holdsData() const { return !data_.empty() || !foreign_.empty(); }
   const std::map<std::string, StoreValue>& data() const { return data_; }
+  // The values of the file the store cannot hold, as JSON text by key.
+  const std::map<std::string, std::string>& foreign() const { return foreign_; }
 
   const std::string& path() const { return path_; }
   const std::string& folder() const { return folder_; }
+  // This store may write its folder: no other game holds it. When not,
+  // notSaving() says why.
+  bool saving() const { return notSaving_.empty(); }
+  const std::string& notSaving() const { return notSaving_; }
   // Told, with the reason, each time a flush or a clear cannot write the
   // file (after the line on stderr).
   void onWriteFailed(std::function<void(const std::string& why)> fn) { onWriteFailed_ = std::move(fn); }
@@ -48,17 +73,25 @@ class Store {
 
   // What a new process would read from storage now. Only a regular file of
   // at most 16 MB is read; anything else is an error (and set aside by the
-  // store that finds it).
-  static std::map<std::string, StoreValue> readFile(const std::string& path, std::string* error);
+  // store that finds it). Values it cannot hold go to `foreign`, if given.
+  static std::map<std::string, StoreValue> readFile(const std::string& path, std::string* error,
+                                                    std::map<std::string, std::string>* foreign = nullptr);
   // The text of a store file, and back: parse() is empty, with `error`
-  // saying why, for a text that is not one.
-  static std::map<std::string, StoreValue> parse(const std::string& text, std::string* error);
-  static std::string format(const std::map<std::string, StoreValue>& data);
+  // saying why, for a text that is not one (not JSON, or not the store's
+  // format); values it cannot hold go to `foreign`, if given.
+  static std::map<std::string, StoreValue> parse(const std::string& text, std::string* error,
+                                                 std::map<std::string, std::string>* foreign = nullptr);
+  static std::string format(const std::map<std::string, StoreValue>& data,
+                            const std::map<std::string, std::string>& foreign = {});
 
  private:
   void failed(const std::string& why);
-  std::string path_, folder_;
+  std::string path_, folder_, notSaving_;
+  std::function<bool(const std::string&)> sync_;
+  std::unique_ptr<FolderLock> lock_;
+  bool toldNotSaving_ = false;
   std::map<std::string, StoreValue> data_;
+  std::map<std::string, std::string> foreign_;
   std::function<void(const std::string&)> onWriteFailed_;
   std::function<void()> onFlushed_;
   void flushed();

@@ -146,6 +146,9 @@ ChannelId PageAudio::play(const std::string& name, int repeats) {
   if (unlocked_) {
     const ChannelId mixed = mixer_.play(name, repeats);
     if (!mixed) return 0;
+    // Plays that have ended are forgotten now and then.
+    if (onMixer_.size() >= 64)
+      std::erase_if(onMixer_, [this](const auto& p) { return !mixer_.channelPlaying(p.second); });
     onMixer_[ours] = mixed;
   } else {
     if (repeats <= 0) return 0;  // its moment has passed by the time sound can start

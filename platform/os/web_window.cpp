@@ -72,7 +72,17 @@ EM_JS(void, velmoss_toggle_fullscreen, (), {
   else Module['velmossAtGesture'](toggle);
 });
 
+EM_JS(int, velmoss_fullscreen_now, (), {
+  return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0;
+});
+
+// Phones that give a page no full screen (an iPhone's browser) say so.
+EM_JS(int, velmoss_fullscreen_allowed, (), {
+  return document.fullscreenEnabled || document.webkitFullscreenEnabled ? 1 : 0;
+});
+
 void togglePageFullscreen() { velmoss_toggle_fullscreen(); }
+bool pageFullscreen() { return velmoss_fullscreen_now() != 0; }
 
 void runInPage(Window& window, Engine& engine, Lifecycle& lifecycle, Window::OverlayFn overlay,
                Window::OverlayTapFn overlayTap, std::function<void()> perTurn) {
@@ -83,6 +93,7 @@ void runInPage(Window& window, Engine& engine, Lifecycle& lifecycle, Window::Ove
   SDL_SetWindowResizable(window.sdlWindow(), SDL_FALSE);
   pageWindow = &window;
   window.begin(engine, lifecycle, std::move(overlay), std::move(overlayTap), std::move(perTurn));
+  if (!velmoss_fullscreen_allowed()) lifecycle.onToggleFullscreen = nullptr;
   velmoss_watch_input();
   emscripten_set_main_loop_arg(oneTurn, nullptr, 0, 0);
 }

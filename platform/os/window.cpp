@@ -145,6 +145,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   w->traceFrames_ = options.traceFrames;
   w->followFocus_ = options.followFocus;
   w->toggleFullscreen_ = options.toggleFullscreen;
+  w->fullscreenShown_ = options.fullscreenShown;
   // Shown once it can be drawn into: making an accelerated renderer may
   // build the window again.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
@@ -248,6 +249,8 @@ struct Window::Loop {
   SDL_FingerID finger = 0;
   bool swallowed = false;  // the overlay took the touch under way
   std::function<void(bool)> previousKeepAwake;
+  std::function<void()> previousToggle;
+  std::function<bool()> previousIsFullscreen;
   double ticksPerMs = 1;
   Uint64 last = 0, nextTrace = 0;
   bool more = false;  // rasters for what comes next are still to be made
@@ -338,10 +341,8 @@ void Window::handle(const SDL_Event& ev, Loop& loop) {
       break;
     case SDL_KEYDOWN:
       if (ev.key.repeat) break;
-      if (ev.key.keysym.sym == SDLK_F11 && toggleFullscreen_) {
-        toggleFullscreen_();
-      } else if (ev.key.keysym.sym == SDLK_F11) {
-        setFullscreen(!fullscreen());
+      if (ev.key.keysym.sym == SDLK_F11) {
+        loop.life.toggleFullscreen();
         loop.redraw = true;
       } else if (ev.key.keysym.sym == SDLK_F12) {
         writeScreenshot(stage, loop.overlay);
@@ -419,6 +420,15 @@ void Window::begin(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTa
   };
   if (life.keepAwake()) SDL_DisableScreenSaver();
   else SDL_EnableScreenSaver();
+
+  loop.previousToggle = life.onToggleFullscreen;
+  loop.previousIsFullscreen = life.isFullscreen;
+  life.onToggleFullscreen = [this] {
+    if (toggleFullscreen_) toggleFullscreen_();
+    else setFullscreen(!fullscreen());
+    requestRedraw();
+  };
+  life.isFullscreen = [this] { return fullscreenShown_ ? fullscreenShown_() : fullscreen(); };
 
   life.invoke();
   if (followFocus_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) report(activity_.focus(true), life);
@@ -517,6 +527,8 @@ int Window::finish() {
   Loop& loop = *loop_;
   if (loop.closing) report(activity_.leave(), loop.life);
   loop.life.onKeepAwake = loop.previousKeepAwake;
+  loop.life.onToggleFullscreen = loop.previousToggle;
+  loop.life.isFullscreen = loop.previousIsFullscreen;
   SDL_EnableScreenSaver();
   loop_.reset();
   return 0;

@@ -12,7 +12,8 @@
 //                      [&] { return adverts.overlay(); },
 //                      [&](platform::Point p) { return adverts.tap(p); });
 //
-// Keys: F11 switches between a window and full screen (desktop size); F12
+// Keys: F11 switches between a window and full screen (desktop size), as
+// Lifecycle::toggleFullscreen does while the window runs; F12
 // writes a screenshot of the stage at its design size to the current
 // directory (velmoss-YYYYmmdd-HHMMSS.png). Every other key press goes to
 // Lifecycle::key as an SDL key code.
@@ -64,6 +65,7 @@ struct WindowOptions {
   // F11 calls this instead of switching the window itself (a page goes full
   // screen through the browser, inside the key's gesture).
   std::function<void()> toggleFullscreen;
+  std::function<bool()> fullscreenShown;  // whether it is full screen now, with toggleFullscreen
   // Whether the drawing area is the window's size times the screen's pixel
   // ratio (SDL's high-DPI window). A page sizes its canvas's backing store
   // itself, so its window size is already in pixels.
@@ -200,6 +202,7 @@ class Window {
   bool traceFrames_ = false;
   bool followFocus_ = true;
   std::function<void()> toggleFullscreen_;
+  std::function<bool()> fullscreenShown_;
   std::uint64_t presented_ = 0;
   std::unique_ptr<Loop> loop_;
 };

@@ -124,7 +124,7 @@ void skipSeparators(const char*& s) {
 
 // A number as SVG writes it ("-1.5e3", ".5"); the rasteriser reads the
 // same way. Moves `s` past it; nullopt (and `s` left) when there is none.
-std::optional<double> readNumber(const char*& s) {
+std::optional<double> svgNumber(const char*& s) {
   const char* p = s;
   double sign = 1;
   if (*p == '+' || *p == '-') sign = *p++ == '-' ? -1 : 1;
@@ -166,7 +166,7 @@ std::optional<double> readNumber(const char*& s) {
 bool readNumbers(const char* s, std::vector<double>& out) {
   out.clear();
   for (skipSeparators(s); *s; skipSeparators(s)) {
-    auto v = readNumber(s);
+    auto v = svgNumber(s);
     if (!v) return false;
     out.push_back(*v);
   }
@@ -183,7 +183,7 @@ enum class Unit { Absolute, Percent, Font };
 // a percentage is of `whole`. Nullopt when it is not one.
 std::optional<double> readLength(const char* s, double whole, Unit* kind = nullptr) {
   while (isSpace(*s)) ++s;
-  auto v = readNumber(s);
+  auto v = svgNumber(s);
   if (!v) return std::nullopt;
   std::string unit;
   while (*s && !isSpace(*s)) unit += *s++;
@@ -342,7 +342,7 @@ struct Measure {
     } else if (name == "stroke-miterlimit") {
       const char* s = value;
       skipSeparators(s);
-      auto v = readNumber(s);
+      auto v = svgNumber(s);
       paint.miterLimit = v && std::isfinite(*v) ? std::clamp(std::fabs(*v), 1.0, kUnbounded) : kUnbounded;
     } else if (name == "stroke-dasharray") {
       std::vector<double> dashes;
@@ -469,7 +469,7 @@ struct Measure {
           a.push_back(*s++ - '0');
           continue;
         }
-        auto v = readNumber(s);
+        auto v = svgNumber(s);
         if (!v) return fail("a path that stops inside a command");
         a.push_back(*v);
       }
@@ -547,7 +547,7 @@ struct Measure {
       std::vector<double> v;
       const char* s = el.attribute("points").value();
       for (skipSeparators(s); *s; skipSeparators(s)) {
-        auto n = readNumber(s);
+        auto n = svgNumber(s);
         if (!n) break;  // the rasteriser stops there too
         v.push_back(*n);
         if (counts.numbers + int(v.size()) > budget.maxNumbers) return false;

@@ -35,7 +35,7 @@ constexpr double kQuickPixels = 160 * 1024;
 // (SvgBands::work), and for reading the file's shapes once.
 constexpr double kGuessMsPerUnit = 30e-6, kGuessFixedMs = 1.5;
 constexpr int kLeastBandRows = 8;
-// What opening a picture and clearing a new texture's pixel are taken to cost.
+// What opening a picture and clearing a pixel of a new texture are taken to cost.
 constexpr double kOpenMs = 1, kClearMsPerPixel = 3e-6;
 // A band of at least this many pixels times what a row costs.
 constexpr double kTimedPixels = 16 * 1024;
@@ -183,7 +183,10 @@ std::string PictureCache::pathOf(const std::string& file) const {
 }
 
 void PictureCache::learnAspect(const std::string& file) {
-  // Any width shows the proportions: the root's size is read, nothing drawn.
+  // Once a file: any width shows the proportions (the root's size is read,
+  // nothing drawn); a picture that does not show them learns them when it
+  // is first rasterised.
+  if (!aspectAsked_.insert(file).second) return;
   std::unique_ptr<SvgBands> svg = SvgBands::open(pathOf(file), 1024);
   if (svg && svg->banded()) svgAspect_[file] = double(svg->height()) / svg->width();
 }

@@ -128,6 +128,7 @@ class PictureCache {
   TextureCache<PictureTexture> textures_;
   std::set<std::string> reported_;           // files that failed to load
   std::map<std::string, double> svgAspect_;  // SVG file -> height over width
+  std::set<std::string> aspectAsked_;        // SVG files whose root was read for it
   std::size_t svgRasters_ = 0;
   std::uint64_t frame_ = 0;  // shown frames so far
   // SVG graphics as drawn on the last frames: the exact width they are

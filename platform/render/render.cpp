@@ -122,10 +122,20 @@ struct Renderer::Impl {
     return mesh;
   }
 
-  // A textured quad: the local box (x, y, w, h) through M, showing the part
-  // (u0, v0)-(u1, v1) of the texture.
-  void drawQuad(SDL_Texture* tex, const Transform& M, double x, double y, double w, double h,
-                float u0, float v0, float u1, float v1, SDL_Color col, bool opaque = false) {
+  // A textured quad: the local box through M, showing the part (0, 0) to
+  // (u, v) of the texture (the whole of it by default), tinted by `color`;
+  // an opaque texture drawn at full alpha may be copied without blending.
+  struct Quad {
+    Rect box;
+    float u = 1, v = 1;
+    SDL_Color color{255, 255, 255, 255};
+    bool opaque = false;
+  };
+  void drawQuad(SDL_Texture* tex, const Transform& M, const Quad& q) {
+    const double x = q.box.x, y = q.box.y, w = q.box.w, h = q.box.h;
+    const float u0 = 0, v0 = 0, u1 = q.u, v1 = q.v;
+    const SDL_Color col = q.color;
+    const bool opaque = q.opaque;
     if (!tex || col.a == 0) return;
     // The software renderer maps a textured triangle pixel by pixel, many
     // times slower than its blit: a whole upright picture or text (the walls,
@@ -148,12 +158,36 @@ struct Renderer::Impl {
       SDL_SetTextureAlphaMod(tex, 255);
       return;
     }
+    const int k = target.snap ? softwarePieces(tex, M, w, h, std::max(u0, u1), std::max(v0, v1)) : 1;
     Mesh& m = meshFor(tex);
-    int a = m.add(toDevice(M, x, y), col, u0, v0);
-    m.add(toDevice(M, x + w, y), col, u1, v0);
-    m.add(toDevice(M, x + w, y + h), col, u1, v1);
-    m.add(toDevice(M, x, y + h), col, u0, v1);
-    m.quad(a, a + 1, a + 2, a + 3);
+    for (int j = 0; j < k; ++j)
+      for (int i = 0; i < k; ++i) {
+        const double fx0 = double(i) / k, fx1 = double(i + 1) / k, fy0 = double(j) / k, fy1 = double(j + 1) / k;
+        const double px0 = x + w * fx0, px1 = x + w * fx1, py0 = y + h * fy0, py1 = y + h * fy1;
+        const float s0 = float(u0 + (u1 - u0) * fx0), s1 = float(u0 + (u1 - u0) * fx1);
+        const float t0 = float(v0 + (v1 - v0) * fy0), t1 = float(v0 + (v1 - v0) * fy1);
+        int a = m.add(toDevice(M, px0, py0), col, s0, t0);
+        m.add(toDevice(M, px1, py0), col, s1, t0);
+        m.add(toDevice(M, px1, py1), col, s1, t1);
+        m.add(toDevice(M, px0, py1), col, s0, t1);
+        m.quad(a, a + 1, a + 2, a + 3);
+      }
+  }
+
+  // SDL's software renderer maps a textured triangle in 32-bit fixed point:
+  // a texel coordinate times eight times the triangle's area in pixels must
+  // stay below 2^31, or the texture is read from the wrong places (a large
+  // turned picture comes out as stripes). The number of pieces across and
+  // down a quad is cut into so that each of its triangles keeps well below
+  // that; 1 for all but the largest pictures.
+  static int softwarePieces(SDL_Texture* tex, const Transform& M, double w, double h, float uMax, float vMax) {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return 1;
+    const double texel = std::max({1.0, uMax * double(tw), vMax * double(th)});
+    const double triangle = std::abs((M.a * M.d - M.b * M.c) * w * h) / 2;
+    const double load = texel * 8 * triangle / double(1 << 29);
+    if (!(load > 1)) return 1;
+    return static_cast<int>(std::min(64.0, std::ceil(std::sqrt(load))));
   }
 
   // --- one graphic ---
@@ -196,7 +230,7 @@ struct Renderer::Impl {
           Point p = M.apply({x, g.y});
           at = translation(std::round(p.x) - p.x, std::round(p.y) - p.y) * M;
         }
-        drawQuad(t->tex, at, x, g.y, t->w / k, t->h / k, 0, 0, 1, 1, col);
+        drawQuad(t->tex, at, {.box = {x, g.y, t->w / k, t->h / k}, .color = col});
         break;
       }
       case ShapeKind::Image: {
@@ -205,7 +239,7 @@ struct Renderer::Impl {
         double w = g.w > 0 ? g.w : t->w, h = g.h > 0 ? g.h : t->h;
         SDL_Color col{255, 255, 255, static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255))};
         if (target.snap && !upright(M) && drawTurned(g, *t, M, w, h, col)) break;
-        drawQuad(t->tex, M, g.x, g.y, w, h, 0, 0, 1, 1, col, t->opaque);
+        drawQuad(t->tex, M, {.box = {g.x, g.y, w, h}, .color = col, .opaque = t->opaque});
         break;
       }
     }
@@ -258,7 +292,7 @@ struct Renderer::Impl {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
     SDL_RenderClear(r);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-    drawQuad(tex, translation(-x0, -y0) * M, x, y, w, h, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
+    drawQuad(tex, translation(-x0, -y0) * M, {.box = {x, y, w, h}});
     flushMesh();
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(r, prev);
@@ -505,7 +539,11 @@ struct Renderer::Impl {
     const Uint64 now = SDL_GetTicks64();
     const bool moving = now - lastDrawAt < 200;
     lastDrawAt = now;
-    if (!moving && layer.tex && !layer.ahead) {
+    // (One made ahead for a fade lives through one pause: the one before
+    // the fade's first frame.)
+    if (!moving && layer.tex && layer.ahead) {
+      layer.ahead = false;
+    } else if (!moving && layer.tex) {
       SDL_DestroyTexture(layer.tex);
       layer = Layer{};
       held = 0;
@@ -660,7 +698,8 @@ struct Renderer::Impl {
     }
     if (!done.texture) return;
     SDL_Color col{255, 255, 255, static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255))};
-    drawQuad(done.texture, Transform{}, x0, y0, w, h, 0, 0, done.u, done.v, col);
+    drawQuad(done.texture, Transform{},
+             {.box = {double(x0), double(y0), double(w), double(h)}, .u = done.u, .v = done.v, .color = col});
   }
 
   // --- making ready what the stage foresees ---
@@ -743,9 +782,8 @@ std::size_t Renderer::rasterBands() const { return impl_->pictures.bands(); }
 std::size_t Renderer::standIns() const { return impl_->pictures.standIns(); }
 
 double Renderer::prepareBudget(double turnMs, double gapMs) {
-  // A turn that prepares lasts at most this long, and ends this long before
-  // the next frame is due.
-  // Less than the least is not worth a turn.
+  // A turn that prepares lasts at most kTurnMs and ends kMarginMs before the
+  // next frame is due; less than kLeastMs is not worth a turn.
   constexpr double kTurnMs = 12, kMarginMs = 2, kLeastMs = 1;
   const double ms = std::min(kTurnMs - turnMs, gapMs - kMarginMs);
   return ms >= kLeastMs ? ms : 0;

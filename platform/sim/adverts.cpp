@@ -194,12 +194,10 @@ void SimulatedAdverts::send(VideoAdEvent::Kind kind, const std::string& zone) {
 
 // ---- Rating prompt ----
 
-void SimulatedAdverts::createRatingPrompt(const std::string& appId, const std::string& title,
-                                          const std::string& message, const std::string& accept,
-                                          const std::string& later, const std::string& refuse,
-                                          int count1, int count2, int count3) {
+void SimulatedAdverts::createRatingPrompt(const RatingPromptSetup& setup) {
   if (!opt_.rating) return;
-  rating_ = {true, appId, title, message, accept, later, refuse, count1, count2, count3};
+  static_cast<RatingPromptSetup&>(rating_) = setup;
+  rating_.created = true;
 }
 
 void SimulatedAdverts::ratingLaunched() {

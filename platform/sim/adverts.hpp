@@ -30,6 +30,14 @@ struct VideoAdEvent {
   std::string zone;
   bool carriesAdvert = false;
 };
+// What the app-rating prompt is created with, in the order it takes them:
+// the store's id of the game, its texts, and three condition counts whose
+// meaning is the prompt's own.
+struct RatingPromptSetup {
+  std::string appId, title, message, accept, later, refuse;
+  int count1 = 0, count2 = 0, count3 = 0;
+};
+
 class Adverts {
  public:
   virtual ~Adverts() = default;
@@ -56,10 +64,7 @@ class Adverts {
   virtual bool videoShown() const = 0;
   // App-rating prompt.
   virtual bool ratingSupported() const = 0;
-  virtual void createRatingPrompt(const std::string& appId, const std::string& title,
-                                  const std::string& message, const std::string& accept,
-                                  const std::string& later, const std::string& refuse,
-                                  int count1, int count2, int count3) = 0;
+  virtual void createRatingPrompt(const RatingPromptSetup& setup) = 0;
   virtual void ratingLaunched() = 0;
   virtual void openRatingPage() = 0;
 };
@@ -114,10 +119,7 @@ class SimulatedAdverts : public Adverts {
   // App-rating prompt. It never offers itself; openRatingPage opens the
   // store's rating page in the browser.
   bool ratingSupported() const override { return opt_.rating; }
-  void createRatingPrompt(const std::string& appId, const std::string& title,
-                          const std::string& message, const std::string& accept,
-                          const std::string& later, const std::string& refuse, int count1,
-                          int count2, int count3) override;
+  void createRatingPrompt(const RatingPromptSetup& setup) override;
   void ratingLaunched() override;
   void openRatingPage() override;
 
@@ -142,10 +144,8 @@ class SimulatedAdverts : public Adverts {
   };
   const Counts& counts() const { return counts_; }
 
-  struct RatingPrompt {
+  struct RatingPrompt : RatingPromptSetup {
     bool created = false;
-    std::string appId, title, message, accept, later, refuse;
-    int count1 = 0, count2 = 0, count3 = 0;
   };
   const RatingPrompt& ratingPrompt() const { return rating_; }
   const std::string& interstitialUnit() const { return unit_; }

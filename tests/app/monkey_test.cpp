@@ -10,6 +10,7 @@
 
 #include "app/settings_defs.hpp"
 #include "platform/core/clip.hpp"
+#include "house/house.hpp"
 #include "shell/ads.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -85,6 +86,27 @@ TEST_F(MonkeyTest, HeldItemsWithTheirFlagsAndAShortLockPass) {
   // In the background the lock may stay on.
   ads().DisabledFunc();
   EXPECT_FALSE(monkey_.run({"deactivate", "wait 20000"}));
+}
+
+// A saved game along the way out: the game killed and continued where the
+// escape's step left it, later in the house than a new game starts.
+TEST_F(MonkeyTest, StartsFromAGameSavedAlongTheWayOut) {
+  auto continued = [&](int n) {
+    const MonkeyEvent e = {"savedgame " + std::to_string(n), "until label . playpage within 20000", "tap loadbtn",
+                           "wait 1500"};
+    auto failure = monkey_.run(e);
+    EXPECT_FALSE(failure) << failure->message;
+    int taken = 0;
+    for (const Item& it : ads().house().items()) taken += it.taken && ads().myVar.*(it.taken);
+    return taken;
+  };
+  const int early = continued(1);
+  EXPECT_TRUE(ads().myVar.pipe_hit);
+  EXPECT_NE(ads().house().view(root().currentLabel()), nullptr) << root().currentLabel();
+  const int late = continued(18);
+  EXPECT_NE(ads().house().view(root().currentLabel()), nullptr) << root().currentLabel();
+  EXPECT_GT(late, early + 10);
+  EXPECT_GT(monkey_.views().size(), 1u);
 }
 
 TEST(MonkeyRun, TheSameSeedPlaysTheSameEvents) {

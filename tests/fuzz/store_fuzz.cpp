@@ -1,5 +1,6 @@
 // The save store's file: what it reads back, written and read again, holds
-// the same; and the restore rules put every field within its range.
+// the same; the restore rules put every field within its range, and the
+// record, once mended, adds up.
 #include <stdlib.h>
 
 #include <climits>
@@ -8,9 +9,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "house/house.hpp"
 #include "platform/os/store.hpp"
+#include "inventory/restored_check.hpp"
 #include "state/save_game.hpp"
 
 namespace {
@@ -24,15 +27,19 @@ platform::Store& store() {
   return s;
 }
 
+const velmoss::House& house() {
+  static const std::unique_ptr<velmoss::House> h = [] {
+    std::vector<std::string> problems;
+    auto loaded = velmoss::House::load(std::string(VELMOSS_SOURCE_DIR) + "/assets/house", problems);
+    if (!loaded || !problems.empty()) std::abort();
+    return loaded;
+  }();
+  return *h;
+}
+
 // The shape of a saved game of the real house.
 const velmoss::SavedShape& shape() {
-  static const velmoss::SavedShape s = [] {
-    std::vector<std::string> problems;
-    auto house = velmoss::House::load(std::string(VELMOSS_SOURCE_DIR) + "/assets/house", problems);
-    if (!house || !problems.empty()) std::abort();
-    static std::unique_ptr<velmoss::House> kept = std::move(house);
-    return kept->savedShape();
-  }();
+  static const velmoss::SavedShape s = house().savedShape();
   return s;
 }
 
@@ -84,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velmoss::readSavedGame(var, game, s, shape());
   checkRanges(var);
   checkRanges(game);
+  // Mended once, the record adds up.
+  velmoss::mendRestoredGame(house(), var, game);
+  if (!velmoss::mendRestoredGame(house(), var, game).empty()) std::abort();
+  checkRanges(var);
   for (int id : game.array)
     if (!shape().holdable(id)) std::abort();
   velmoss::canContinue(s);

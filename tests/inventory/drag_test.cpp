@@ -3,6 +3,8 @@
 // the drop guard, the completion checks, and saves in the middle of a drag.
 #include <gtest/gtest.h>
 
+#include "inventory/counters.hpp"
+
 #include <map>
 
 #include "tests/inventory/items_game.hpp"
@@ -26,8 +28,16 @@ class DragTest : public ItemsGame {
   }
   platform::Stage& stage() { return engine().stage; }
   // Gives pieces of a counted kind, shown in its slot.
+  // `n` pieces in hand: as many picked up as are in hand and placed.
   void count(int MyVar::*field, int n) {
-    ads().myVar.*field = n;
+    MyVar& var = ads().myVar;
+    var.*field = n;
+    for (const CountedKind& k : ads().house().countedKinds()) {
+      if (k.count != field) continue;
+      int placed = 0;
+      for (bool MyVar::*p : k.placed) placed += var.*p;
+      for (int i = 0; i < k.pieces(); ++i) var.*k.piece[i] = i < n + placed ? 1 : 0;
+    }
     ads().counters().writeAll();
   }
 };

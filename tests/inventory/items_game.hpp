@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inventory/catalogue.hpp"
 #include "platform/os/store.hpp"
 #include "tests/support/headless_game.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -48,14 +49,20 @@ class ItemsGame : public ::testing::Test {
   platform::Clip& content() { return root().at("pannals/content"); }
 
   // Puts items in the strip at once, newest first, as a continued game has them.
+  // Items in the strip, taken as a pick-up takes them.
   void give(const std::vector<int>& ids) {
+    for (int id : ids) markTaken(id);
     ads().array = ids;
     ads().strip().layOutAtOnce();
   }
   // A pick-up with its flight waited out.
   void pickUp(int id) {
+    markTaken(id);
     ads().subtakeInv(id);
     play("wait 1600\n");
+  }
+  void markTaken(int id) {
+    if (const Item* it = ads().house().item(id); it && it->taken) ads().myVar.*(it->taken) = true;
   }
   platform::Point centreOf(platform::Clip& c) { return c.stageBounds().centre(); }
   // What a new run would read from storage under `key`.

@@ -147,10 +147,12 @@ TEST_F(StripTest, EveryPickUpWritesTheWholeProgressRecord) {
   // disc with the next pick-up, together with the list.
   ads().myVar.crowbar_hit = true;
   ads().myVar.StickCount = 2;
+  ads().myVar.stick1 = ads().myVar.stick3 = 1;
+  give({9});
   ads().myVar.pipe_taken = true;
   ads().subtakeInv(6);
   using platform::StoreValue;
-  EXPECT_EQ(disk("array"), StoreValue(std::vector<double>{6}));
+  EXPECT_EQ(disk("array"), StoreValue(std::vector<double>{6, 9}));
   EXPECT_EQ(disk("pipe_taken"), StoreValue(true));
   EXPECT_EQ(disk("crowbar_hit"), StoreValue(true));
   EXPECT_EQ(disk("StickCount"), StoreValue(2.0));
@@ -158,13 +160,15 @@ TEST_F(StripTest, EveryPickUpWritesTheWholeProgressRecord) {
   // Killed in the middle of the flight: the item is held once, its flag set.
   play("wait 300\n");
   killAndContinue();
-  play("expect label . main\nexpect held 6\nexpect var pipe_taken true\nexpect var crowbar_hit true\n");
+  play("expect label . main\nexpect held 6,9\nexpect var pipe_taken true\nexpect var crowbar_hit true\n"
+       "expect var StickCount 2\n");
 }
 
 TEST_F(StripTest, AContinuedGameLaysTheSavedSlotsOutAtOnce) {
   pickUp(3);
   pickUp(9);
   ads().myVar.StickCount = 2;
+  ads().myVar.stick1 = ads().myVar.stick2 = 1;
   pickUp(6);
   app().lifecycle().deactivate();
   killAndContinue();

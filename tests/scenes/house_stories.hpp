@@ -1,7 +1,7 @@
 #pragma once
-// The story of every close-up of the house: the steps that change what it
-// shows, in the order of a game. The wall-picture and the layout tests walk
-// every close-up through them.
+// The story of every close-up of the house and of every page of the examine
+// panel: the steps that change what it shows, in the order of a game. The
+// wall-picture and the layout tests walk them through.
 #include <string>
 #include <vector>
 
@@ -72,6 +72,29 @@ inline const Story kStories[] = {
     // ---- "f6" ----
     {"f6", "dor7", 1, {{"chese_hit"}, {"coin5_taken"}}},        // the mousetrap
     {"f6", "dor7", 2, {{"magnet_hit"}, {"key1_taken"}}},        // the grating over the key
+};
+
+// The story of every page of the examine panel: the examined item and the
+// steps that change what its page shows, up to the reward that spends it.
+struct PageStory {
+  int item;
+  std::vector<std::vector<const char*>> steps;
+};
+
+inline const PageStory kPageStories[] = {
+    {7, {{"opener_hit"}}},                 // the bottle: the cap off on the bottle
+    {10, {}},                              // the order of the taps
+    {11, {{"click8"}}},                    // the book: open on the notes
+    {12, {{"hammer_hit"}}},                // the elephant: broken on the medallion
+    {19,                                   // the photo: turned, its nuts off, open on the pieces
+     {{"click5"}, {"spanner1_hit"}, {"spanner2_hit"}, {"spanner3_hit", "spanner_hit"}, {"yellow1"}}},
+    {21, {{"sissor1_hit"}, {"green1"}}},   // the purse: cut open on the pieces
+    {23,                                   // the truck: its hatch open, its batteries in, open on the car
+     {{"click7"}, {"battery1_hit"}, {"battery2_hit"}, {"battery3_hit"}, {"battery4_hit", "battery_hit"}}},
+    {24, {{"sissor2_hit"}}},               // the tape: cut off the glue
+    {34, {{"click9"}, {"brush1_hit"}}},    // the chest: open on the dust, swept
+    {41,                                   // the phone: back off, battery out, card in, on, the message
+     {{"click10"}, {"click11"}, {"sim_hit"}, {"click12"}, {"click13"}}},
 };
 
 // The instance name of the story's close-up in its wall.

@@ -297,6 +297,43 @@ TEST_F(ShellTest, ASaveThatCannotBeWrittenIsToldOnceNamingTheFolder) {
   ::testing::internal::GetCapturedStderr();
 }
 
+// Another game holds the save folder: this one says so on the title, plays
+// on without saving, and the other's save stays as it was.
+TEST_F(ShellTest, ASecondGameOnTheSaveFolderPlaysWithoutSaving) {
+  startGame();
+  leaveAndComeBack();  // a save on disk
+  const std::string path = app_->store().path();
+  std::ifstream in(path);
+  const std::string saved{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(saved.empty());
+  {
+    // The first game keeps the folder while a second one starts on it.
+    const std::string folder = app_->store().folder();
+    runner_.reset();
+    app_.reset();
+    platform::Store first(folder, "velmoss");
+    ::testing::internal::CaptureStderr();
+    boot();
+    play("until label . playpage within 20000\n"
+         "expect visible saveNote true\n"
+         "expect frame saveNote 2\n"
+         "tap saveNote/okBtn\n"
+         "expect visible saveNote false\n"
+         "expect visible loadbtn true\n");
+    startGame();
+    leaveAndComeBack();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("this game runs without saving"), std::string::npos) << said;
+    std::ifstream again(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), saved);
+    runner_.reset();
+    app_.reset();
+  }
+  // Free again: the next game saves, and the notice stays away.
+  boot();
+  play("until label . playpage within 20000\nexpect visible saveNote false\n");
+}
+
 TEST(SaveNoticeFolder, BreaksAfterASlashAndKeepsBothEndsOfALongOne) {
   const std::pair<std::string, std::string> cases[] = {
       {"/tmp/save", "/tmp/save"},

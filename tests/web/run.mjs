@@ -5,8 +5,14 @@
 //
 //   node tests/web/run.mjs URL [CASE...]
 // Screenshots go to $VELMOSS_SHOTS (default build-web/shots).
-import { chromium } from 'playwright-core';
-import { mkdirSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+// playwright-core is installed outside the tree (tools/web-test.sh says where).
+const require = createRequire((process.env.VELMOSS_NODE_MODULES || process.cwd() + '/node_modules') + '/');
+const { chromium } = require('playwright-core');
 
 const base = process.argv[2] || 'http://127.0.0.1:8080/';
 const only = process.argv.slice(3);
@@ -137,7 +143,7 @@ const cases = {
   },
 
   async 'close and reopen the context: the save is kept'() {
-    const dir = `${shots}/profile-${process.pid}`;
+    const dir = mkdtempSync(join(tmpdir(), 'velmoss-profile-'));
     let context = await chromium.launchPersistentContext(dir, { ...landscape, executablePath: process.env.VELMOSS_CHROMIUM || '/usr/bin/chromium' });
     let page = await open(context);
     await newGame(page);
@@ -148,6 +154,7 @@ const cases = {
     await screen(page, 'playpage');
     await expectLine(page, 'expect visible loadbtn true');
     await context.close();
+    rmSync(dir, { recursive: true, force: true });
   },
 
   async 'portrait shows the turn card; landscape comes back to the same state'() {
@@ -260,6 +267,105 @@ const cases = {
     await page.waitForSelector('#problem:not([hidden])', { timeout: 30000 });
     check(/could not be downloaded/.test(await page.textContent('#problem')), 'the page does not say the download failed');
     await page.screenshot({ path: `${shots}/download-failed.png` });
+    await context.close();
+  },
+
+  async 'full screen from the menu, inside the tap, and the exit button hidden'() {
+    const context = await browser.newContext(landscape);
+    const page = await open(context);
+    await newGame(page);
+    await tap(page, 'mute_btn');
+    await page.waitForTimeout(600);
+    // A touch is handled once: not again as the mouse the browser makes of it.
+    await tap(page, 'mute_bg/bg_snd');
+    await page.waitForTimeout(300);
+    await expectLine(page, 'expect frame mute_bg/bg_snd 2');
+    await tap(page, 'mute_bg/bg_snd');
+    await page.waitForTimeout(300);
+    await expectLine(page, 'expect frame mute_bg/bg_snd 1');
+    await expectLine(page, 'expect visible mute_bg/exitBtn/dm false');
+    await expectLine(page, 'expect visible mute_bg/fullBtn true');
+    await tap(page, 'mute_bg/fullBtn');
+    await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 5000 })
+      .catch(() => { throw new Failure('the page did not go full screen'); });
+    await page.waitForTimeout(500);
+    await expectLine(page, 'expect frame mute_bg/fullBtn 2');
+    await page.screenshot({ path: `${shots}/menu-full-screen.png` });
+    await tap(page, 'mute_bg/fullBtn');
+    await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 5000 })
+      .catch(() => { throw new Failure('the page stayed full screen'); });
+    await context.close();
+  },
+
+  async 'the network gate follows the browser: offline holds the game, online lets it go'() {
+    const context = await browser.newContext(landscape);
+    const page = await open(context);
+    await newGame(page);
+    await context.setOffline(true);
+    await page.waitForTimeout(3000);
+    await expectLine(page, 'expect visible popUp true');
+    // The page cannot be left from within: the notice has no OK to leave by.
+    await expectLine(page, 'expect visible popUp/okBtn false');
+    await page.screenshot({ path: `${shots}/no-network.png` });
+    await context.setOffline(false);
+    await page.waitForTimeout(500);
+    await expectLine(page, 'expect visible popUp false');
+    await context.close();
+  },
+
+  async 'a damaged save in the browser is set aside and the game starts new'() {
+    const context = await browser.newContext(landscape);
+    await context.addInitScript(() => {
+      if (!sessionStorage.getItem('seeded')) {
+        localStorage.setItem('velmoss/save/velmoss.json', '{"format": "velmoss-store", "version": 1, "values": {');
+        sessionStorage.setItem('seeded', '1');
+      }
+    });
+    const page = await open(context);
+    await screen(page, 'playpage');
+    await expectLine(page, 'expect visible loadbtn false');
+    const keys = await page.evaluate(() => Object.keys(localStorage));
+    check(!keys.includes('velmoss/save/velmoss.json'), `the damaged save is still the save: ${keys}`);
+    check(keys.some((k) => /^velmoss\/save\/velmoss\.json\.damaged-/.test(k)), `the damaged save was not kept aside: ${keys}`);
+    await context.close();
+  },
+
+  async 'an outside page opens in a window of its own, on the touch'() {
+    const context = await browser.newContext(landscape);
+    // The outside sites answer here, from the test.
+    await context.route((url) => url.hostname !== '127.0.0.1', (route) =>
+      route.fulfill({ status: 200, contentType: 'text/html', body: '<title>outside</title>' }));
+    const page = await open(context);
+    await screen(page, 'playpage');
+    const opened = context.waitForEvent('page', { timeout: 10000 }).catch(() => null);
+    await tap(page, 'moreGames/more_btn');
+    const other = await opened;
+    check(other, 'no window was opened');
+    await other.waitForURL(/^https?:/, { timeout: 10000 }).catch(() => {});
+    check(/^https?:\/\/(?!127\.0\.0\.1)/.test(other.url()), `opened "${other.url()}"`);
+    check((await state(page)).screen === 'playpage', 'the game left its title');
+    await context.close();
+  },
+
+  async 'installable: the manifest names the game, its icons, landscape and full screen'() {
+    const context = await browser.newContext(landscape);
+    const page = await open(context);
+    const m = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      const manifest = await (await fetch(link.href)).json();
+      const icons = [];
+      for (const i of manifest.icons) {
+        const r = await fetch(new URL(i.src, link.href));
+        const b = await createImageBitmap(await r.blob());
+        icons.push(`${i.sizes} ${b.width}x${b.height} ${i.purpose || 'any'}`);
+      }
+      return { manifest, icons };
+    });
+    check(m.manifest.name === 'velmoss' && m.manifest.display === 'fullscreen' && m.manifest.orientation === 'landscape',
+          `manifest ${JSON.stringify(m.manifest)}`);
+    check(m.manifest.theme_color && m.manifest.background_color, 'no theme colours');
+    for (const want of ['192x192 192x192 any', '512x512 512x512 any', '512x512 512x512 maskable'])
+      check(m.icons.includes(want), `no icon ${want}: ${m.icons}`);
     await context.close();
   },
 

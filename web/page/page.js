@@ -163,12 +163,31 @@
   document.addEventListener('fullscreenchange', layout);
   layout();
 
-  // Offline play: the service worker keeps every file of this build.
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('no offline copy: ' + e); });
+  // Offline play: the service worker keeps every file of this build. A new
+  // build that waits takes over now, before the game's files load: the page
+  // starts again from it, so that no page mixes two builds.
+  function newBuild() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return Promise.resolve(false);
+    return navigator.serviceWorker.register('sw.js').then(function (reg) {
+      if (!reg.waiting || !navigator.serviceWorker.controller) return false;
+      return new Promise(function (resolve) {
+        navigator.serviceWorker.addEventListener('controllerchange', function () { resolve(true); });
+        reg.waiting.postMessage('take over');
+        setTimeout(function () { resolve(false); }, 3000);
+      });
+    }).catch(function (e) {
+      console.warn('no offline copy: ' + e);
+      return false;
+    });
   }
 
-  otherTab().then(function (other) {
+  newBuild().then(function (replaced) {
+    if (replaced) {
+      location.reload();
+      return new Promise(function () {});
+    }
+    return otherTab();
+  }).then(function (other) {
     Module['velmossOtherTab'] = other;
     if (other) note('velmoss is open in another tab: this one plays, but only the other keeps its progress.');
     var s = document.createElement('script');

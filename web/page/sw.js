@@ -1,8 +1,10 @@
 // The service worker: keeps every file of one build of the game, so that it
 // starts with no network after the first visit. Each build has a cache of
-// its own, named after its files; a new build fills its cache completely
-// before it takes over, and the old build's cache goes then. A page is
-// always served from one build's cache, never a mix.
+// its own, named after its files. A new build fills its cache completely,
+// then waits: it takes over only when a page asks it to as that page starts,
+// before any of the game's files is loaded (web/page/page.js), and the old
+// build's cache goes then. A page is served from one build's cache, never a
+// mix of two.
 'use strict';
 var VERSION = '@VERSION@';
 var FILES = @FILES@;
@@ -11,7 +13,11 @@ var CACHE = 'velmoss-' + VERSION;
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
     return cache.addAll(FILES.map(function (f) { return new Request(f, { cache: 'reload' }); }));
-  }).then(function () { return self.skipWaiting(); }));
+  }));
+});
+
+self.addEventListener('message', function (event) {
+  if (event.data === 'take over') self.skipWaiting();
 });
 
 self.addEventListener('activate', function (event) {

@@ -88,6 +88,35 @@ TEST(SceneFiles, MistakesNameTheFileTheSymbolAndTheField) {
   }
 }
 
+// Symbols that each place the next twice build two to the power of their
+// number in clips: past the cap the start stops, naming where it grows past
+// it; a chain as long that places each once is no trouble.
+TEST(SceneFiles, ASceneThatWouldBuildTooManyClipsIsRefused) {
+  auto chain = [](int links, int copies) {
+    std::string text = R"({"symbols": [)";
+    for (int i = 0; i < links; ++i) {
+      text += std::string(i ? "," : "") + R"({"name": "S)" + std::to_string(i) + R"(", "children": [)";
+      for (int c = 0; c < copies && i + 1 < links; ++c)
+        text += std::string(c ? "," : "") + R"({"name": "k)" + std::to_string(c) + R"(", "symbol": "S)" +
+                std::to_string(i + 1) + R"("})";
+      text += "]}";
+    }
+    return text + "]}";
+  };
+  EXPECT_EQ(load(chain(20, 1)), "");
+  EXPECT_EQ(load(chain(14, 2)), "");  // 16383 clips
+  // 2^15 - 1 = 32767 clips from S0; S1 builds 16383, within the cap.
+  EXPECT_EQ(load(chain(15, 2)),
+            "rooms.json: symbol 'S0': children: builds 32767 clips, more than the 20000 one scene may build "
+            "(children[0] 'k0' alone builds 16383)");
+  // Many more: said once, where it grows past the cap.
+  Library lib;
+  ASSERT_TRUE(lib.loadText("rooms.json", chain(40, 2)).ok());
+  const auto r = lib.validate();
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_NE(r.errors[0].find("symbol 'S25': children: builds 32767 clips"), std::string::npos) << r.errors[0];
+}
+
 TEST(SceneFiles, NumbersOutsideTheirRangeAreRefused) {
   // Each case is a child of symbol 'A' (text `c`) or a graphic of it (`g`).
   struct Case {

@@ -93,6 +93,11 @@ TEST_F(Script, NumbersOutsideTheirRangeAreScriptErrors) {
       {"until visible cover true within 1e19", "'1e19' is outside 0 to 86400000 (milliseconds)"},
       {"tapat 1e300 5", "'1e300' is outside -100000 to 100000 (x)"},
       {"pressat 5 -1e6", "'-1e6' is outside -100000 to 100000 (y)"},
+      // Numbers are read as settings are: decimal only.
+      {"wait 0x10", "'0x10' is not a number (milliseconds)"},
+      {"wait 0x1p4", "'0x1p4' is not a number (milliseconds)"},
+      {"wait inf", "'inf' is not a number (milliseconds)"},
+      {"wait 1e", "'1e' is not a number (milliseconds)"},
   };
   for (const auto& c : cases) {
     out.str("");
@@ -132,9 +137,40 @@ TEST_F(Script, AScriptThatCannotBeReadOrHoldsNoCommandIsAScriptError) {
   }
 }
 
+// Files that each include the next forty times come to 40^8 lines: the
+// script is refused before anything runs, naming the include that takes it
+// past the cap.
+TEST_F(Script, AScriptThatIncludesTooMuchIsRefusedBeforeItRuns) {
+  testing_support::TempDir tmp("velmoss-script");
+  ASSERT_TRUE(tmp.ok());
+  for (int i = 0; i < 8; ++i) {
+    std::ofstream f(tmp / ("s" + std::to_string(i) + ".inc"));
+    for (int k = 0; k < 40; ++k) f << (i < 7 ? "include s" + std::to_string(i + 1) + ".inc\n" : "wait 1\n");
+  }
+  std::ofstream(tmp / "top.play") << "wait 5\ninclude s0.inc\n";
+  std::ofstream(tmp / "fine.play") << "include s5.inc\n";  // 40 + 40^2 + 40^3 lines
+  EXPECT_EQ(runner.runFile(tmp / "top.play", out), 2);
+  // Said where it goes past, and the includes that lead there.
+  EXPECT_EQ(out.str(), tmp / "s4.inc" + ":2: with its includes the script comes to more than 100000 lines, past them "
+                       "with the include of s5.inc here (65640 lines)\n" +
+                       tmp / "s3.inc" + ":1: in the script included here\n" +
+                       tmp / "s2.inc" + ":1: in the script included here\n" +
+                       tmp / "s1.inc" + ":1: in the script included here\n" +
+                       tmp / "s0.inc" + ":1: in the script included here\n" +
+                       tmp / "top.play" + ":2: in the script included here\n");
+  EXPECT_EQ(engine.nowMs(), 0) << "nothing ran";
+  out.str("");
+  EXPECT_EQ(runner.runFile(tmp / "fine.play", out), 0) << out.str();
+  EXPECT_EQ(engine.nowMs(), 64000);
+}
+
 TEST_F(Script, WhatAMessageRepeatsOfTheScriptIsEscaped) {
   EXPECT_EQ(run("\x1b]0;owned\x07 now\n"), 2);
   EXPECT_EQ(out.str(), "t.play:1: unknown command '\\x1b]0;owned\\x07'\n");
+  out.str("");
+  // A NUL byte is shown like any control byte, and the message goes on past it.
+  EXPECT_EQ(run(std::string("fr\0ames 2\n", 10)), 2);
+  EXPECT_EQ(out.str(), "t.play:1: unknown command 'fr\\x00ames'\n");
   out.str("");
   button->graphics[0].kind = ShapeKind::Text;
   button->setText("two\nlines");

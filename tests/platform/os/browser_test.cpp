@@ -89,4 +89,17 @@ TEST(SystemBrowser, RefusesUnsafeAddressesBeforeTheSystemSeesThem) {
   }
 }
 
+// A page is opened through a program started without a shell: one that
+// cannot be started is said, and the page counts as not opened.
+TEST(SystemBrowser, SaysWhenTheOpenerCannotBeStarted) {
+  platform::SystemBrowser none("velmoss-no-such-opener");
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(none.open("https://a.example.com/"));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("could not open https://a.example.com/: cannot start velmoss-no-such-opener"), std::string::npos)
+      << said;
+  platform::SystemBrowser fine("true");
+  EXPECT_TRUE(fine.open("https://a.example.com/"));
+}
+
 }  // namespace

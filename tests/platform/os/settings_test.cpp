@@ -73,6 +73,10 @@ TEST(Settings, SetChecksTheValueAgainstItsType) {
       {"fps", "1e9", false, "30", "'1e9' is outside -1000 to 240"},
       {"fps", "-1e300", false, "30", "outside -1000 to 240"},
       {"fps", "1e400", false, "30", "not a number"},
+      {"fps", "0x10", false, "30", "not a number"},
+      {"fps", "0x1p4", false, "30", "not a number"},
+      {"fps", " 5", false, "30", "not a number"},
+      {"fps", ".5", true, ".5", ""},
       {"fullscreen", "true", true, "true", ""},
       {"fullscreen", "YES", true, "true", ""},
       {"fullscreen", "on", true, "true", ""},
@@ -153,6 +157,9 @@ TEST_F(SettingsFile, WhatAMessageRepeatsOfALineIsEscaped) {
   EXPECT_FALSE(s.set("\x1b[2Jfps", "1", &why));
   EXPECT_FALSE(s.set("fps", "\x9b""31m", &why));
   EXPECT_EQ(why, "'\\x9b31m' is not a number");
+  // A "one of" setting repeats a wrong word escaped too.
+  EXPECT_FALSE(s.set("look", "\xc2\x9b""2J\xff", &why));
+  EXPECT_EQ(why, "'\\xc2\\x9b2J\\xff' is not one of plain, fancy");
 }
 
 TEST_F(SettingsFile, AMissingFileIsNoError) {

@@ -1,5 +1,6 @@
 #include "platform/os/store.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+#include <algorithm>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -147,9 +152,6 @@ TEST_F(StoreTest, DamagedFileIsSetAsideAndStoreStartsEmpty) {
       {"{\"version\":1,\"values\":{}}", "format"},
       {"{\"format\":\"velmoss-store\",\"version\":2,\"values\":{}}", "version 2"},
       {"{\"format\":\"velmoss-store\",\"version\":1}", "values"},
-      {"{\"format\":\"velmoss-store\",\"version\":1,\"values\":{\"a\":null}}", "key \"a\""},
-      {"{\"format\":\"velmoss-store\",\"version\":1,\"values\":{\"a\":{\"b\":1}}}", "key \"a\""},
-      {"{\"format\":\"velmoss-store\",\"version\":1,\"values\":{\"a\":[1,\"x\"]}}", "element 1"},
       {"", "not valid JSON"},
   };
   for (auto& [text, why] : cases) {
@@ -179,6 +181,31 @@ TEST_F(StoreTest, DamagedFileIsSetAsideAndStoreStartsEmpty) {
     EXPECT_EQ(Store(dir, "velmoss").data().size(), 1u);
     EXPECT_EQ(damaged().size(), 1u);
   }
+}
+
+// A value the store cannot hold costs only its key: it reads as absent, the
+// rest of the file is read, and it is written back as it stood.
+TEST_F(StoreTest, AValueTheStoreCannotHoldCostsOnlyItsKey) {
+  put("{\"format\":\"velmoss-store\",\"version\":1,\"values\":{\"a\":null,\"b\":{\"c\":[1,2]},"
+      "\"l\":[1,\"x\"],\"deep\":" + std::string(100, '[') + std::string(100, ']') + ",\"n\":3}}");
+  ::testing::internal::CaptureStderr();
+  Store s(dir, "velmoss");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(damaged().empty());
+  EXPECT_EQ(*s.read("n"), StoreValue(3.0));
+  for (const char* key : {"a", "b", "l", "deep"}) EXPECT_FALSE(s.read(key)) << key;
+  EXPECT_NE(said.find("key \"a\" holds null"), std::string::npos) << said;
+  s.write("l", std::vector<double>{4});
+  s.write("m", true);
+  ASSERT_TRUE(s.flush());
+  std::map<std::string, std::string> foreign;
+  const auto back = Store::readFile(file(), nullptr, &foreign);
+  EXPECT_EQ(back.at("l"), StoreValue(std::vector<double>{4}));
+  EXPECT_EQ(back.at("m"), StoreValue(true));
+  EXPECT_EQ(foreign, (std::map<std::string, std::string>{{"a", "null"}, {"b", "{\"c\":[1,2]}"}}))
+      << "kept as they were; one nested beyond any save is dropped";
+  s.clear();
+  EXPECT_FALSE(s.holdsData());
 }
 
 TEST_F(StoreTest, SecondDamagedFileGetsItsOwnName) {
@@ -217,7 +244,7 @@ TEST_F(StoreTest, FailedFlushKeepsTheOldFile) {
   EXPECT_EQ(again.data().size(), 1u);
   EXPECT_EQ(*again.read("v"), StoreValue(1.0));
   for (auto& e : fs::directory_iterator(dir))  // no temporary file left behind
-    EXPECT_EQ(e.path().filename(), "velmoss.json");
+    EXPECT_TRUE(e.path().filename() == "velmoss.json" || e.path().filename() == "velmoss.lock") << e.path();
 }
 
 TEST_F(StoreTest, FlushFailsWhenTheDirectoryCannotBeMade) {
@@ -360,6 +387,114 @@ TEST_F(StoreTest, ClearInAReadOnlyFolderLeavesNoOldGameBehind) {
       EXPECT_FALSE(Store(dir, "velmoss").holdsData());
     }
   }
+}
+
+// Two games on one save folder: the second reads the save but never writes,
+// renames or removes anything there, and says why; the folder is free again
+// once the first one's store is gone (as across an in-process restart).
+TEST_F(StoreTest, ASecondGameOnTheFolderRunsWithoutSaving) {
+  auto first = std::make_unique<Store>(dir, "velmoss");
+  first->write("v", 1.0);
+  ASSERT_TRUE(first->flush());
+  EXPECT_TRUE(first->saving());
+  const std::string saved = slurp(file());
+  const std::string leftover = file() + ".tmp-abcdef";
+  std::ofstream(leftover) << "a flush under way";
+
+  ::testing::internal::CaptureStderr();
+  Store second(dir, "velmoss");
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(second.saving());
+  EXPECT_NE(second.notSaving().find("another velmoss (process " + std::to_string(::getpid()) +
+                                    ") is using the save folder " + dir),
+            std::string::npos) << second.notSaving();
+  EXPECT_NE(said.find("this game runs without saving"), std::string::npos) << said;
+  EXPECT_EQ(*second.read("v"), StoreValue(1.0));  // it reads the save
+  int told = 0;
+  second.onWriteFailed([&](const std::string& why) {
+    ++told;
+    EXPECT_EQ(why, second.notSaving());
+  });
+  second.write("v", 2.0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(second.flush());
+  EXPECT_FALSE(second.flush());
+  second.clear();
+  said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, 3);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;  // said once
+  EXPECT_EQ(slurp(file()), saved);
+  EXPECT_TRUE(fs::exists(leftover)) << "only the game holding the folder removes leftovers";
+
+  // A damaged save is left where it is by the game that does not hold the folder.
+  put("{ not json");
+  ::testing::internal::CaptureStderr();
+  Store third(dir, "velmoss");
+  said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(third.data().empty());
+  EXPECT_TRUE(damaged().empty()) << said;
+  put(saved);
+
+  first.reset();
+  Store again(dir, "velmoss");
+  EXPECT_TRUE(again.saving()) << again.notSaving();
+  EXPECT_FALSE(fs::exists(leftover));
+  again.write("v", 3.0);
+  EXPECT_TRUE(again.flush());
+}
+
+// The lock is not handed to what the game starts: a program started while
+// it holds the folder does not keep it once the game lets it go.
+TEST_F(StoreTest, WhatTheGameStartsDoesNotKeepTheFolder) {
+  auto holder = std::make_unique<Store>(dir, "velmoss");
+  int started[2];
+  ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The pipe closes in the child when it starts the program.
+  ::close(started[1]);
+  char c;
+  while (::read(started[0], &c, 1) < 0 && errno == EINTR) {
+  }
+  ::close(started[0]);
+  holder.reset();
+  Store next(dir, "velmoss");
+  EXPECT_TRUE(next.saving()) << next.notSaving();
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+}
+
+// A new save folder lasts once the folders it was made in are synced; a
+// save whose folder cannot be synced after its rename is in place, and no
+// failed save.
+TEST_F(StoreTest, FoldersAreSyncedAndASaveIsToldAsItWent) {
+  std::vector<std::string> synced;
+  bool syncFails = false;
+  auto sync = [&](const std::string& d) {
+    synced.push_back(fs::path(d).lexically_normal().string());
+    if (syncFails) errno = EIO;
+    return !syncFails;
+  };
+  const std::string deep = (fs::path(dir) / "a" / "b").string();
+  Store s(deep, "velmoss", sync);
+  EXPECT_NE(std::find(synced.begin(), synced.end(), fs::path(dir).lexically_normal().string()), synced.end());
+  EXPECT_NE(std::find(synced.begin(), synced.end(), (fs::path(dir) / "a").string()), synced.end());
+  int failures = 0;
+  s.onWriteFailed([&](const std::string&) { ++failures; });
+  s.write("v", 1.0);
+  syncFails = true;
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(s.flush());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(s.flushes(), 1u);
+  EXPECT_NE(said.find("velmoss: saved " + deep + "/velmoss.json, but cannot sync the folder " + deep), std::string::npos)
+      << said;
+  EXPECT_EQ(Store::readFile(deep + "/velmoss.json", nullptr).at("v"), StoreValue(1.0));
 }
 
 TEST(DefaultDataDir, FollowsXdgDataHome) {

@@ -7,6 +7,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -370,6 +372,46 @@ TEST(StageCanvas, KeepsItsTextsFromOneScreenshotToTheNext) {
     EXPECT_EQ(differ, 0) << name;
     SDL_FreeSurface(c);
     SDL_FreeSurface(png);
+  }
+}
+
+// SDL's software renderer maps a textured triangle in 32-bit fixed point; a
+// picture large enough on the target (a plank leaning across a close-up at
+// twice the stage's size) overflowed it and came out as stripes. Drawn
+// directly and from its turned copy, each pixel inside a half-clear picture
+// turned 45 degrees is the one the turn puts there, for a small one and for
+// large ones.
+TEST(DrawLess, LargeTurnedPicturesInSoftwareReadTheirOwnPixels) {
+  testing_support::TempDir dir("velmoss-turned-large");
+  for (int n : {400, 900, 1200}) {
+    writePicture(dir.path(), "p.png", n, n, [n](int x, int y) {
+      return Color{Uint8(x * 255 / n), Uint8(y * 255 / n), 40, 128};
+    });
+    Stage stage(1800, 1800, 30);
+    ClipPtr root = Clip::make("root");
+    root->addChild(boxes("backdrop", {rect(0, 0, 1800, 1800, kBlack)}));
+    ClipPtr p = clipWith("p", 900, 900, {picture("p.png", -n / 2.0, -n / 2.0, n, n)});
+    p->rotation = 45;
+    root->addChild(p);
+    stage.setRoot(root);
+    Surface s(1800, 1800, dir.path());
+    for (int frame = 0; frame < 3; ++frame) {
+      s.draw(stage);
+      int wrong = 0;
+      const double c = std::sqrt(0.5);
+      for (int y = 900 - n / 2; y < 900 + n / 2; y += 3)
+        for (int x = 900 - n / 2; x < 900 + n / 2; x += 3) {
+          // Where the pixel's centre lies in the picture, turned back.
+          const double dx = x + 0.5 - 900, dy = y + 0.5 - 900;
+          const double u = c * dx + c * dy + n / 2.0, v = -c * dx + c * dy + n / 2.0;
+          if (u < 2 || v < 2 || u > n - 2 || v > n - 2) continue;
+          const Uint32 px = s.at(x, y);
+          const int r = (int(u) * 255 / n) * 128 / 255, g = (int(v) * 255 / n) * 128 / 255;
+          wrong += std::abs(int((px >> 16) & 255) - r) > 3 || std::abs(int((px >> 8) & 255) - g) > 3;
+        }
+      EXPECT_EQ(wrong, 0) << n << " pixels, frame " << frame;
+    }
+    EXPECT_EQ(s.r->counts().turned, 1u) << n << " pixels: the last frame is copied from the turned copy";
   }
 }
 

@@ -232,7 +232,7 @@ TEST_F(AdvertsTest, SwitchedOffServicesReportThemselvesUnsupported) {
     a->configureVideo("app", "vz");
     a->requestVideo("vz");
     EXPECT_EQ(a->videoState() == SimulatedAdverts::Video::Requested, c.video);
-    a->createRatingPrompt("123456", "t", "m", "a", "l", "r", 0, 3, 0);
+    a->createRatingPrompt({"123456", "t", "m", "a", "l", "r", 0, 3, 0});
     EXPECT_EQ(a->ratingPrompt().created, c.rating);
   }
 }
@@ -248,8 +248,8 @@ TEST_F(AdvertsTest, VideoBeforeConfiguringDoesNothing) {
 TEST_F(AdvertsTest, RatingPromptCountsLaunchesAndOpensTheRatingPage) {
   auto a = make();
   ASSERT_TRUE(a->ratingSupported());
-  a->createRatingPrompt("123456", "Rate This App", "If you like this app, please rate it!",
-                        "Rate Now", "Ask Me Later", "Don't ask again", 0, 3, 0);
+  a->createRatingPrompt({"123456", "Rate This App", "If you like this app, please rate it!", "Rate Now",
+                         "Ask Me Later", "Don't ask again", 0, 3, 0});
   const auto& p = a->ratingPrompt();
   EXPECT_TRUE(p.created);
   EXPECT_EQ(p.appId, "123456");
