@@ -299,6 +299,7 @@ void Model::build(std::vector<std::string>& problems) {
     doneWhen_.push_back(std::move(ups));
   }
   if (doorView_ < 0) problems.push_back("the house has no front door in a wall view: no way out");
+  for (int v = 0; v < static_cast<int>(h.views().size()); ++v) exits_.push_back(findExits(v));
 }
 
 // ---- conditions ----
@@ -375,7 +376,7 @@ bool Model::offered(const Place& p, Query& q) const {
   return false;
 }
 
-std::vector<Model::Exit> Model::exits(int view) const {
+std::vector<Model::Exit> Model::findExits(int view) const {
   std::vector<Exit> out;
   const View& v = map_.view(view);
   auto arrow = [&](Arrow a, const char* button) {

@@ -50,7 +50,21 @@ class Facts {
   int opened(int thing) const { return openedBase_ + thing; }
   int size() const { return size_; }
   bool holds(int fact, const Situation& s) const;
+  // Calls fn(fact) for every fact that holds in the situation.
+  template <class F>
+  void each(const Situation& s, F&& fn) const {
+    const int flags = static_cast<int>(flags_.size());
+    for (int k = 0; k < flags; ++k)
+      if (s.var.*flags_[k]) fn(k);
+    for (int k = 0; k < static_cast<int>(numbers_.size()); ++k)
+      if (s.var.*numbers_[k] >= 1) fn(flags + k);
+    for (int id : s.held)
+      if (id >= 0 && heldBase_ + id < openedBase_) fn(heldBase_ + id);
+    for (int t : s.opened) fn(openedBase_ + t);
+  }
   std::string name(int fact) const;
+  const std::vector<bool MyVar::*>& flagFields() const { return flags_; }
+  const std::vector<int MyVar::*>& numberFields() const { return numbers_; }
 
  private:
   std::vector<bool MyVar::*> flags_;
@@ -203,7 +217,8 @@ class Model {
     std::string path;
     int way = -1;  // a way thing that must be open
   };
-  std::vector<Exit> exits(int view) const;
+  const std::vector<Exit>& exits(int view) const { return exits_[view]; }
+  std::vector<Exit> findExits(int view) const;
   // The moves between two views' walls.
   std::vector<Move> walk(const Situation& s, int from, int to) const;
 
@@ -219,6 +234,7 @@ class Model {
   HouseMap map_;
   Facts facts_;
   std::vector<ThingFacts> tf_;
+  std::vector<std::vector<Exit>> exits_;  // per view
   // Per view and close-up (from 1): the facts that retire it.
   std::vector<std::vector<std::vector<int>>> doneWhen_;
   std::vector<Action> actions_;

@@ -44,11 +44,9 @@ class Possible : public Query {
 
 // Everything `from` holds joins `into`: flags set, counts at their highest,
 // items held.
-void merge(const Situation& from, Situation& into) {
-  for (const auto& f : MyVar::fields()) {
-    if (auto* b = std::get_if<bool MyVar::*>(&f.member)) into.var.**b = into.var.**b || from.var.**b;
-    else if (auto* n = std::get_if<int MyVar::*>(&f.member)) into.var.**n = std::max(into.var.**n, from.var.**n);
-  }
+void merge(const Facts& facts, const Situation& from, Situation& into) {
+  for (bool MyVar::*b : facts.flagFields()) into.var.*b = into.var.*b || from.var.*b;
+  for (int MyVar::*n : facts.numberFields()) into.var.*n = std::max(into.var.*n, from.var.*n);
   for (int id : from.held)
     if (!into.holds(id)) into.held.push_back(id);
   for (int t : from.opened)
@@ -65,6 +63,13 @@ struct Solver::Relaxed {
   bool reached = false;
   Situation all;
 };
+
+void follow(const Model& model, const Step& step, Situation& s) {
+  if (step.isMove) return model.move(step.move, s);
+  // Coming there opened it.
+  if (step.action->does == Does::Arrive || step.action->does == Does::Look) return;
+  model.apply(*step.action, s);
+}
 
 const Step* Plan::firstAction() const {
   for (const Step& s : steps)
@@ -83,8 +88,7 @@ Solver::Relaxed Solver::relax(const Situation& s) const {
   r.layer.assign(n, -1);
   r.needs.resize(n + completions.size());
   r.achiever.assign(facts.size(), -2);
-  for (int f = 0; f < facts.size(); ++f)
-    if (facts.holds(f, s)) r.achiever[f] = -1;
+  facts.each(s, [&](int f) { r.achiever[f] = -1; });
   const std::vector<int> goal = model_.goal();
   auto goalReached = [&] {
     return !goal.empty() && std::all_of(goal.begin(), goal.end(), [&](int f) { return f >= 0 && r.achiever[f] != -2; });
@@ -99,9 +103,10 @@ Solver::Relaxed Solver::relax(const Situation& s) const {
     bool any = false;
     Possible ways(facts, r.all, s);
     const std::vector<bool> views = model_.reachableViews(ways);
-    auto made = [&](int who) {
-      for (int f = 0; f < facts.size(); ++f)
-        if (r.achiever[f] == -2 && facts.holds(f, next)) r.achiever[f] = who;
+    auto made = [&](int who, const Situation& after) {
+      facts.each(after, [&](int f) {
+        if (r.achiever[f] == -2) r.achiever[f] = who;
+      });
     };
     for (int i = 0; i < n; ++i) {
       if (r.layer[i] >= 0) continue;
@@ -114,8 +119,8 @@ Solver::Relaxed Solver::relax(const Situation& s) const {
         r.needs[i].insert(r.needs[i].end(), ways.asked.begin(), ways.asked.end());
       Situation t = r.all;
       model_.apply(a, t, false);
-      merge(t, next);
-      made(i);
+      merge(facts, t, next);
+      made(i, t);
       any = true;
     }
     for (std::size_t c = 0; c < completions.size(); ++c) {
@@ -124,7 +129,7 @@ Solver::Relaxed Solver::relax(const Situation& s) const {
       next.var.*comp.sets = true;
       r.needs[n + c].clear();
       for (auto p : comp.parts) r.needs[n + c].push_back(facts.flag(p));
-      made(n + static_cast<int>(c));
+      if (int f = facts.flag(comp.sets); f >= 0 && r.achiever[f] == -2) r.achiever[f] = n + static_cast<int>(c);
       any = true;
     }
     r.all = std::move(next);

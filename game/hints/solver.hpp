@@ -38,6 +38,9 @@ struct Plan {
   const Step* firstMove() const;
 };
 
+// Takes one step of a plan in a situation, as the plan made it.
+void follow(const Model& model, const Step& step, Situation& s);
+
 class Solver {
  public:
   explicit Solver(const Model& model) : model_(model) {}
