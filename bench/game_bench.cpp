@@ -195,6 +195,7 @@ struct CoverRun {
     auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
     platform::Renderer r(sdl, p.app->options().assetsDir);
     r.setKeepsPixels(true);
+    r.setTargetFormat(surface->format->format);
     r.setProgressive(ahead);
     platform::RedrawGate gate;
     // What the change starts from, drawn and standing still (its pictures
