@@ -2,9 +2,10 @@
 // scenes and played into a screen, then timed for one stage frame (update)
 // and for drawing the stage on a software surface the size of a phone's
 // screen and of a large one, and for the fingerprint the window compares
-// before it draws; a change of wall view as the window's loop makes it,
-// with its longest turn; and the headless runner playing a new game from
-// its start.
+// before it draws; the changes behind a fade cover (of wall view, into and
+// out of a close-up, from the title into "main") as the window's loop makes
+// them, with their longest turns; and the headless runner playing a new
+// game from its start.
 //
 // A screen is reached by play-script lines run from a fresh start, so a new
 // case (a close-up open, a drag in flight) is one more row of kScreens.
@@ -16,10 +17,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/game_app.hpp"
 #include "app/headless.hpp"
@@ -68,15 +71,21 @@ struct Played {
     o.assetsDir = std::string(VELMOSS_SOURCE_DIR) + "/assets";
     app = std::make_unique<velmoss::GameApp>(o, settings);
     if (!app->start(&error)) return;
+    const std::string said = run(s.script);
+    const auto& root = app->engine().stage.root();
+    std::string label = root ? root->currentLabel() : "";
+    if (label != s.label) error = std::string("did not reach ") + s.label + " (at " + label + "): " + said;
+  }
+  // Runs play-script lines (beside tests/scripts/steps); what they said.
+  std::string run(const std::string& lines) {
     platform::ScriptRunner runner([this]() -> platform::Engine& { return app->engine(); });
     if (app->game()) app->game()->addScriptCommands(runner);
     runner.setTouchFilter([this](platform::Point p) { return app->adverts().tap(p); });
     std::ostringstream out;
-    runner.runText(kSteps + "bench.play", s.script, out);
-    const auto& root = app->engine().stage.root();
-    std::string label = root ? root->currentLabel() : "";
-    if (label != s.label) error = std::string("did not reach ") + s.label + " (at " + label + "): " + out.str();
+    runner.runText(kSteps + "bench.play", lines, out);
+    return out.str();
   }
+  void tap(const std::string& path) { run("tap " + path + "\n"); }
   ~Played() {
     app.reset();
     std::error_code ec;
@@ -149,42 +158,48 @@ void drawScreen(benchmark::State& state, const Screen* s, bool flying) {
 void BM_ScreenDraw(benchmark::State& state, const Screen* s) { drawScreen(state, s, false); }
 void BM_ScreenDrawFlying(benchmark::State& state, const Screen* s) { drawScreen(state, s, true); }
 
-// A change of wall view as the window makes it, on a software surface of
-// w x h: from the press on an arrow to the end of the cover's fade, each
-// turn of the loop as the window runs it (the stage moved on by the time
-// the turns took, a frame drawn when it looks different, then, with
-// `ahead`, the pictures of what comes next made in the time left before
-// the next frame; without, every picture rasterised when a frame first
-// draws it). The time is the processor time of a change; longest_ms is its
-// longest turn (a frame over 16 ms drops one of a 60 Hz display), the
-// worst of all the changes timed. The walk goes right from "main" to "f5"
-// and left back, with a renderer of its own for each change, so that the
-// view ahead was never drawn before.
-void BM_ViewChange(benchmark::State& state) {
-  Played p(kScreens[0]);
-  if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  const bool ahead = state.range(2) != 0;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  if (!sdl) return state.SkipWithError("no software renderer");
-  platform::Engine& engine = p.engine();
-  platform::Stage& stage = engine.stage;
-  auto& ads = p.app->adverts();
-  const char* route[] = {"main", "f1", "f2", "f3", "f4", "f5"};
-  int at = 0, dir = 1;
-  double longest = 0, turns = 0, standIns = 0, changes = 0;
-  using Clock = std::chrono::steady_clock;
-  auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
-  for (auto _ : state) {
-    if (at + dir < 0 || at + dir > 5) dir = -dir;
-    const std::string to = route[at + dir];
+// A change behind a fade cover as the window makes it, on a software
+// surface of w x h in the window's pixel format: from the press to the end
+// of the cover's fade, each turn of the loop as the window runs it (the
+// stage moved on by the time the turns took, a frame drawn when it looks
+// different, then, with `ahead`, the pictures of what comes next made in
+// the time left before the next frame; without, every picture rasterised
+// when a frame first draws it), and the wait for the next frame slept as
+// the window sleeps it. The time is the processor time of a change;
+// longest_ms is its longest turn of any kind, frame_ms its longest turn
+// that drew a frame (one over 16 ms drops one of a 60 Hz display), each
+// the worst of all the changes timed.
+struct CoverRun {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  double longest = 0, longestFrame = 0, turns = 0, standIns = 0, changes = 0;
+
+  CoverRun(int w, int h) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  }
+  ~CoverRun() {
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+  }
+
+  // One change: `press` starts it, `over` says when it has ended. The
+  // milliseconds spent in the loop's turns; below zero, with an error set,
+  // when it never ends.
+  double change(benchmark::State& state, Played& p, bool ahead, const std::function<void()>& press,
+                const std::function<bool()>& over) {
+    platform::Engine& engine = p.engine();
+    platform::Stage& stage = engine.stage;
+    auto& ads = p.app->adverts();
+    using Clock = std::chrono::steady_clock;
+    auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
     platform::Renderer r(sdl, p.app->options().assetsDir);
     r.setKeepsPixels(true);
+    r.setTargetFormat(surface->format->format);
     r.setProgressive(ahead);
     platform::RedrawGate gate;
-    // The view the change starts from, drawn and standing still (its
-    // pictures made as the window makes them).
+    // What the change starts from, drawn and standing still (its pictures
+    // made as the window makes them).
     for (int k = 0; k < 3; ++k) {
       r.drawStage(stage, ads.overlay());
       r.endFrame();
@@ -192,15 +207,14 @@ void BM_ViewChange(benchmark::State& state) {
       }
       engine.frames(1);
     }
-    const platform::Point arrow = dir > 0 ? platform::Point{900, 320} : platform::Point{160, 320};
-    stage.press(arrow);
-    stage.release(arrow);
+    press();
     double busy = 0, elapsed = 0, since = 0;
     const std::size_t standIns0 = r.standIns();
-    // Until the cover has let the view ahead show through and stopped.
-    const platform::Clip& cover = stage.root()->at("BlackTween");
-    while (since < 250 || stage.root()->currentLabel() != to || cover.currentFrame() < cover.totalFrames()) {
-      if (since > 3000) return state.SkipWithError(("no change to " + to).c_str());
+    while (since < 250 || !over()) {
+      if (since > 5000) {
+        state.SkipWithError("the change never ended");
+        return -1;
+      }
       const auto t0 = Clock::now();
       engine.advance(elapsed);
       const bool due = gate.due(stage, ads.overlay());
@@ -215,21 +229,54 @@ void BM_ViewChange(benchmark::State& state) {
       const double turn = msSince(t0);
       busy += turn;
       longest = std::max(longest, turn);
+      if (due) longestFrame = std::max(longestFrame, turn);
       if (due || more) ++turns;
       // The window sleeps until the next frame is due when there is no more to make.
+      if (!more && waitMs > turn) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(waitMs - turn));
       elapsed = more ? turn : std::max(turn, waitMs);
       since += elapsed;
     }
-    state.SetIterationTime(busy / 1000);
     standIns += double(r.standIns() - standIns0);
     ++changes;
+    return busy;
+  }
+
+  void report(benchmark::State& state) const {
+    state.counters["longest_ms"] = longest;
+    state.counters["frame_ms"] = longestFrame;
+    state.counters["turns"] = benchmark::Counter(turns / std::max(changes, 1.0));
+    state.counters["stand_ins"] = benchmark::Counter(standIns / std::max(changes, 1.0));
+  }
+};
+
+bool coverStill(const platform::Stage& stage, const char* cover) {
+  const platform::Clip& c = stage.root()->at(cover);
+  return !c.visible || c.currentFrame() == c.totalFrames() || c.alpha <= 0;
+}
+
+// A change of wall view. The walk goes right from "main" to "f5" and left
+// back, with a renderer of its own for each change, so that the view ahead
+// was never drawn before.
+void BM_ViewChange(benchmark::State& state) {
+  Played p(kScreens[0]);
+  if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
+  CoverRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!run.sdl) return state.SkipWithError("no software renderer");
+  platform::Stage& stage = p.engine().stage;
+  const char* route[] = {"main", "f1", "f2", "f3", "f4", "f5"};
+  int at = 0, dir = 1;
+  for (auto _ : state) {
+    if (at + dir < 0 || at + dir > 5) dir = -dir;
+    const std::string to = route[at + dir];
+    const platform::Point arrow = dir > 0 ? platform::Point{900, 320} : platform::Point{160, 320};
+    const platform::Clip& cover = stage.root()->at("BlackTween");
+    const double ms = run.change(state, p, state.range(2) != 0, [&] { stage.press(arrow); stage.release(arrow); },
+                                 [&] { return stage.root()->currentLabel() == to && cover.currentFrame() == cover.totalFrames(); });
+    if (ms < 0) return;
+    state.SetIterationTime(ms / 1000);
     at += dir;
   }
-  state.counters["longest_ms"] = longest;
-  state.counters["turns"] = benchmark::Counter(turns / std::max(changes, 1.0));
-  state.counters["stand_ins"] = benchmark::Counter(standIns / std::max(changes, 1.0));
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
+  run.report(state);
 }
 BENCHMARK(BM_ViewChange)
     ->ArgNames({"w", "h", "ahead"})
@@ -237,6 +284,60 @@ BENCHMARK(BM_ViewChange)
     ->Args({960, 640, 1})
     ->Args({1920, 1280, 0})
     ->Args({1920, 1280, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A close-up opened and closed behind the cover, in turn: the shelf's in
+// "main" and back to the wall.
+void BM_CloseUpChange(benchmark::State& state) {
+  Played p(kScreens[0]);
+  if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
+  CoverRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!run.sdl) return state.SkipWithError("no software renderer");
+  platform::Stage& stage = p.engine().stage;
+  bool open = false;
+  for (auto _ : state) {
+    const char* spot = open ? "dor1/Down_btn" : "dor1/dor/m7";
+    const double ms = run.change(state, p, true, [&] { p.tap(spot); }, [&] { return coverStill(stage, "BlackTween"); });
+    if (ms < 0) return;
+    state.SetIterationTime(ms / 1000);
+    open = !open;
+  }
+  run.report(state);
+}
+BENCHMARK(BM_CloseUpChange)
+    ->ArgNames({"w", "h"})
+    ->Args({960, 640})
+    ->Args({1920, 1280})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A new game from the title: into the introduction behind its cover, and
+// from there into "main" behind it again (a game started afresh for each).
+void BM_TitleChange(benchmark::State& state) {
+  const Screen title{"title", "until label . playpage within 20000\n", "playpage"};
+  CoverRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!run.sdl) return state.SkipWithError("no software renderer");
+  for (auto _ : state) {
+    Played p(title);
+    if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
+    platform::Stage& stage = p.engine().stage;
+    auto at = [&](const char* label) {
+      return [&stage, label] { return stage.root()->currentLabel() == label && coverStill(stage, "BlackTween1"); };
+    };
+    const double intro = run.change(state, p, true, [&] { p.tap("play_btn"); }, at("instrcutionpage"));
+    if (intro < 0) return;
+    p.run("wait 900\n");  // the introduction's next button wakes after 800 ms
+    const double main = run.change(state, p, true, [&] { p.tap("next_btn"); }, at("main"));
+    if (main < 0) return;
+    state.SetIterationTime((intro + main) / 1000);
+  }
+  run.report(state);
+}
+BENCHMARK(BM_TitleChange)
+    ->ArgNames({"w", "h"})
+    ->Args({960, 640})
+    ->Args({1920, 1280})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@
 #include "platform/render/picture_cache.hpp"
 #include "platform/render/pixel_rows.hpp"
 #include "platform/render/redraw.hpp"
+#include "platform/render/shade.hpp"
 #include "platform/render/text_cache.hpp"
 #include "platform/render/turned_pictures.hpp"
 
@@ -75,9 +76,7 @@ struct Renderer::Impl {
         passes(r, [this] { flushMesh(); }) {
     updateView();
   }
-  ~Impl() {
-    if (layer.tex) SDL_DestroyTexture(layer.tex);
-  }
+  ~Impl() { dropLayer(); }
 
   void updateView() {
     if (!r) return;
@@ -502,7 +501,19 @@ struct Renderer::Impl {
     std::vector<std::uint64_t> ops;     // what it holds, op by op
     bool valid = false;
     bool ahead = false;  // made before it is needed (a fade to come), kept through a pause
+    Uint32 format = 0;
+    // For a shade over it (see shadeOverLayer): the texture its pixels are
+    // read back into, and the shade laid over them there.
+    SDL_Texture* shaded = nullptr;
   } layer;
+  std::uint32_t surfaceFormat = SDL_PIXELFORMAT_UNKNOWN;  // see Renderer::setTargetFormat
+  std::uint64_t lastShade = 0;  // the last frame's shade (see findShade), 0 for none
+
+  void dropLayer() {
+    if (layer.tex) SDL_DestroyTexture(layer.tex);
+    if (layer.shaded) SDL_DestroyTexture(layer.shaded);
+    layer = Layer{};
+  }
   bool layerOn = true;
   std::vector<std::uint64_t> opHashes, lastHashes;  // this frame's ops and the last frame's
   std::size_t lastFirst = 0, lastStill = 0;
@@ -544,16 +555,16 @@ struct Renderer::Impl {
     if (!moving && layer.tex && layer.ahead) {
       layer.ahead = false;
     } else if (!moving && layer.tex) {
-      SDL_DestroyTexture(layer.tex);
-      layer = Layer{};
+      dropLayer();
       held = 0;
     }
     if (!layerOn || !target.targetsOk) return false;
+    const bool settled = still == lastStill;
+    lastStill = still;
+    if (shadeOverLayer(first, held, clear)) return true;
     // A new layer when more stands still than the kept one holds, the same
     // ops did in the frame before, they are a fair part of the scene, and
     // something moves above them (a scene that stands still is not drawn).
-    const bool settled = still == lastStill;
-    lastStill = still;
     if (moving && settled && still > held && still >= std::max(kLayerLeast, opHashes.size() / 4) &&
         still < opHashes.size()) {
       if (buildLayer(first, still, clear)) held = still;
@@ -568,15 +579,98 @@ struct Renderer::Impl {
   }
 
   // The layer's texture at the target's size (making one costs about a
-  // frame's clearing of the target's pixels).
+  // frame's clearing of the target's pixels), in the target's own format
+  // where the software renderer can tell it: copying it is then a plain
+  // copy of rows, several times quicker than one that converts.
   bool layerTexture() {
-    if (layer.tex && layer.w == viewW && layer.h == viewH) return true;
-    if (layer.tex) SDL_DestroyTexture(layer.tex);
-    layer.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, viewW, viewH);
+    const Uint32 format = layerFormat();
+    if (layer.tex && layer.w == viewW && layer.h == viewH && layer.format == format) return true;
+    dropLayer();
+    layer.tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, viewW, viewH);
     layer.w = viewW;
     layer.h = viewH;
-    layer.valid = false;
+    layer.format = format;
     return layer.tex != nullptr;
+  }
+
+  Uint32 layerFormat() const {
+    if (!target.snap) return Uint32(SDL_PIXELFORMAT_ARGB8888);
+    SDL_Window* w = SDL_RenderGetWindow(r);
+    const Uint32 format = w ? SDL_GetWindowPixelFormat(w) : surfaceFormat;
+    return shadeable(format) ? format : Uint32(SDL_PIXELFORMAT_ARGB8888);
+  }
+
+  // The topmost op that is a shade: a rectangle of one colour, translucent,
+  // over the whole target (a fade cover between its first and last frames),
+  // with at least one op below it. Its index among this frame's top-level
+  // ops from `first`, and its colour.
+  bool findShade(std::size_t first, std::size_t* at, SDL_Color* col) const {
+    const std::vector<Op>& ops = opLists[0];
+    for (std::size_t i = ops.size(); i-- > first + 1;) {
+      const Op& op = ops[i];
+      if (!op.g || op.g->kind != ShapeKind::Rect || !op.g->fill || op.g->stroke) continue;
+      const SDL_Color c = withAlpha(*op.g->fill, op.a);
+      SDL_Rect px;
+      if (c.a == 0 || c.a == 255 || !pixelRect(*op.g, op.M, &px)) continue;
+      if (px.x > 0 || px.y > 0 || px.x + px.w < viewW || px.y + px.h < viewH) continue;
+      *at = i - first;
+      *col = c;
+      return true;
+    }
+    return false;
+  }
+
+  // In software, a shade that has changed since the last frame is a fade on
+  // its way, which shows what lies below it for several frames: that is
+  // kept as a layer at once, and each frame writes the layer's pixels with
+  // the shade laid over them and copies them in, instead of copying the
+  // layer and blending the shade over every pixel (several times the cost
+  // of a copy there). A shade that stands still over a layer that holds
+  // what lies below it is laid the same way. True when it drew the frame
+  // up to the shade; `held` then counts the ops the layer holds.
+  bool shadeOverLayer(std::size_t first, std::size_t& held, const std::function<void()>& clear) {
+    std::size_t at = 0;
+    SDL_Color col{};
+    const bool found = target.snap && findShade(first, &at, &col);
+    const std::uint64_t before = lastShade;
+    lastShade = found ? opHashes[at] : 0;
+    if (!found || !shadeable(layerFormat())) return false;
+    if (held != at) {
+      if (opHashes[at] == before || !buildLayer(first, at, clear)) return false;
+      held = at;
+    }
+    void* px = nullptr;
+    int pitch = 0;
+    if (!shadedTexture() || SDL_LockTexture(layer.shaded, nullptr, &px, &pitch) != 0) return false;
+    const bool read = readLayer(px, pitch);
+    if (read) shadePixels(px, pitch, px, pitch, layer.w, layer.h, col);
+    SDL_UnlockTexture(layer.shaded);
+    if (!read) return false;
+    SDL_SetTextureBlendMode(layer.shaded, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r, layer.shaded, nullptr, nullptr);
+    counts.fromLayer = held;
+    counts.shaded = true;
+    drawOps(first + held + 1);
+    return true;
+  }
+
+  // The texture the layer's pixels go into with a shade over them, made
+  // with the layer (ahead of a fade when one is foreseen).
+  bool shadedTexture() {
+    if (!layer.shaded && layer.tex && shadeable(layer.format))
+      layer.shaded = SDL_CreateTexture(r, layer.format, SDL_TEXTUREACCESS_STREAMING, layer.w, layer.h);
+    return layer.shaded != nullptr;
+  }
+
+  // Copies the layer's pixels to `to` (rows `pitch` bytes apart): a plain
+  // copy of rows, as the layer has the format they are read in.
+  bool readLayer(void* to, int pitch) {
+    flushMesh();
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    if (SDL_SetRenderTarget(r, layer.tex) != 0) return false;
+    const bool read = SDL_RenderReadPixels(r, nullptr, layer.format, to, pitch) == 0;
+    SDL_SetRenderTarget(r, prev);
+    return read;
   }
 
   bool buildLayer(std::size_t first, std::size_t count, const std::function<void()>& clear) {
@@ -759,6 +853,7 @@ void Renderer::setKeepLayer(bool on) {
   impl_->layerOn = on;
   impl_->layer.valid = false;
 }
+void Renderer::setTargetFormat(std::uint32_t sdlFormat) { impl_->surfaceFormat = sdlFormat; }
 void Renderer::setKeepsPixels(bool on) {
   impl_->keepsPixels = on;
   impl_->kept.invalidate();
@@ -804,6 +899,7 @@ bool Renderer::prepare(const Stage& stage, double ms) {
     // frames start from is made now rather than in one of them.
     if (!stage.foreseen().empty() && m.layerOn && m.target.targetsOk && m.viewW > 0 && m.viewH > 0 &&
         !m.layer.tex && m.layerTexture()) {
+      if (m.target.snap) m.shadedTexture();
       m.layer.ahead = true;
       return true;
     }
@@ -843,7 +939,9 @@ void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& ove
   const bool covered = m.coveredBelow(ops, &first);
   m.counts.covered = first;
   if (m.drawWithLayer(first, covered ? std::function<void()>([] {}) : std::function<void()>(clear))) {
-    m.kept.invalidate();  // the layer drew it whole
+    // The layer drew it whole: this frame is the one the next compares with.
+    SDL_Rect whole;
+    if (m.keepsPixels) m.changedArea(first, overlaySignature(overlay), &whole);
   } else {
     SDL_Rect area;
     if (m.keepsPixels && m.changedArea(first, overlaySignature(overlay), &area)) {
