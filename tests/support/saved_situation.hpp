@@ -21,7 +21,7 @@ inline velmoss::Situation savedSituation(const velmoss::SolvedHouse& house, velm
   velmoss::writeSavedGame(record, ads, scratch);
   velmoss::MyVar var;
   velmoss::GameValues values;
-  velmoss::readSavedGame(var, values, scratch);
+  velmoss::readSavedGame(var, values, scratch, house.house->savedShape());
   velmoss::mendRestoredGame(*house.house, var, values);
   velmoss::Situation s = house.model->continued(var, values.array);
   // What the save does not keep, the stage shows: the panel's page, the
