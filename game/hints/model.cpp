@@ -837,7 +837,10 @@ std::string Model::factName(int fact) const {
     const Item* it = house().item(fact - facts_.held(0));
     return (it ? it->name : "item " + std::to_string(fact - facts_.held(0))) + " held";
   }
-  if (fact >= facts_.opened(0) && fact < facts_.size()) return map_.things()[fact - facts_.opened(0)].path + " opened";
+  if (fact >= facts_.opened(0) && fact < facts_.size()) {
+    const Thing& t = map_.things()[fact - facts_.opened(0)];
+    return "the " + t.className() + " at " + t.path + " open";
+  }
   return facts_.name(fact);
 }
 
