@@ -320,7 +320,7 @@ struct Monkey::Impl {
     if (!ads) return;
     std::set<int> seen;
     for (int id : ads->array) {
-      if (id < kFirstItem || id > kLastHeldItem)
+      if (!ads->house().holdable(id))
         return fail("held", "the held list " + describeList(ads->array) + " holds " + std::to_string(id));
       if (!seen.insert(id).second)
         return fail("held", "the held list " + describeList(ads->array) + " holds " + std::to_string(id) + " twice");

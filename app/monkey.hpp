@@ -8,7 +8,7 @@
 //   - the process neither crashes nor trips a sanitizer;
 //   - the input lock is never on for more than 5 s while no tween runs,
 //     nothing plays and the application is in front;
-//   - the held list never holds an id twice, nor one outside 1 to 46;
+//   - the held list never holds an id twice, nor one the house does not let a player hold;
 //   - every held item's taken flag is set;
 //   - after every flush the save on disk reads back as what was flushed;
 //   - the game never asks for a clip that the scene does not hold.

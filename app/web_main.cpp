@@ -13,6 +13,8 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -106,6 +108,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmoss_page_state() {
     if (page->window) SDL_GetWindowSize(page->window->sdlWindow(), &w, &h);
     s["canvas"] = {w, h};
     s["flushes"] = app.store().flushes();
+    s["heapInUse"] = mallinfo().uordblks;  // bytes the game holds of its memory now
     if (auto* audio = app.pageAudio()) {
       s["soundAllowed"] = audio->unlocked();
       s["soundWaiting"] = audio->waiting();

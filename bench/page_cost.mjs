@@ -82,6 +82,7 @@ await tap(page, 'next_btn');
 const wall = await until(page, (s) => s.screen === 'main');
 await page.waitForTimeout(3000);
 const memory = await page.evaluate(() => HEAPU8.length);
+const inUse = (await state(page)).heapInUse;
 const idleSeconds = 5;
 const f0 = (await state(page)).frames;
 await page.waitForTimeout(idleSeconds * 1000);
@@ -125,6 +126,6 @@ console.log(`page ${base}, canvas ${wall.canvas[0]}x${wall.canvas[1]} (the cappe
 console.log(`download gzipped: ${(total / 1e6).toFixed(2)} MB (${big.join(', ')})`);
 console.log(`start to first frame: ${first.toFixed(0)} ms`);
 console.log(`start to first frame, processor slowed 4x: ${slowFirst.toFixed(0)} ms`);
-console.log(`wasm memory on main: ${(memory / 1048576).toFixed(1)} MB`);
+console.log(`wasm memory on main: ${(memory / 1048576).toFixed(1)} MB (${(inUse / 1048576).toFixed(1)} MB of it in use)`);
 console.log(`presented frames a second, idle on main: ${idle.toFixed(1)}`);
 console.log(`pick-up flight: ${(shown / seconds).toFixed(1)} frames a second, longest frame ${longest.toFixed(0)} ms`);

@@ -69,7 +69,9 @@ ScriptRunner::Expect fieldExpect(ScriptRunner& runner, const char* kind, Get rec
     const Field<R>* f = R::field(a[0]);
     if (!f) throw ScriptError(std::string("no such field of ") + kind + ": " + a[0]);
     const R& r = record(currentAds(runner));
-    return platform::checkEqual(expectedValue(f->kind, a[1]), describeField(r, *f));
+    // A failure says what the field holds, from the field table.
+    const std::string want = expectedValue(f->kind, a[1]), got = describeField(r, *f);
+    return {want == got, std::string(f->name) + " " + want + " (" + std::string(f->meaning) + ")", got};
   };
 }
 

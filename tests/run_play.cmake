@@ -1,12 +1,14 @@
 # Runs one play script against the headless game in a fresh data directory and
 # checks its exit status against the "# exit: N" header (default 0). A
 # "# save: FILE" header (relative to tests/) puts FILE in the data directory
-# as the saved game, for a script that continues a game from a given point.
+# as the saved game, for a script that continues a game from a given point;
+# "# house: DIR" (relative to tests/) plays that house instead of the game's.
 file(STRINGS ${SCRIPT} header LIMIT_COUNT 5)
 set(expected 0)
 set(assets "")
 set(says "")
 set(save "")
+set(house "")
 foreach(line ${header})
   if(line MATCHES "^# exit: ([0-9]+)")
     set(expected ${CMAKE_MATCH_1})
@@ -19,6 +21,9 @@ foreach(line ${header})
   endif()
   if(line MATCHES "^# save: (.+)$")
     set(save ${TESTS}/${CMAKE_MATCH_1})
+  endif()
+  if(line MATCHES "^# house: (.+)$")
+    set(house --house ${TESTS}/${CMAKE_MATCH_1})
   endif()
 endforeach()
 get_filename_component(name ${SCRIPT} NAME_WE)
@@ -35,7 +40,7 @@ endif()
 # LAUNCHER runs VELMOSS when it is no executable of its own (node, for the
 # browser build's runner).
 separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
-execute_process(COMMAND ${launcher} ${VELMOSS} --headless --script ${SCRIPT} --data-dir ${data} ${assets}
+execute_process(COMMAND ${launcher} ${VELMOSS} --headless --script ${SCRIPT} --data-dir ${data} ${assets} ${house}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
 message("${out}${err}")
 file(REMOVE_RECURSE ${data})

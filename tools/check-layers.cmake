@@ -24,7 +24,7 @@ get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 # The game's folders live under game/ and are included by their path below it
 # ("shell/ads.hpp"); the game object's own files sit at game/ itself.
-set(GAME_DIRS state house inventory scenes services effects shell)
+set(GAME_DIRS state house hints inventory scenes services effects shell)
 set(PLATFORM_DIRS platform/core platform/render platform/os platform/sim platform/host)
 set(GAME_LAYERS "")
 foreach(d ${GAME_DIRS})
@@ -41,6 +41,8 @@ set(allowed_platform/host   ${PLATFORM_DIRS})
 foreach(d ${GAME_LAYERS})
   set(allowed_${d} ${PLATFORM_DIRS} ${GAME_LAYERS})
 endforeach()
+# The solver works on the house's data alone, below the game that plays it.
+set(allowed_game/hints ${PLATFORM_DIRS} game/state game/house game/hints)
 set(allowed_game ${PLATFORM_DIRS} ${GAME_LAYERS} game)
 set(allowed_app ${LAYERS})
 

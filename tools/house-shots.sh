@@ -30,8 +30,12 @@ for f in "$work"/scripts/steps/main_early.inc "$work"/scripts/steps/escape/[0-9]
     /^tap dor[0-9]\/dor\/m[0-9]$/ { split($2, p, "/"); pending = p[1] "-" p[3] "-open"; print; next }
     /^tap dor[0-9]\/dor\/ss$/ { pending = "passage"; print; next }
     /^tap (Right|Left|Up)_btn$/ { pending = "view"; print; next }
-    /^use [0-9]+$/ { pending = "panel-" $2; print; next }
-    /^(wait|until) / && pending != "" { print; shot(pending); pending = ""; next }
+    /^use [0-9]+$/ { print; shot("panel-" $2); next }
+    # A short wait falls inside the fade: the shot waits for a longer one
+    # or for input to come back.
+    /^(wait|until) / && pending != "" && (($1 == "wait" && $2 >= 500) || ($1 == "until" && $2 == "input")) {
+      print; shot(pending); pending = ""; next
+    }
     { print }
     END { print n > "/dev/stderr" }' "$f" >"$f.new" 2>"$work/count"
   n=$(cat "$work/count")

@@ -16,6 +16,8 @@ if [ ! -d "$modules/node_modules/playwright-core" ]; then
   rm -rf "$modules" && mkdir -p "$modules"
   cp tests/web/package.json "$lock" "$modules/"
   (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
+  # Packages of an older lock go.
+  find "$cache" -maxdepth 1 -name 'npm-*' ! -name "$(basename "$modules")" -exec rm -rf {} +
 fi
 export VELMOSS_NODE_MODULES="$modules/node_modules"
 [ "${1:-}" = "--install-only" ] && exit 0

@@ -62,6 +62,19 @@ void House::checkClasses(const platform::Library& library, const std::string& fi
   }
 }
 
+SavedShape House::savedShape() const {
+  SavedShape shape;
+  // A close-up open is one of a view's, by its number; 0 when none is.
+  shape.ranges.push_back({"TopCount", 0, double(mostCloseUps())});
+  // A piece is 1 once picked up; a kind's count is at most its pieces.
+  for (const CountedKind& k : counted_) {
+    shape.ranges.push_back({fieldName(k.count), 0, double(k.pieces())});
+    for (int MyVar::*p : k.piece) shape.ranges.push_back({fieldName(p), 0, 1});
+  }
+  shape.holdable = [this](int id) { return holdable(id); };
+  return shape;
+}
+
 std::vector<std::string> House::check(const platform::Library& library) {
   std::vector<std::string> problems = checkItems(library);
   for (auto& p : checkViews(library)) problems.push_back(std::move(p));

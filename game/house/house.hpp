@@ -21,6 +21,7 @@
 #include "house/puzzles.hpp"
 #include "house/rules.hpp"
 #include "house/views.hpp"
+#include "state/save_game.hpp"
 
 namespace platform {
 class Library;
@@ -84,6 +85,9 @@ class House {
   std::string_view arrowTarget(std::string_view fromLabel, Arrow arrow) const;
   // The most close-ups a view has (the highest number TopCount can hold).
   int mostCloseUps() const;
+  // The shape of a saved game of this house: the ranges of the record's
+  // fields it bounds (TopCount, its pieces and counts) and the ids it holds.
+  SavedShape savedShape() const;
 
   // ---- props (props.json) ----
   std::span<const PropRow> props() const { return props_; }

@@ -46,7 +46,7 @@ void Ads::writeProgress() {
 }
 
 void Ads::loadFun() {
-  readSavedGame(myVar, *this, services.store);
+  readSavedGame(myVar, *this, services.store, house_.savedShape());
   // Keys read one by one may not add up; what does not is mended and said.
   for (const std::string& m : mendRestoredGame(house(), myVar, *this))
     std::cerr << "velmoss: the saved game in " << services.store.path() << " did not add up: " << m << "\n";

@@ -37,6 +37,7 @@ struct Field {
   bool saved;
   OnReset onReset;
   MemberOf<R> member;
+  std::string_view meaning;  // what it holds, said of it in messages
 };
 
 // Which reset: the start of the process (every field to its start value) or a

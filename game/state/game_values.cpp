@@ -4,9 +4,9 @@ namespace velmoss {
 
 namespace {
 
-#define VELMOSS_ENTRY(type, name, kind, saved, again, start)            \
-  Field<GameValues>{#name, FieldKind::kind, saved, OnReset::again, \
-                    MemberOf<GameValues>{&GameValues::name}},
+#define VELMOSS_ENTRY(type, name, kind, saved, again, start, meaning) \
+  Field<GameValues>{#name, FieldKind::kind, saved, OnReset::again,  \
+                    MemberOf<GameValues>{&GameValues::name}, meaning},
 const Field<GameValues> kFields[] = {VELMOSS_GAME_VALUES(VELMOSS_ENTRY)};
 #undef VELMOSS_ENTRY
 

@@ -8,8 +8,8 @@ namespace velmoss {
 
 namespace {
 
-#define VELMOSS_ENTRY(type, name, kind, saved, reset) \
-  Field<MyVar>{#name, FieldKind::kind, saved, OnReset::reset, MemberOf<MyVar>{&MyVar::name}},
+#define VELMOSS_ENTRY(type, name, kind, saved, reset, meaning) \
+  Field<MyVar>{#name, FieldKind::kind, saved, OnReset::reset, MemberOf<MyVar>{&MyVar::name}, meaning},
 const Field<MyVar> kFields[] = {VELMOSS_MYVAR_FIELDS(VELMOSS_ENTRY)};
 #undef VELMOSS_ENTRY
 

@@ -8,22 +8,11 @@ namespace velmoss {
 
 namespace {
 
-// A close-up of a wall view is m1 to m8; 0 when none is open.
-constexpr int kMostCloseUps = 8;
 // A frame of the main timeline, as any clip's frames go.
 constexpr double kLastFrameOfAClip = (1 << 24) - 1;
 
 constexpr SavedRange kRanges[] = {
     {"lastFrame", 0, kLastFrameOfAClip},
-    {"TopCount", 0, kMostCloseUps},
-    // A piece is 1 once picked up; a kind's count is at most its pieces.
-    {"stick1", 0, 1}, {"stick2", 0, 1}, {"stick3", 0, 1},
-    {"blue1", 0, 1}, {"blue2", 0, 1},
-    {"yellow1", 0, 1}, {"yellow2", 0, 1},
-    {"green1", 0, 1}, {"green2", 0, 1},
-    {"battery1", 0, 1}, {"battery2", 0, 1}, {"battery3", 0, 1}, {"battery4", 0, 1},
-    {"StickCount", 0, 3}, {"BlueCount", 0, 2}, {"YellowCount", 0, 2}, {"GreenCount", 0, 2},
-    {"BatteryCount", 0, 4},
     {"timerunss", 0, kMostSecondsPlayed},
     {"score", 0, double(kMostSecondsPlayed) * kScorePerSecond},
     {"timeCnt", 0, kAdvertBreakSeconds},
@@ -38,8 +27,10 @@ bool clockText(const std::string& s) {
 
 std::span<const SavedRange> savedRanges() { return kRanges; }
 
-const SavedRange* savedRange(std::string_view name) {
+const SavedRange* savedRange(std::string_view name, const SavedShape& house) {
   for (const auto& r : kRanges)
+    if (r.name == name) return &r;
+  for (const auto& r : house.ranges)
     if (r.name == name) return &r;
   return nullptr;
 }
@@ -50,9 +41,11 @@ void writeSavedGame(const MyVar& var, const GameValues& values, platform::Store&
   store.flush();
 }
 
-void readSavedGame(MyVar& var, GameValues& values, const platform::Store& store) {
-  restoreFields<MyVar>(var, MyVar::fields(), store, kRanges);
-  auto missing = restoreFields<GameValues>(values, GameValues::fields(), store, kRanges);
+void readSavedGame(MyVar& var, GameValues& values, const platform::Store& store, const SavedShape& house) {
+  std::vector<SavedRange> ranges(std::begin(kRanges), std::end(kRanges));
+  ranges.insert(ranges.end(), house.ranges.begin(), house.ranges.end());
+  restoreFields<MyVar>(var, MyVar::fields(), store, ranges);
+  auto missing = restoreFields<GameValues>(values, GameValues::fields(), store, ranges);
 
   if (missing.count("timeCnt")) values.timeCnt = kAdvertBreakSeconds;
   const int played = values.timerunss;
@@ -61,7 +54,7 @@ void readSavedGame(MyVar& var, GameValues& values, const platform::Store& store)
 
   std::vector<int> held;
   for (int id : values.array)
-    if (id >= kFirstItem && id <= kLastHeldItem &&
+    if (id >= kFirstItem && id <= kLastItem && (!house.holdable || house.holdable(id)) &&
         std::find(held.begin(), held.end(), id) == held.end())
       held.push_back(id);
   values.array = std::move(held);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -357,6 +358,11 @@ void readPlacement(Reader& r, const json& c, Placement& p, int parentFrames) {
     r.fail("", "must be an object");
     return;
   }
+  if (c.contains("include")) {
+    r.onlyFields(c, {"include"});
+    if (r.text(c, "include", p.include) && p.include.empty()) r.fail("include", "names the symbol to include");
+    return;
+  }
   r.onlyFields(c, {"name", "symbol", "frames", "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha",
                    "visible", "filters", "keys", "graphics", "params"});
   r.text(c, "name", p.name);
@@ -515,6 +521,56 @@ const std::string* textParam(const Params& params, std::string_view key) {
 }
 
 }  // namespace
+
+LoadResult Library::resolveIncludes() {
+  LoadResult res;
+  // Symbols whose includes are being put in place, against a loop.
+  std::set<std::string> open;
+  std::function<void(Symbol&)> resolve = [&](Symbol& sym) {
+    if (std::none_of(sym.children.begin(), sym.children.end(), [](const Placement& p) { return !p.include.empty(); }))
+      return;
+    auto say = [&](size_t k, const std::string& what) {
+      res.errors.push_back(sym.file + ": symbol '" + sym.name + "': children[" + std::to_string(k) + "]: include: " + what);
+    };
+    open.insert(sym.name);
+    std::vector<Placement> children;
+    for (size_t k = 0; k < sym.children.size(); ++k) {
+      const Placement& p = sym.children[k];
+      if (p.include.empty()) {
+        children.push_back(p);
+        continue;
+      }
+      auto it = symbols_.find(p.include);
+      if (it == symbols_.end()) {
+        say(k, "unknown symbol \"" + p.include + "\"");
+        continue;
+      }
+      Symbol& lent = it->second;
+      if (open.count(lent.name)) {
+        say(k, "\"" + lent.name + "\" includes itself");
+        continue;
+      }
+      resolve(lent);
+      if (!lent.className.empty() || !lent.graphics.empty()) {
+        say(k, "\"" + lent.name + "\" lends only its labels and children: it has no class and draws nothing");
+        continue;
+      }
+      if (lent.frames > sym.frames) {
+        say(k, "\"" + lent.name + "\" has " + std::to_string(lent.frames) + " frames, more than the " +
+                   std::to_string(sym.frames) + " it is included in");
+        continue;
+      }
+      for (const auto& [label, frame] : lent.labels)
+        if (!sym.labels.emplace(label, frame).second)
+          say(k, "the label \"" + label + "\" of \"" + lent.name + "\" is one of '" + sym.name + "' already");
+      children.insert(children.end(), lent.children.begin(), lent.children.end());
+    }
+    sym.children = std::move(children);
+    open.erase(sym.name);
+  };
+  for (auto& [name, sym] : symbols_) resolve(sym);
+  return res;
+}
 
 LoadResult Library::validate() const {
   LoadResult res;
@@ -706,6 +762,8 @@ LoadResult Library::loadDirectories(const std::vector<std::string>& dirs) {
     for (auto& [name, sym] : symbols_)
       if (!before.count(name)) brought[d].push_back(name);
   }
+  auto included = resolveIncludes();
+  res.errors.insert(res.errors.end(), included.errors.begin(), included.errors.end());
   auto v = validate();
   res.errors.insert(res.errors.end(), v.errors.begin(), v.errors.end());
   const fs::path shared = assetDir.empty() ? fs::path() : fs::weakly_canonical(fs::path(assetDir) / "images", ec);

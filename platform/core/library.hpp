@@ -36,6 +36,10 @@ class Library {
   LoadResult loadDirectories(const std::vector<std::string>& dirs);
   // Loads one scene file given as text (`file` names it in messages).
   LoadResult loadText(const std::string& file, const std::string& text);
+  // Puts the children and labels of every symbol a placement includes
+  // ({"include": "NAME"}) where that placement stands; loadDirectories calls
+  // it before validate().
+  LoadResult resolveIncludes();
   // Checks references between symbols; loadDirectory calls it.
   LoadResult validate() const;
 

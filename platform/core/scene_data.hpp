@@ -70,6 +70,9 @@ struct Placement {
   std::vector<KeyPose> keys;       // motion between key frames (linear)
   std::vector<Graphic> graphics;   // inline clip content
   Params params;                   // kept on the built clip
+  // Set, this is no child: the children and labels of the symbol it names
+  // stand here instead (Library::resolveIncludes), as if written here.
+  std::string include;
   bool onFrame(int f) const { return f >= firstFrame && f <= lastFrame; }
   // A symbol written "$key" is named by the param `key` of the clip the child
   // is placed in; paramKey() is that key, empty for a plain symbol name.

@@ -42,7 +42,7 @@ const Layout& layoutOf(Kind k) {
   static const Layout symbol{{"name", "class", "frames", "autoplay", "labels", "graphics", "children"},
                              {"graphics", "children"},
                              {"labels"}};
-  static const Layout placement{{"name", "symbol", "frames", "x", "y", "scale", "scaleX", "scaleY", "rotation",
+  static const Layout placement{{"include", "name", "symbol", "frames", "x", "y", "scale", "scaleX", "scaleY", "rotation",
                                  "alpha", "visible", "filters", "params", "graphics", "keys"},
                                 {"graphics", "keys"},
                                 {"params"}};

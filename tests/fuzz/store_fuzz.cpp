@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/store.hpp"
 #include "house/house.hpp"
+#include "platform/os/store.hpp"
 #include "inventory/restored_check.hpp"
 #include "state/save_game.hpp"
 
@@ -31,10 +31,16 @@ const velmoss::House& house() {
   static const std::unique_ptr<velmoss::House> h = [] {
     std::vector<std::string> problems;
     auto loaded = velmoss::House::load(std::string(VELMOSS_SOURCE_DIR) + "/assets/house", problems);
-    if (!loaded) std::abort();
+    if (!loaded || !problems.empty()) std::abort();
     return loaded;
   }();
   return *h;
+}
+
+// The shape of a saved game of the real house.
+const velmoss::SavedShape& shape() {
+  static const velmoss::SavedShape s = house().savedShape();
+  return s;
 }
 
 // The same values, by what they show (NaN is equal to itself here).
@@ -48,7 +54,7 @@ bool same(const std::map<std::string, platform::StoreValue>& a, const std::map<s
 template <class R>
 void checkRanges(const R& r) {
   for (const auto& f : R::fields()) {
-    const velmoss::SavedRange* range = velmoss::savedRange(f.name);
+    const velmoss::SavedRange* range = velmoss::savedRange(f.name, shape());
     if (!range) continue;
     std::visit(
         [&](auto m) {
@@ -82,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [k, v] : values) s.write(k, v);
   velmoss::MyVar var;
   velmoss::GameValues game;
-  velmoss::readSavedGame(var, game, s);
+  velmoss::readSavedGame(var, game, s, shape());
   checkRanges(var);
   checkRanges(game);
   // Mended once, the record adds up.
@@ -90,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!velmoss::mendRestoredGame(house(), var, game).empty()) std::abort();
   checkRanges(var);
   for (int id : game.array)
-    if (id < velmoss::kFirstItem || id > velmoss::kLastHeldItem) std::abort();
+    if (!shape().holdable(id)) std::abort();
   velmoss::canContinue(s);
   return 0;
 }

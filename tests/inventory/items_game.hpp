@@ -16,18 +16,9 @@ namespace velmoss {
 
 class ItemsGame : public ::testing::Test {
  protected:
-  // `fixtureScenes`: wall views of a fixture instead of the game's own.
-  explicit ItemsGame(std::string fixtureScenes = {}) : fixtureScenes_(std::move(fixtureScenes)) {}
-
   void SetUp() override {
-    ASSERT_TRUE(data_.ok() && assets_.ok());
-    std::string assets = std::string(VELMOSS_SOURCE_DIR) + "/assets";
-    if (!fixtureScenes_.empty()) {
-      std::string error;
-      ASSERT_TRUE(testing_support::composeAssets(assets_.path(), fixtureScenes_, &error)) << error;
-      assets = assets_.path();
-    }
-    game_ = std::make_unique<testing_support::HeadlessGame>(data_.path(), assets);
+    ASSERT_TRUE(data_.ok());
+    game_ = std::make_unique<testing_support::HeadlessGame>(data_.path());
     boot();
   }
   void TearDown() override { game_.reset(); }
@@ -88,8 +79,6 @@ class ItemsGame : public ::testing::Test {
   }
 
   testing_support::TempDir data_{"velmoss-items"};
-  testing_support::TempDir assets_{"velmoss-items-assets"};
-  std::string fixtureScenes_;
   std::unique_ptr<testing_support::HeadlessGame> game_;
 };
 

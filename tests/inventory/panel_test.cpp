@@ -150,6 +150,32 @@ TEST_F(PanelTest, EveryPageStaysClearOfTheStripAndTheBanner) {
   }
 }
 
+// One thing, one picture: each page opens on its item drawn with the very
+// picture the strip, the flight and the scenes show it with.
+TEST_F(PanelTest, EveryPageOpensOnItsItemDrawnWithItsStripPicture) {
+  const platform::Symbol* pictures = engine().library.symbol("ItemPictures");
+  ASSERT_NE(pictures, nullptr);
+  for (const Item* it : examinable()) {
+    SCOPED_TRACE(it->id);
+    std::string strip;
+    for (const platform::Graphic& g : pictures->graphics)
+      if (g.onFrame(it->id) && !g.image.empty()) strip = g.image;
+    ASSERT_FALSE(strip.empty());
+    holding({it->id});
+    examine(it->id);
+    std::vector<std::string> shown;
+    auto walk = [&](auto& self, const Clip& c) -> void {
+      if (!c.visible || c.alpha <= 0) return;
+      for (const platform::Graphic* g : c.graphicsNow())
+        if (!g->image.empty()) shown.push_back(g->image);
+      for (const auto& k : c.children()) self(self, *k);
+    };
+    walk(walk, *content());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), strip), shown.end()) << strip << " is not on the page";
+    close();
+  }
+}
+
 TEST_F(PanelTest, TheRestOfTheScreenKeepsWorkingWhileThePanelIsOpen) {
   holding({5, 12, 7});
   examine(7);

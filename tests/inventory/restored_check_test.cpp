@@ -93,8 +93,8 @@ TEST(RestoredCheck, SavesTheGameWritesAddUp) {
     for (const auto& [key, value] : data) store.write(key, value);
     MyVar var;
     GameValues values;
-    readSavedGame(var, values, store);
     const House& house = testing_support::realHouse();
+    readSavedGame(var, values, store, house.savedShape());
     const auto mends = mendRestoredGame(house, var, values);
     EXPECT_TRUE(mends.empty()) << save << ": " << mends.front();
   }

@@ -50,7 +50,7 @@ void SaveGameTest::expectRestores(std::span<const RestoreCase> cases) const {
     GameValues values;
     disturb(var);
     disturb(values);
-    readSavedGame(var, values, store);
+    readSavedGame(var, values, store, testing_support::realHouse().savedShape());
     const std::string name = c.field;
     const std::string got = name.starts_with("var:")
                                 ? describeField(var, *MyVar::field(name.substr(4)))
@@ -63,8 +63,9 @@ void SaveGameTest::expectRestores(std::span<const RestoreCase> cases) const {
 // top of it, so that it still differs from a new game's.
 template <class R>
 void keepInRange(R& r) {
+  const SavedShape shape = testing_support::realHouse().savedShape();
   for (const auto& f : R::fields()) {
-    const SavedRange* range = savedRange(f.name);
+    const SavedRange* range = savedRange(f.name, shape);
     if (!range) continue;
     std::visit(
         [&](auto m) {
@@ -100,7 +101,7 @@ TEST_F(SaveGameTest, EverySavedFieldComesBackFromStorage) {
   platform::Store store = openStore();
   MyVar var2;
   GameValues values2;
-  readSavedGame(var2, values2, store);
+  readSavedGame(var2, values2, store, testing_support::realHouse().savedShape());
   expectSavedFieldsEqual(var2, var);
   expectSavedFieldsEqual(values2, values);
   // What is not saved stays as it was.
@@ -142,7 +143,7 @@ TEST_F(SaveGameTest, MissingKeysRestoreWhatANewGameHas) {
   GameValues values;
   disturb(var);
   disturb(values);
-  readSavedGame(var, values, store);
+  readSavedGame(var, values, store, testing_support::realHouse().savedShape());
   EXPECT_EQ(var.lastFrame, 5);
   EXPECT_EQ(values.array, std::vector<int>{14});
   EXPECT_FALSE(var.pipe_hit);
@@ -162,7 +163,7 @@ TEST_F(SaveGameTest, MissingClockTextsFollowTheSecondsPlayed) {
   store.write("timerunss", 125.0);
   GameValues values;
   MyVar var;
-  readSavedGame(var, values, store);
+  readSavedGame(var, values, store, testing_support::realHouse().savedShape());
   EXPECT_EQ(values.min, "02");
   EXPECT_EQ(values.sec, "05");
   EXPECT_TRUE(values.array.empty());
@@ -216,10 +217,11 @@ TEST_F(SaveGameTest, ANumberOutsideItsRangeRestoresWhatANewGameHas) {
 }
 
 TEST(SavedRanges, EverySavedNumberHasOneAndTheCountsFollowTheirSets) {
-  auto check = [](const auto& fields) {
+  const SavedShape shape = testing_support::realHouse().savedShape();
+  auto check = [&](const auto& fields) {
     for (const auto& f : fields) {
       const bool number = f.kind == FieldKind::Integer || f.kind == FieldKind::Number;
-      EXPECT_EQ(savedRange(f.name) != nullptr, f.saved && number) << f.name;
+      EXPECT_EQ(savedRange(f.name, shape) != nullptr, f.saved && number) << f.name;
     }
   };
   check(MyVar::fields());
@@ -233,12 +235,12 @@ TEST(SavedRanges, EverySavedNumberHasOneAndTheCountsFollowTheirSets) {
     return std::string_view();
   };
   for (const auto& kind : testing_support::realHouse().countedKinds()) {
-    const SavedRange* count = savedRange(nameOf(kind.count));
+    const SavedRange* count = savedRange(nameOf(kind.count), shape);
     ASSERT_TRUE(count) << kind.name;
     EXPECT_EQ(count->min, 0) << kind.name;
     EXPECT_EQ(count->max, kind.pieces()) << kind.name;
     for (int i = 0; i < kind.pieces(); ++i) {
-      const SavedRange* piece = savedRange(nameOf(kind.piece[i]));
+      const SavedRange* piece = savedRange(nameOf(kind.piece[i]), shape);
       ASSERT_TRUE(piece) << kind.name << " " << i;
       EXPECT_EQ(piece->max, 1) << piece->name;
     }
@@ -253,7 +255,7 @@ TEST_F(SaveGameTest, HeldItemsKeepOnlyItemsThatCanBeHeld) {
   store.write("array", std::vector<double>{9, 47, 9, 0, 3.5, -2, 46, 6, 51});
   MyVar var;
   GameValues values;
-  readSavedGame(var, values, store);
+  readSavedGame(var, values, store, testing_support::realHouse().savedShape());
   EXPECT_EQ(values.array, (std::vector<int>{9, 46, 6}));
 }
 

@@ -16,8 +16,9 @@ namespace testing_support {
 
 class HeadlessGame {
  public:
-  HeadlessGame(std::string dataDir, std::string assetsDir = std::string(VELMOSS_SOURCE_DIR) + "/assets")
-      : dataDir_(std::move(dataDir)), assetsDir_(std::move(assetsDir)) {}
+  HeadlessGame(std::string dataDir, std::string assetsDir = std::string(VELMOSS_SOURCE_DIR) + "/assets",
+               std::string houseDir = {})
+      : dataDir_(std::move(dataDir)), assetsDir_(std::move(assetsDir)), houseDir_(std::move(houseDir)) {}
 
   // Starts (again) on the same data folder; false with the reason.
   bool boot(std::string* error) {
@@ -27,6 +28,7 @@ class HeadlessGame {
     o.headless = true;
     o.dataDir = dataDir_;
     o.assetsDir = assetsDir_;
+    o.houseDir = houseDir_;
     app_ = std::make_unique<velmoss::GameApp>(o, settings_);
     if (!app_->start(error)) return false;
     runner_ = std::make_unique<platform::ScriptRunner>([this]() -> platform::Engine& { return app_->engine(); });
@@ -58,40 +60,10 @@ class HeadlessGame {
   platform::Clip& root() { return *engine().stage.root(); }
 
  private:
-  std::string dataDir_, assetsDir_;
+  std::string dataDir_, assetsDir_, houseDir_;
   platform::Settings settings_{velmoss::gameSettings()};
   std::unique_ptr<velmoss::GameApp> app_;
   std::unique_ptr<platform::ScriptRunner> runner_;
 };
-
-// An assets folder made of the game's own assets with the wall views (every
-// scenes/view-*.json) replaced by the scene files of `fixtureScenes`: the
-// shell, the strip and the panels are the real ones, the walls hold only
-// what a test needs.
-inline bool composeAssets(const std::string& into, const std::string& fixtureScenes, std::string* error) {
-  namespace fs = std::filesystem;
-  const fs::path real = fs::path(VELMOSS_SOURCE_DIR) / "assets";
-  std::error_code ec;
-  fs::create_directories(fs::path(into) / "scenes", ec);
-  // Copied, not linked: the game refuses files reached through links that
-  // lead out of its assets folder.
-  for (const auto& e : fs::directory_iterator(real, ec)) {
-    if (e.path().filename() == "scenes") continue;
-    fs::copy(e.path(), fs::path(into) / e.path().filename(), fs::copy_options::recursive, ec);
-    if (ec) break;
-  }
-  for (const auto& e : fs::directory_iterator(real / "scenes", ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.starts_with("view-")) continue;
-    fs::create_symlink(e.path(), fs::path(into) / "scenes" / name, ec);
-    if (ec) break;
-  }
-  for (const auto& e : fs::directory_iterator(fixtureScenes, ec)) {
-    fs::create_symlink(e.path(), fs::path(into) / "scenes" / e.path().filename(), ec);
-    if (ec) break;
-  }
-  if (ec && error) *error = ec.message();
-  return !ec;
-}
 
 }  // namespace testing_support

@@ -244,6 +244,50 @@ TEST(SceneFiles, SeveralFoldersLoadTogetherEachWithThePicturesBesideIt) {
       << r.errors[0];
 }
 
+TEST(SceneFiles, AnIncludedSymbolLendsItsChildrenAndLabelsWhereItIsIncluded) {
+  auto load = [](const std::string& lent) {
+    Library lib;
+    auto r = lib.loadText("shell.json", R"({"root": "Root", "symbols": [
+      {"name": "Root", "frames": 4, "labels": {"title": 1}, "children": [
+        {"name": "below"}, {"include": "Views"}, {"name": "above"}]}]})");
+    EXPECT_TRUE(r.ok()) << r.errors.front();
+    r = lib.loadText("house.json", R"({"symbols": [)" + lent + R"(, {"name": "Wall"}]})");
+    EXPECT_TRUE(r.ok()) << r.errors.front();
+    r = lib.resolveIncludes();
+    if (r.ok()) r = lib.validate();
+    return std::pair{r.ok() ? std::string() : r.errors.front(), lib.symbol("Root") ? *lib.symbol("Root") : Symbol{}};
+  };
+  auto [ok, root] = load(R"({"name": "Views", "frames": 3, "labels": {"main": 2, "f1": 3}, "children": [
+                             {"name": "dor1", "symbol": "Wall", "frames": 2}, {"name": "dor2", "symbol": "Wall", "frames": 3}]})");
+  EXPECT_EQ(ok, "");
+  std::vector<std::string> names;
+  for (const auto& p : root.children) names.push_back(p.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"below", "dor1", "dor2", "above"}));
+  EXPECT_EQ(root.children[2].firstFrame, 3);
+  EXPECT_EQ(root.labels, (std::map<std::string, int>{{"title", 1}, {"main", 2}, {"f1", 3}}));
+  struct Case {
+    std::string lent, says;
+  };
+  const Case cases[] = {
+      {R"({"name": "Other"})", "shell.json: symbol 'Root': children[1]: include: unknown symbol \"Views\""},
+      {R"({"name": "Views", "frames": 5})",
+       "shell.json: symbol 'Root': children[1]: include: \"Views\" has 5 frames, more than the 4 it is included in"},
+      {R"({"name": "Views", "labels": {"title": 1}})",
+       "shell.json: symbol 'Root': children[1]: include: the label \"title\" of \"Views\" is one of 'Root' already"},
+      {R"({"name": "Views", "class": "Room"})",
+       "shell.json: symbol 'Root': children[1]: include: \"Views\" lends only its labels and children: it has no class "
+       "and draws nothing"},
+      {R"({"name": "Views", "children": [{"include": "Views"}]})",
+       "house.json: symbol 'Views': children[0]: include: \"Views\" includes itself"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(load(c.lent).first, c.says) << c.lent;
+  // An include is nothing but that.
+  EXPECT_EQ(load(R"({"name": "Views"})").first, "");
+  Library lib;
+  EXPECT_EQ(lib.loadText("s.json", R"({"symbols": [{"name": "A", "children": [{"include": "B", "x": 3}]}]})").errors,
+            std::vector<std::string>{"s.json: symbol 'A': children[0]: x: unknown field"});
+}
+
 TEST(SceneFiles, DamagedCopiesOfTheGamesScenesAreReportedNeverCrash) {
   // Every scene file of the game, each damaged a few hundred ways and loaded
   // with the others intact: loading must answer with messages that each name

@@ -4,9 +4,11 @@
 // smaller; and the rasteriser gets only what was measured.
 #include <gtest/gtest.h>
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/file_text.hpp"
 #include "platform/render/picture_budget.hpp"
@@ -186,6 +188,35 @@ TEST(PictureBudget, DecodesAtThePlannedSize) {
   }
 }
 
+// A real JPEG, as SDL_image writes one: sized from its header, decoded at
+// that size.
+TEST(PictureBudget, AJpegIsSizedByItsHeaderAndDecoded) {
+  SDL_Surface* made = SDL_CreateRGBSurfaceWithFormat(0, 40, 24, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(made, nullptr);
+  SDL_FillRect(made, nullptr, SDL_MapRGBA(made->format, 200, 30, 30, 255));
+  SDL_RWops* out = SDL_RWFromFile((std::filesystem::temp_directory_path() / "velmoss-budget.jpg").c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(IMG_SaveJPG_RW(made, out, 1, 90), 0) << IMG_GetError();
+  SDL_FreeSurface(made);
+  std::string bytes, why;
+  ASSERT_EQ(readTextFile((std::filesystem::temp_directory_path() / "velmoss-budget.jpg").string(), bytes, why),
+            FileRead::Read);
+  std::filesystem::remove(std::filesystem::temp_directory_path() / "velmoss-budget.jpg");
+  const PicturePlan p = planPicture(bytes, 0, {});
+  ASSERT_TRUE(p.ok()) << p.error;
+  EXPECT_EQ(p.format, PictureFormat::Jpeg);
+  EXPECT_EQ(p.width, 40);
+  EXPECT_EQ(p.height, 24);
+  SDL_Surface* s = decodePictureBytes(bytes, 0, {}, &why);
+  ASSERT_NE(s, nullptr) << why;
+  EXPECT_EQ(s->w, 40);
+  EXPECT_EQ(s->h, 24);
+  SDL_FreeSurface(s);
+  PictureBudget small;
+  small.maxSide = 32;
+  EXPECT_NE(planPicture(bytes, 0, small).error.find("40 x 24 pixels (at most 32 a side)"), std::string::npos);
+}
+
 // The house's own pictures keep well within the budget: at their own size,
 // and the walls and close-ups across a full-HD screen, without being made
 // smaller.
@@ -193,8 +224,13 @@ TEST(PictureBudget, TheHousesPicturesFitWithRoomToSpare) {
   namespace fs = std::filesystem;
   const PictureBudget b;
   int seen = 0;
-  for (const auto& e : fs::recursive_directory_iterator(std::string(VELMOSS_SOURCE_DIR) + "/assets/images")) {
-    if (!e.is_regular_file() || !isSvgPicture(e.path().string())) continue;
+  std::vector<fs::path> files;
+  for (const char* folder : {"/assets/images", "/assets/house/images"})
+    for (const auto& e : fs::recursive_directory_iterator(std::string(VELMOSS_SOURCE_DIR) + folder))
+      if (e.is_regular_file() && isSvgPicture(e.path().string())) files.push_back(e.path());
+  int walls = 0;
+  for (const fs::path& path : files) {
+    const fs::directory_entry e(path);
     std::string bytes, why;
     ASSERT_EQ(readTextFile(e.path().string(), bytes, why), FileRead::Read) << e.path() << ": " << why;
     const std::string folder = e.path().parent_path().filename().string();
@@ -207,6 +243,7 @@ TEST(PictureBudget, TheHousesPicturesFitWithRoomToSpare) {
     EXPECT_LT(own.cost.elements, b.maxElements / 8) << e.path();
     EXPECT_LT(own.cost.numbers, b.maxNumbers / 8) << e.path();
     if (whole) {
+      ++walls;
       const PicturePlan wide = planPicture(bytes, 1920, b);
       ASSERT_TRUE(wide.ok()) << e.path() << ": " << wide.error;
       EXPECT_EQ(wide.width, 1920) << e.path();
@@ -214,7 +251,8 @@ TEST(PictureBudget, TheHousesPicturesFitWithRoomToSpare) {
     }
     ++seen;
   }
-  EXPECT_GT(seen, 0);
+  EXPECT_GT(seen, 100);  // the folders were found
+  EXPECT_GE(walls, 7);
 }
 
 }  // namespace
