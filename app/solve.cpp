@@ -33,7 +33,7 @@ Situation SolvedHouse::saved(const std::string& dataDir) const {
   if (!canContinue(store)) return model->newGame();
   MyVar var;
   GameValues values;
-  readSavedGame(var, values, store);
+  readSavedGame(var, values, store, house->savedShape());
   mendRestoredGame(*house, var, values);
   return model->continued(var, values.array);
 }
