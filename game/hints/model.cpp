@@ -284,6 +284,11 @@ void Model::build(std::vector<std::string>& problems) {
     a.heldFact = facts_.held(it.id);
     actions_.push_back(std::move(a));
   }
+  for (std::size_t k = 0; k < actions_.size(); ++k)
+    for (std::size_t j = 0; j < k; ++j)
+      if (actions_[k].rule && actions_[j].rule && actions_[j].rule->item == actions_[k].rule->item &&
+          actions_[j].path == actions_[k].path && actions_[j].place == actions_[k].place)
+        actions_[k].before.push_back(static_cast<int>(j));
   // Two things of one class make two actions of one name: the place tells them apart.
   for (std::size_t k = 0; k < actions_.size(); ++k)
     for (std::size_t j = k + 1; j < actions_.size(); ++j)
@@ -447,17 +452,12 @@ bool Model::can(const Action& a, Query& q) const {
       return solved(*t, q);
     case Does::Use: {
       if (!t || !q.is(a.heldFact) || (a.count >= 0 && !q.is(a.count))) return false;
-      switch (a.waits) {
-        case Action::Waits::Stage: return waitingAt(*t, a.stage, q);
-        case Action::Waits::Marker: return waitingAt(*t, a.stage, q) && q.isNot(a.setsFact);
-        case Action::Waits::Slot: {
-          const ThingFacts& f = tf_[a.thing];
-          return q.isNot(f.solved.front()) && q.isNot(f.slotsDone) && q.isNot(a.setsFact);
-        }
-        case Action::Waits::Cover: return q.isNot(facts_.opened(a.thing));
-        case Action::Waits::Nothing: return false;
-      }
-      return false;
+      // Of the rules of one drop, the first that matches runs (what could
+      // be done asks for none in particular).
+      if (q.present())
+        for (int j : a.before)
+          if (targetWaits(actions_[j], q)) return false;
+      return targetWaits(a, q);
     }
     case Does::Tap: return waitingAt(*t, a.stage, q);
     case Does::Solve: {
@@ -481,6 +481,22 @@ bool Model::can(const Action& a, Query& q) const {
       if (f.opensWhen >= 0) return q.is(f.opensWhen);
       return std::all_of(f.marks.begin(), f.marks.end(), [&](int m) { return q.is(m); });
     }
+  }
+  return false;
+}
+
+bool Model::targetWaits(const Action& a, Query& q) const {
+  const Thing& t = map_.things()[a.thing];
+  if (!visible(a.thing, q)) return false;
+  switch (a.waits) {
+    case Action::Waits::Stage: return waitingAt(t, a.stage, q);
+    case Action::Waits::Marker: return waitingAt(t, a.stage, q) && q.isNot(a.setsFact);
+    case Action::Waits::Slot: {
+      const ThingFacts& f = tf_[a.thing];
+      return q.isNot(f.solved.front()) && q.isNot(f.slotsDone) && q.isNot(a.setsFact);
+    }
+    case Action::Waits::Cover: return q.isNot(facts_.opened(a.thing));
+    case Action::Waits::Nothing: return false;
   }
   return false;
 }
@@ -724,6 +740,30 @@ std::vector<Move> Model::route(const Situation& s, const Place& to, bool fresh) 
   return out;
 }
 
+std::vector<Move> Model::moves(const Situation& s) const {
+  std::vector<Move> out;
+  const Place& at = s.at;
+  if (at.page) {
+    out.push_back({Move::Close, Place{at.view, at.closeUp, 0}, kPanelClose});
+    return out;
+  }
+  Now now(facts_, s);
+  if (at.closeUp) {
+    out.push_back({Move::Back, Place{at.view, 0, 0}, map_.view(at.view).holder + "/" + kBack});
+  } else {
+    for (const Exit& e : exits(at.view))
+      if (e.way < 0 || wayOpen(map_.things()[e.way], now)) out.push_back({Move::Go, Place{e.to, 0, 0}, e.path});
+    const View& v = map_.view(at.view);
+    for (int k = 1; k <= static_cast<int>(v.closeUps.size()); ++k)
+      if (offered(Place{at.view, k, 0}, now)) out.push_back({Move::Open, Place{at.view, k, 0}, map_.closeUpPath(at.view, k)});
+  }
+  for (int id : s.held) {
+    const Item* it = house().item(id);
+    if (it && it->kind == ItemKind::Examinable) out.push_back({Move::Examine, Place{at.view, at.closeUp, id}, {}, id});
+  }
+  return out;
+}
+
 Situation Model::continued(const MyVar& var, const std::vector<int>& held) const {
   Situation s;
   s.var = var;
@@ -797,7 +837,10 @@ std::string Model::factName(int fact) const {
     const Item* it = house().item(fact - facts_.held(0));
     return (it ? it->name : "item " + std::to_string(fact - facts_.held(0))) + " held";
   }
-  if (fact >= facts_.opened(0) && fact < facts_.size()) return map_.things()[fact - facts_.opened(0)].path + " opened";
+  if (fact >= facts_.opened(0) && fact < facts_.size()) {
+    const Thing& t = map_.things()[fact - facts_.opened(0)];
+    return "the " + t.className() + " at " + t.path + " open";
+  }
   return facts_.name(fact);
 }
 

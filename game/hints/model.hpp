@@ -82,6 +82,8 @@ class Query {
   virtual bool isNot(int fact) = 0;
   // Where the player stands now.
   virtual const Place& at() const = 0;
+  // It asks about the present alone (not about what could be).
+  virtual bool present() const { return false; }
 };
 
 // The present, as it is.
@@ -91,6 +93,7 @@ class Now : public Query {
   bool is(int fact) override { return fact >= 0 && facts_.holds(fact, s_); }
   bool isNot(int fact) override { return fact < 0 || !facts_.holds(fact, s_); }
   const Place& at() const override { return s_.at; }
+  bool present() const override { return true; }
 
  private:
   const Facts& facts_;
@@ -123,6 +126,9 @@ struct Action {
   int heldFact = -1;  // the item held (Use, Look)
   int count = -1;   // a counted kind's pieces in hand (Use of a piece)
   int setsFact = -1;
+  // Rules tried before this one on the same drop (the same item on the same
+  // target): the first of them that matches is the one that runs.
+  std::vector<int> before;
 };
 
 // A way between places: to another view (by an arrow, a passage in the
@@ -175,6 +181,10 @@ class Model {
   // when `fresh` (leaving it first if the player is there).
   std::vector<Move> route(const Situation& s, const Place& to, bool fresh) const;
   void move(const Move& m, Situation& s) const;
+  // Every single move the player can make from where they stand: through
+  // each exit of the wall, into each close-up offered, back to the wall,
+  // the panel opened on each examined item held, and closed.
+  std::vector<Move> moves(const Situation& s) const;
   // A situation as a continued game shows it: the saved view (its saved
   // close-up open), the panel closed, every clip of it shown anew.
   Situation continued(const MyVar& var, const std::vector<int>& held) const;
@@ -199,6 +209,8 @@ class Model {
   bool atRest(const Thing& t, Query& q) const { return atLeast(t, t.prop->stageCount(), q); }
   bool visible(int thing, Query& q) const;
   bool solved(const Thing& t, Query& q) const;
+  // The target of a rule stands where the rule's drop lands.
+  bool targetWaits(const Action& a, Query& q) const;
   bool wayOpen(const Thing& way, Query& q) const;
   bool offered(const Place& p, Query& q) const;
   bool placeOk(const Place& p, Query& q, const std::vector<bool>& views) const;

@@ -56,8 +56,9 @@ void solve(Lines& l, const Thing& t) {
     case ThingKind::Dial: solveDial(l, t); break;
     case ThingKind::Keypad:
       for (char c : t.keypad->code) l("tap " + t.path + "/c" + std::string(1, c));
-      l("expect var " + std::string(fieldName(t.keypad->solved)) + " true");
-      return;  // the door opens and the game ends
+      // The door opens and the game ends.
+      l("expect var " + std::string(fieldName(t.keypad->solved)) + " true")("until label . finalpages within 10000");
+      return;
     case ThingKind::Phone:
       for (int k = 1; k <= t.phone->spots; ++k) l("tap " + t.path + "/d" + number(k))("until input on within 3000");
       l("until frame " + t.path + " 2 within 10000");
