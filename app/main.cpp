@@ -9,6 +9,7 @@
 #include "app/headless.hpp"
 #include "app/monkey.hpp"
 #include "app/settings_defs.hpp"
+#include "app/solve.hpp"
 #include "app/windowed.hpp"
 #include "platform/core/text.hpp"
 
@@ -27,6 +28,9 @@ void usage(const platform::Settings& settings) {
             << platform::defaultSettingsPath("velmoss")
             << ")\n"
                "  --fullscreen           start in full screen (F11 switches)\n"
+               "  --solve                print the way out from the saved game (a new game when there is\n"
+               "                         none), what of the house it never uses and its number of steps;\n"
+               "                         exit status 1 when there is no way out\n"
                "  --monkey               play the game headless with random events, checking it as it goes\n"
                "  --seed N               the monkey's seed (default 1)\n"
                "  --events N             how many events the monkey plays (default 10000)\n"
@@ -47,6 +51,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> overrides;
   bool fullscreen = false;
   bool monkey = false;
+  bool solve = false;
   velmoss::MonkeyOptions monkeyOptions;
 
   for (int i = 1; i < argc; ++i) {
@@ -92,6 +97,8 @@ int main(int argc, char** argv) {
       fullscreen = true;
     } else if (a == "--monkey") {
       monkey = true;
+    } else if (a == "--solve") {
+      solve = true;
     } else if (a == "--seed") {
       monkeyOptions.seed = static_cast<std::uint64_t>(whole(value("a number"), 0, 999999999999999));
     } else if (a == "--events") {
@@ -125,6 +132,7 @@ int main(int argc, char** argv) {
   if (fullscreen) settings.set("fullscreen", "true");
   if (options.assetsDir.empty()) options.assetsDir = velmoss::findAssets(argv[0]);
 
+  if (solve) return velmoss::runSolve(options, settings, std::cout, std::cerr);
   if (monkey) {
     options.headless = true;
     return velmoss::runMonkey(options, settings, monkeyOptions);

@@ -195,6 +195,7 @@ struct CoverRun {
     auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
     platform::Renderer r(sdl, p.app->options().assetsDir);
     r.setKeepsPixels(true);
+    r.setTargetFormat(surface->format->format);
     r.setProgressive(ahead);
     platform::RedrawGate gate;
     // What the change starts from, drawn and standing still (its pictures
@@ -226,13 +227,17 @@ struct CoverRun {
       const double budget = ahead ? platform::Renderer::prepareBudget(msSince(t0), waitMs - msSince(t0)) : 0;
       const bool more = budget > 0 && r.prepare(stage, budget);
       const double turn = msSince(t0);
+      // It wakes for a timer due before the frame.
+      const platform::Micros timer = engine.timers.nextDue();
+      const double sleepMs = timer >= 0 && timer < engine.nextFrameAt() ? double(timer - engine.now()) / 1000.0 : waitMs;
       busy += turn;
       longest = std::max(longest, turn);
       if (due) longestFrame = std::max(longestFrame, turn);
       if (due || more) ++turns;
-      // The window sleeps until the next frame is due when there is no more to make.
-      if (!more && waitMs > turn) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(waitMs - turn));
-      elapsed = more ? turn : std::max(turn, waitMs);
+      // The window sleeps until the next frame or timer is due when there
+      // is no more to make.
+      if (!more && sleepMs > turn) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(sleepMs - turn));
+      elapsed = more ? turn : std::max(turn, sleepMs);
       since += elapsed;
     }
     standIns += double(r.standIns() - standIns0);

@@ -100,6 +100,13 @@ class VelmossGame : public Game {
     for (auto& p : checkWallViews(library, *house_)) problems.push_back(std::move(p));
     for (auto& p : checkSnowPlacements(library)) problems.push_back(std::move(p));
     for (auto& p : checkScenes(library, *house_)) problems.push_back(std::move(p));
+    // A class that nothing of the game attaches a behaviour to is a name
+    // mistyped in a scene file, or a row the house lacks.
+    if (const platform::Symbol* root = library.symbol(library.rootSymbol()); root && root->className == "Ads")
+      for (const auto& [name, sym] : library.symbols())
+        if (!sym.className.empty() && !library.hasBehaviour(sym.className))
+          problems.push_back(sym.file + ": symbol '" + name + "': class: nothing of the game and no row of the house is \"" +
+                             sym.className + "\"");
     return problems;
   }
 

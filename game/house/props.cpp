@@ -29,7 +29,7 @@ void House::readProps(std::vector<std::string>& problems) {
   std::set<std::string> classes;
   readRows(dir_, "props", problems, [&](const Row& row) {
     row.only({"class", "closeUp", "passThrough", "stages", "offers", "marks", "opensWhen", "consumes", "alsoHides",
-              "opensChild", "leaves"});
+              "opensChild", "leaves", "coveredUntil"});
     PropRow p;
     p.name = row.text("class", true);
     if (!p.name.empty() && !classes.insert(p.name).second) row.fail("class", "\"" + p.name + "\" is already a row above");
@@ -67,6 +67,7 @@ void House::readProps(std::vector<std::string>& problems) {
       p.markers.push_back({m.text("child", true), m.fact("when", true)});
     });
     p.opensWhen = row.fact("opensWhen");
+    p.coveredUntil = row.fact("coveredUntil");
     p.consumes = row.text("consumes");
     if (!p.consumes.empty() && !itemConsumedBy(p.consumes))
       row.fail("consumes", "\"" + p.consumes + "\" takes no item (takenBy in items.json)");

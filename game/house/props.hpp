@@ -69,6 +69,10 @@ struct PropRow {
   // set, setting the stage's flag first. It also does when every marker
   // holds (the check that completes it may not have run before a save).
   Fact opensWhen{};
+  // Until it holds, what it offers lies under another picture of its place
+  // (a box pushed aside later): out of reach, though the prop offers it.
+  // The pictures do the hiding; the solver reads it to know.
+  Fact coveredUntil{};
   // The consumer operation of Ads (bottlefun, ...) that takes the examined
   // item out of the strip when an item offered here is taken; "" for none.
   std::string consumes;

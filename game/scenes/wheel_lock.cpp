@@ -121,7 +121,8 @@ std::vector<std::string> checkWheelLocks(const platform::Library& library, const
       const SymbolCheck check(library, *sym, "the lock " + std::string(r.name), problems);
       // Closed, the wheels, an opening of at least one frame, and open.
       const int last = std::max(sym->frames, kOpeningFrame + 2);
-      check.frames(kOpeningFrame + 2, "the lock " + r.name + " needs its frames 1 closed, 2 the wheels, an opening from 3 and its open frame");
+      check.frames(kOpeningFrame + 2,
+                   "the lock " + r.name + " needs its frames 1 closed, 2 the wheels, an opening from 3 and its open frame");
       check.label(kOpenLabel, last, "rests open");
       check.child(kTapSpot, 1, "waits for a tap");
       check.child(r.item, last, "offers it");

@@ -15,6 +15,7 @@
 #include "platform/render/picture_cache.hpp"
 #include "platform/render/pixel_rows.hpp"
 #include "platform/render/redraw.hpp"
+#include "platform/render/shade.hpp"
 #include "platform/render/text_cache.hpp"
 #include "platform/render/turned_pictures.hpp"
 
@@ -75,9 +76,7 @@ struct Renderer::Impl {
         passes(r, [this] { flushMesh(); }) {
     updateView();
   }
-  ~Impl() {
-    if (layer.tex) SDL_DestroyTexture(layer.tex);
-  }
+  ~Impl() { dropLayer(); }
 
   void updateView() {
     if (!r) return;
@@ -363,18 +362,20 @@ struct Renderer::Impl {
       counts.covered += first;
     }
     ++opDepth;  // a filtered clip lists its content one level down
-    for (std::size_t i = first; i < opLists[depth].size(); ++i) {
-      const Op op = opLists[depth][i];  // deeper lists may move this one
-      if (op.filtered) {
-        drawFiltered(*op.filtered, op.M, op.a);
-      } else if (offTarget(*op.g, op.M)) {
-        ++counts.offTarget;
-      } else {
-        drawGraphic(*op.g, op.M, op.a);
-        ++counts.drawn;
-      }
-    }
+    for (std::size_t i = first; i < opLists[depth].size(); ++i) drawOp(opLists[depth][i]);
     --opDepth;
+  }
+
+  // One op (a copy: deeper lists may move the one listed).
+  void drawOp(const Op op) {
+    if (op.filtered) {
+      drawFiltered(*op.filtered, op.M, op.a);
+    } else if (offTarget(*op.g, op.M)) {
+      ++counts.offTarget;
+    } else {
+      drawGraphic(*op.g, op.M, op.a);
+      ++counts.drawn;
+    }
   }
   static constexpr std::size_t kLook = ~std::size_t(0);
 
@@ -502,7 +503,22 @@ struct Renderer::Impl {
     std::vector<std::uint64_t> ops;     // what it holds, op by op
     bool valid = false;
     bool ahead = false;  // made before it is needed (a fade to come), kept through a pause
+    Uint32 format = 0;
+    bool awaiting = false;  // made for a change foreseen behind a cover, not drawn into yet
+    bool making = false;    // being drawn between frames behind the cover (see layerBehindCover)
+    std::size_t drawn = 0;  // ops of `ops` drawn into it so far while it is made
+    // For a shade over it (see shadeOverLayer): the texture its pixels are
+    // read back into, and the shade laid over them there.
+    SDL_Texture* shaded = nullptr;
   } layer;
+  std::uint32_t surfaceFormat = SDL_PIXELFORMAT_UNKNOWN;  // see Renderer::setTargetFormat
+  std::uint64_t lastShade = 0;  // the last frame's shade (see findShade), 0 for none
+
+  void dropLayer() {
+    if (layer.tex) SDL_DestroyTexture(layer.tex);
+    if (layer.shaded) SDL_DestroyTexture(layer.shaded);
+    layer = Layer{};
+  }
   bool layerOn = true;
   std::vector<std::uint64_t> opHashes, lastHashes;  // this frame's ops and the last frame's
   std::size_t lastFirst = 0, lastStill = 0;
@@ -544,16 +560,16 @@ struct Renderer::Impl {
     if (!moving && layer.tex && layer.ahead) {
       layer.ahead = false;
     } else if (!moving && layer.tex) {
-      SDL_DestroyTexture(layer.tex);
-      layer = Layer{};
+      dropLayer();
       held = 0;
     }
     if (!layerOn || !target.targetsOk) return false;
+    const bool settled = still == lastStill;
+    lastStill = still;
+    if (shadeOverLayer(first, held, clear)) return true;
     // A new layer when more stands still than the kept one holds, the same
     // ops did in the frame before, they are a fair part of the scene, and
     // something moves above them (a scene that stands still is not drawn).
-    const bool settled = still == lastStill;
-    lastStill = still;
     if (moving && settled && still > held && still >= std::max(kLayerLeast, opHashes.size() / 4) &&
         still < opHashes.size()) {
       if (buildLayer(first, still, clear)) held = still;
@@ -568,41 +584,209 @@ struct Renderer::Impl {
   }
 
   // The layer's texture at the target's size (making one costs about a
-  // frame's clearing of the target's pixels).
+  // frame's clearing of the target's pixels), in the target's own format
+  // where the software renderer can tell it: copying it is then a plain
+  // copy of rows, several times quicker than one that converts.
   bool layerTexture() {
-    if (layer.tex && layer.w == viewW && layer.h == viewH) return true;
-    if (layer.tex) SDL_DestroyTexture(layer.tex);
-    layer.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, viewW, viewH);
+    const Uint32 format = layerFormat();
+    if (layer.tex && layer.w == viewW && layer.h == viewH && layer.format == format) return true;
+    dropLayer();
+    layer.tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, viewW, viewH);
     layer.w = viewW;
     layer.h = viewH;
-    layer.valid = false;
+    layer.format = format;
     return layer.tex != nullptr;
+  }
+
+  Uint32 layerFormat() const {
+    if (!target.snap) return Uint32(SDL_PIXELFORMAT_ARGB8888);
+    SDL_Window* w = SDL_RenderGetWindow(r);
+    const Uint32 format = w ? SDL_GetWindowPixelFormat(w) : surfaceFormat;
+    return shadeable(format) ? format : Uint32(SDL_PIXELFORMAT_ARGB8888);
+  }
+
+  // The topmost op that is a shade: a rectangle of one colour, translucent,
+  // over the whole target (a fade cover between its first and last frames),
+  // with at least one op below it. Its index among this frame's top-level
+  // ops from `first`, and its colour.
+  bool findShade(std::size_t first, std::size_t* at, SDL_Color* col) const {
+    const std::vector<Op>& ops = opLists[0];
+    for (std::size_t i = ops.size(); i-- > first + 1;) {
+      const Op& op = ops[i];
+      if (!op.g || op.g->kind != ShapeKind::Rect || !op.g->fill || op.g->stroke) continue;
+      const SDL_Color c = withAlpha(*op.g->fill, op.a);
+      SDL_Rect px;
+      if (c.a == 0 || c.a == 255 || !pixelRect(*op.g, op.M, &px)) continue;
+      if (px.x > 0 || px.y > 0 || px.x + px.w < viewW || px.y + px.h < viewH) continue;
+      *at = i - first;
+      *col = c;
+      return true;
+    }
+    return false;
+  }
+
+  // In software, a shade that has changed since the last frame is a fade on
+  // its way, which shows what lies below it for several frames: that is
+  // kept as a layer at once, and each frame writes the layer's pixels with
+  // the shade laid over them and copies them in, instead of copying the
+  // layer and blending the shade over every pixel (several times the cost
+  // of a copy there). A shade that stands still over a layer that holds
+  // what lies below it is laid the same way. True when it drew the frame
+  // up to the shade; `held` then counts the ops the layer holds.
+  bool shadeOverLayer(std::size_t first, std::size_t& held, const std::function<void()>& clear) {
+    std::size_t at = 0;
+    SDL_Color col{};
+    const bool found = target.snap && findShade(first, &at, &col);
+    const std::uint64_t before = lastShade;
+    lastShade = found ? opHashes[at] : 0;
+    if (!found || !shadeable(layerFormat())) return false;
+    if (held != at) {
+      if (!finishLayer(first, at) && (opHashes[at] == before || !buildLayer(first, at, clear))) return false;
+      held = at;
+    }
+    void* px = nullptr;
+    int pitch = 0;
+    if (!shadedTexture() || SDL_LockTexture(layer.shaded, nullptr, &px, &pitch) != 0) return false;
+    const bool read = readLayer(px, pitch);
+    if (read) shadePixels(px, pitch, px, pitch, layer.w, layer.h, col);
+    SDL_UnlockTexture(layer.shaded);
+    if (!read) return false;
+    SDL_SetTextureBlendMode(layer.shaded, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r, layer.shaded, nullptr, nullptr);
+    counts.fromLayer = held;
+    counts.shaded = true;
+    drawOps(first + held + 1);
+    return true;
+  }
+
+  // The texture the layer's pixels go into with a shade over them, made
+  // with the layer (ahead of a fade when one is foreseen).
+  bool shadedTexture() {
+    if (!layer.shaded && layer.tex && shadeable(layer.format))
+      layer.shaded = SDL_CreateTexture(r, layer.format, SDL_TEXTUREACCESS_STREAMING, layer.w, layer.h);
+    return layer.shaded != nullptr;
+  }
+
+  // Copies the layer's pixels to `to` (rows `pitch` bytes apart): a plain
+  // copy of rows, as the layer has the format they are read in.
+  bool readLayer(void* to, int pitch) {
+    flushMesh();
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    if (SDL_SetRenderTarget(r, layer.tex) != 0) return false;
+    const bool read = SDL_RenderReadPixels(r, nullptr, layer.format, to, pitch) == 0;
+    SDL_SetRenderTarget(r, prev);
+    return read;
   }
 
   bool buildLayer(std::size_t first, std::size_t count, const std::function<void()>& clear) {
     layer.valid = false;
     layer.ahead = false;
+    layer.making = layer.awaiting = false;
     if (!layerTexture()) return false;
-    flushMesh();
-    SDL_Texture* prev = SDL_GetRenderTarget(r);
-    if (SDL_SetRenderTarget(r, layer.tex) != 0) return false;
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    Renderer::Counts keep = counts;
-    clear();
-    // Only the ops it keeps: the list is cut for the while.
-    std::vector<Op>& ops = opLists[0];
-    std::vector<Op> above(ops.begin() + static_cast<long>(first + count), ops.end());
-    ops.resize(first + count);
-    drawOps(first);
-    flushMesh();
-    ops.insert(ops.end(), above.begin(), above.end());
-    counts = keep;
-    SDL_SetRenderTarget(r, prev);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    if (drawIntoLayer(first, first + count, &clear, 0) != first + count) return false;
     layer.first = first;
     layer.ops.assign(opHashes.begin(), opHashes.begin() + static_cast<long>(count));
     layer.valid = true;
+    counts.layerMade = true;
     return true;
+  }
+
+  // Draws the top-level ops [from, to) into the layer's texture, after
+  // `clear` when there is one, until the clock reaches `until` (performance
+  // counter ticks; 0: all of them): the index of the first op not drawn.
+  std::size_t drawIntoLayer(std::size_t from, std::size_t to, const std::function<void()>* clear, Uint64 until) {
+    flushMesh();
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    if (SDL_SetRenderTarget(r, layer.tex) != 0) return from;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    const Renderer::Counts keep = counts;
+    if (clear) (*clear)();
+    ++opDepth;
+    std::size_t i = from;
+    while (i < to) {
+      drawOp(opLists[0][i++]);
+      if (!until) continue;
+      flushMesh();
+      SDL_RenderFlush(r);  // what it cost, not what it queued
+      if (SDL_GetPerformanceCounter() >= until) break;
+    }
+    --opDepth;
+    flushMesh();
+    counts = keep;
+    SDL_SetRenderTarget(r, prev);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    return i;
+  }
+
+  // --- the layer of a fade, made ahead ---
+  // A change foreseen behind a cover (see prepare) is made behind an opaque
+  // rectangle of one colour over the whole target. Once it is made (the
+  // foresight let go) and the cover still hides it, what lies below the
+  // cover is drawn into the layer between frames, a few ops at a time, so
+  // that the fade's first frame finds it there.
+  bool wholeCover(const Op& op) const {
+    SDL_Rect px;
+    return op.g && op.g->kind == ShapeKind::Rect && op.g->fill && !op.g->stroke &&
+           withAlpha(*op.g->fill, op.a).a == 255 && pixelRect(*op.g, op.M, &px) && px.x <= 0 && px.y <= 0 &&
+           px.x + px.w >= viewW && px.y + px.h >= viewH;
+  }
+
+  // True while some of it remains to be drawn.
+  bool layerBehindCover(const Stage& stage, Uint64 until) {
+    if (!(layer.awaiting || layer.making) || !layer.tex || !stage.foreseen().empty() || !stage.root()) return false;
+    updateView();
+    std::vector<Op>& ops = opsAt(0);
+    ops.clear();
+    if (layer.w == viewW && layer.h == viewH && stage.width() > 0 && stage.height() > 0)
+      list(*stage.root(), Transform{double(viewW) / stage.width(), 0, 0, double(viewH) / stage.height(), 0, 0}, 1, ops);
+    std::size_t cover = 0;
+    if (ops.empty() || !coveredBelow(ops, &cover) || !wholeCover(ops[cover]) || cover == 0) {
+      layer.awaiting = layer.making = false;
+      return false;
+    }
+    // What the fade's frames will keep: from the lowest op that covers the
+    // target without the cover (as they will find it) up to the cover.
+    std::vector<Op> without(ops);
+    without.erase(without.begin() + static_cast<long>(cover));
+    std::size_t first = 0;
+    const bool covered = coveredBelow(without, &first);
+    if (first >= cover) {
+      layer.awaiting = layer.making = false;
+      return false;
+    }
+    std::vector<std::uint64_t> hashes;
+    for (std::size_t i = first; i < cover; ++i) hashes.push_back(opHash(ops[i]));
+    if (layer.making && (layer.first != first || layer.ops != hashes)) layer.making = false;  // it changed: again
+    const std::function<void()> clear = [this] {
+      SDL_SetRenderDrawColor(r, background.r, background.g, background.b, background.a);
+      SDL_RenderClear(r);
+    };
+    if (!layer.making) {
+      layer.making = true;
+      layer.awaiting = layer.valid = false;
+      layer.first = first;
+      layer.ops = std::move(hashes);
+      layer.drawn = 0;
+    }
+    layer.drawn = drawIntoLayer(first + layer.drawn, cover, layer.drawn == 0 && !covered ? &clear : nullptr, until) - first;
+    if (layer.drawn < layer.ops.size()) return true;
+    layer.making = false;
+    layer.valid = true;
+    layer.ahead = true;  // kept through a pause before the fade's frames
+    return false;
+  }
+
+  // The layer being made ahead holds the first of the `count` ops from
+  // `first` of this frame: draws the rest.
+  bool finishLayer(std::size_t first, std::size_t count) {
+    if (!layer.making || layer.first != first || layer.ops.size() != count ||
+        !std::equal(layer.ops.begin(), layer.ops.end(), opHashes.begin()))
+      return false;
+    layer.drawn = drawIntoLayer(first + layer.drawn, first + count, nullptr, 0) - first;
+    layer.making = false;
+    layer.valid = layer.drawn == count;
+    counts.layerMade = layer.valid;
+    return layer.valid;
   }
 
   // Device bounds of what a graphic covers.
@@ -759,6 +943,7 @@ void Renderer::setKeepLayer(bool on) {
   impl_->layerOn = on;
   impl_->layer.valid = false;
 }
+void Renderer::setTargetFormat(std::uint32_t sdlFormat) { impl_->surfaceFormat = sdlFormat; }
 void Renderer::setKeepsPixels(bool on) {
   impl_->keepsPixels = on;
   impl_->kept.invalidate();
@@ -800,14 +985,21 @@ bool Renderer::prepare(const Stage& stage, double ms) {
       for (const auto& [key, seen] : stage.foreseen())
         if (seen.clip) m.foresee(*seen.clip, base * seen.parentToStage, 1);
     }
-    // What is foreseen comes behind a cover that fades: the layer the fade's
-    // frames start from is made now rather than in one of them.
-    if (!stage.foreseen().empty() && m.layerOn && m.target.targetsOk && m.viewW > 0 && m.viewH > 0 &&
-        !m.layer.tex && m.layerTexture()) {
-      m.layer.ahead = true;
-      return true;
+    // What is foreseen comes behind a cover that fades: the textures the
+    // fade's frames start from are made now rather than in one of them, and
+    // what they hold is drawn once the change is made behind the cover.
+    if (!stage.foreseen().empty() && m.layerOn && m.target.targetsOk && m.viewW > 0 && m.viewH > 0) {
+      const bool made = !m.layer.tex;
+      if (m.layerTexture()) {
+        if (m.target.snap) m.shadedTexture();
+        m.layer.ahead = true;
+        m.layer.awaiting = true;
+        if (made) return true;
+      }
     }
   }
+  const Uint64 until = SDL_GetPerformanceCounter() + Uint64(std::max(ms, 0.0) * double(SDL_GetPerformanceFrequency()) / 1000);
+  if (m.layerBehindCover(stage, until)) return true;
   if (!m.pictures.working()) return false;
   return m.pictures.work(ms);
 }
@@ -843,7 +1035,9 @@ void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& ove
   const bool covered = m.coveredBelow(ops, &first);
   m.counts.covered = first;
   if (m.drawWithLayer(first, covered ? std::function<void()>([] {}) : std::function<void()>(clear))) {
-    m.kept.invalidate();  // the layer drew it whole
+    // The layer drew it whole: this frame is the one the next compares with.
+    SDL_Rect whole;
+    if (m.keepsPixels) m.changedArea(first, overlaySignature(overlay), &whole);
   } else {
     SDL_Rect area;
     if (m.keepsPixels && m.changedArea(first, overlaySignature(overlay), &area)) {

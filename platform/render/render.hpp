@@ -21,6 +21,7 @@
 // Pictures are PNG or SVG files; an SVG is rasterised at the size it is
 // drawn. Headless drawing, screenshots and the load-time picture check
 // come with this header (offscreen.hpp, pictures.hpp).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,11 @@ class Renderer {
   // resized): the next frame is drawn whole.
   void setKeepsPixels(bool on);
   void invalidate();
+  // The SDL pixel format of the target when it is a surface rather than a
+  // window's (whose format is read from the window): the software
+  // renderer's kept layers are made in it, so that copying one in is a
+  // plain copy.
+  void setTargetFormat(std::uint32_t sdlFormat);
 
   // Progressive pictures (off by default; the window turns them on): a
   // picture too large to rasterise within a frame is drawn, while its raster
@@ -122,6 +128,8 @@ class Renderer {
     std::size_t fromLayer = 0;  // graphics and filtered clips copied from the kept layer
     std::size_t turned = 0;     // turned pictures copied from the texture they were turned into
     bool partial = false;       // only the part that changed was drawn (see setKeepsPixels)
+    bool shaded = false;        // a translucent shade over the whole target laid on the kept layer's pixels
+    bool layerMade = false;     // the kept layer was drawn (or finished) in this frame, not before it
     bool cleared = false;
   };
   const Counts& counts() const;

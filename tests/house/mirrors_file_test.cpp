@@ -14,14 +14,7 @@ namespace velmoss {
 namespace {
 
 TEST(MirrorsFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
-  testing_support::TempDir tmp("velmoss-mirrors");
-  ASSERT_TRUE(tmp.ok());
-  const std::string dir = tmp.path() + "/house";
-  struct Case {
-    std::string rows;
-    std::string says;
-  };
-  const Case cases[] = {
+  testing_support::expectRowsSay("mirrors.json", {}, {
       {R"({"class": "M", "open": "pipe_hit", "parts": [{"child": "mm/pipe", "when": "pipe_hit", "gone": "pipe_taken"}],
           "marks": [{"child": "mm/d1", "when": "stick1"}]}, {"class": "N", "open": "swap", "self": true})",
        ""},
@@ -32,16 +25,7 @@ TEST(MirrorsFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
       {R"({"class": "M"}, {"class": "M"})", "row 2: class: \"M\" is already a row above"},
       {R"({"class": "M", "self": true})",
        "row 1: self: a mirror that is its own copy shows it open once `open` holds"},
-  };
-  for (const Case& c : cases) {
-    const auto problems = testing_support::houseProblems(dir, {{"mirrors.json", R"({"mirrors": [)" + c.rows + "]}"}});
-    if (c.says.empty()) {
-      EXPECT_TRUE(problems.empty()) << problems.front();
-      continue;
-    }
-    ASSERT_EQ(problems.size(), 1u) << c.rows << "\n" << (problems.empty() ? "" : problems.front());
-    EXPECT_EQ(problems.front(), dir + "/mirrors.json: " + c.says) << c.rows;
-  }
+  });
 }
 
 TEST(MirrorsFile, AClassNoSymbolOfTheScenesHasStopsTheStart) {

@@ -16,14 +16,7 @@ const char* kItems = R"({"items": [{"id": 1, "name": "pencil", "takenBy": "penci
                          {"id": 9, "name": "stick", "count": "StickCount", "pieces": ["stick1", "stick2"]}]})";
 
 TEST(PropsFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
-  testing_support::TempDir tmp("velmoss-props");
-  ASSERT_TRUE(tmp.ok());
-  const std::string dir = tmp.path() + "/house";
-  struct Case {
-    std::string rows;
-    std::string says;
-  };
-  const Case cases[] = {
+  testing_support::expectRowsSay("props.json", {{"items.json", kItems}}, {
       {R"({"class": "P", "stages": [{"take": "truck"}, {"flag": "open_hit", "rest": "a3", "decides": "sissorfun"},
           {"tap": "cc", "flag": "click1", "rest": "a4"}], "offers": ["pencil", "stick_2"], "consumes": "pencilfun",
           "marks": [{"child": "d1", "when": "stick1_hit"}], "opensWhen": "click2", "alsoHides": "ss"},
@@ -48,17 +41,7 @@ TEST(PropsFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
        "row 1: leaves: a prop that opens a child at rest does not leave"},
       {R"({"class": "P", "passThrough": true})", "row 1: passThrough: a prop played by its holder has a stage to play"},
       {R"({"class": "P"}, {"class": "P"})", "row 2: class: \"P\" is already a row above"},
-  };
-  for (const Case& c : cases) {
-    const auto problems =
-        testing_support::houseProblems(dir, {{"items.json", kItems}, {"props.json", R"({"props": [)" + c.rows + "]}"}});
-    if (c.says.empty()) {
-      EXPECT_TRUE(problems.empty()) << problems.front();
-      continue;
-    }
-    ASSERT_EQ(problems.size(), 1u) << c.rows << "\n" << (problems.empty() ? "" : problems.front());
-    EXPECT_EQ(problems.front(), dir + "/props.json: " + c.says) << c.rows;
-  }
+  });
 }
 
 TEST(PropFrames, EachStageWaitsWhereTheOneBeforeRestsAndOpensUpToItsLabel) {

@@ -17,14 +17,7 @@ const char* kItems = R"({"items": [{"id": 32, "name": "opener"}, {"id": 41, "nam
 const char* kViews = R"({"views": [{"view": "main", "holder": "dor1"}]})";
 
 TEST(PuzzlesFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
-  testing_support::TempDir tmp("velmoss-puzzles");
-  ASSERT_TRUE(tmp.ok());
-  const std::string dir = tmp.path() + "/house";
-  struct Case {
-    std::string rows;
-    std::string says;
-  };
-  const Case cases[] = {
+  testing_support::expectRowsSay("puzzles.json", {{"items.json", kItems}, {"views.json", kViews}}, {
       {R"({"class": "L", "kind": "lock", "code": "9446", "clue": "pencil_hit", "sets": "deer", "offers": "opener",
            "consumes": "phonefun"},
           {"class": "S", "kind": "swap", "start": [2, 1], "partners": [[2], [1]], "sets": "swap", "slots": ["coin1_hit"],
@@ -58,17 +51,7 @@ TEST(PuzzlesFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
        "row 1: consumes: \"brushfun1\" takes no item (takenBy in items.json)"},
       {R"({"class": "E", "kind": "door", "opensWhen": "numdone"}, {"class": "E", "kind": "cover", "decides": "x"})",
        "row 2: class: \"E\" is already a row above"},
-  };
-  for (const Case& c : cases) {
-    const auto problems = testing_support::houseProblems(
-        dir, {{"items.json", kItems}, {"views.json", kViews}, {"puzzles.json", R"({"puzzles": [)" + c.rows + "]}"}});
-    if (c.says.empty()) {
-      EXPECT_TRUE(problems.empty()) << problems.front();
-      continue;
-    }
-    ASSERT_EQ(problems.size(), 1u) << c.rows << "\n" << (problems.empty() ? "" : problems.front());
-    EXPECT_EQ(problems.front(), dir + "/puzzles.json: " + c.says) << c.rows;
-  }
+  });
 }
 
 TEST(PuzzlesFile, TheRealHousesCodesAndOrdersAreWrittenOnce) {

@@ -16,15 +16,7 @@ const char* kItems = R"({"items": [{"id": 2, "name": "crowbar"}, {"id": 9, "name
                          "pieces": ["stick1"]}]})";
 
 TEST(ViewsFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
-  testing_support::TempDir tmp("velmoss-views");
-  ASSERT_TRUE(tmp.ok());
-  const std::string dir = tmp.path() + "/house";
-  const std::string file = dir + "/views.json";
-  struct Case {
-    std::string rows;
-    std::string says;  // "" for none
-  };
-  const Case cases[] = {
+  testing_support::expectRowsSay("views.json", {{"items.json", kItems}}, {
       {R"({"view": "main", "holder": "dor1", "right": "f1", "closeUps": [{"closeUp": "m1", "doneWhen": ["stick1", "key_hit"]}],
           "loose": ["crowbar"], "passages": [{"child": "ss", "to": "f1"}]}, {"view": "f1", "holder": "dor2"})",
        ""},
@@ -43,17 +35,7 @@ TEST(ViewsFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
        "row 2: holder: \"dor1\" already shows a view above"},
       {R"({"view": "main"})", "row 1: holder: missing"},
       {R"({"view": "main", "holder": "dor1", "upArrow": "yes"})", "row 1: upArrow: must be true or false, not \"yes\""},
-  };
-  for (const Case& c : cases) {
-    const auto problems =
-        testing_support::houseProblems(dir, {{"items.json", kItems}, {"views.json", R"({"views": [)" + c.rows + "]}"}});
-    if (c.says.empty()) {
-      EXPECT_TRUE(problems.empty()) << problems.front();
-      continue;
-    }
-    ASSERT_EQ(problems.size(), 1u) << c.rows << "\n" << (problems.empty() ? "" : problems.front());
-    EXPECT_EQ(problems.front(), file + ": " + c.says) << c.rows;
-  }
+  });
 }
 
 TEST(ViewsFile, TheRealHousesArrowsAndCloseUps) {

@@ -169,15 +169,7 @@ TEST(Catalogue, EachExaminableItemHasAPageOfItsOwnLabelledWithItsName) {
 
 // What the reader refuses in items.json, each named by its row and field.
 TEST(CatalogueFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
-  testing_support::TempDir tmp("velmoss-items");
-  ASSERT_TRUE(tmp.ok());
-  const std::string dir = tmp.path() + "/house";
-  const std::string file = dir + "/items.json";
-  struct Case {
-    std::string rows;
-    std::string says;  // "" for none
-  };
-  const Case cases[] = {
+  testing_support::expectRowsSay("items.json", {}, {
       {R"({"id": 1, "name": "pencil"}, {"id": 2, "name": "stick", "count": "StickCount", "pieces": ["stick1"]})", ""},
       {R"({"id": 1, "name": "pencill"})",
        "row 1: name: no flag pencill_taken in the progress record (an item's taken flag is NAME_taken)"},
@@ -197,16 +189,14 @@ TEST(CatalogueFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
        "row 1: doneWhen: no field \"numdon\" in the progress record"},
       {R"({"id": 1, "name": "pencil", "takenBy": "f"}, {"id": 3, "name": "net", "takenBy": "f"})",
        "row 2: takenBy: \"f\" already takes another item"},
-  };
-  for (const Case& c : cases) {
-    const auto problems = testing_support::houseProblems(dir, {{"items.json", R"({"items": [)" + c.rows + "]}"}});
-    if (c.says.empty()) {
-      EXPECT_TRUE(problems.empty()) << problems.front();
-      continue;
-    }
-    ASSERT_EQ(problems.size(), 1u) << c.rows << "\n" << (problems.empty() ? "" : problems.front());
-    EXPECT_EQ(problems.front(), file + ": " + c.says) << c.rows;
-  }
+  });
+}
+
+TEST(CatalogueFile, AFileThatHoldsNoRowsOrIsNoJsonIsNamedWithItsLine) {
+  testing_support::TempDir tmp("velmoss-items");
+  ASSERT_TRUE(tmp.ok());
+  const std::string dir = tmp.path() + "/house";
+  const std::string file = dir + "/items.json";
   // Not the file's list, or not JSON at all.
   EXPECT_EQ(testing_support::houseProblems(dir, {{"items.json", R"({"item": []})"}}),
             (std::vector<std::string>{file + ": must hold an object with the list \"items\""}));

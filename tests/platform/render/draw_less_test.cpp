@@ -31,10 +31,11 @@ struct Surface {
   SDL_Surface* s = nullptr;
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<Renderer> r;
-  Surface(int w, int h, const std::string& assets = "") {
-    s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  Surface(int w, int h, const std::string& assets = "", Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+    s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
     sdl = SDL_CreateSoftwareRenderer(s);
     r = std::make_unique<Renderer>(sdl, assets);
+    r->setTargetFormat(format);
   }
   ~Surface() {
     r.reset();
@@ -49,11 +50,14 @@ struct Surface {
   Uint32 at(int x, int y) const {
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] & 0xffffff;
   }
-  // Pixels that differ from another surface's.
-  int differences(const Surface& o) const {
+  Uint32 word(int x, int y) const {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+  }
+  // Pixels that differ from another surface's (in alpha too, with `alpha`).
+  int differences(const Surface& o, bool alpha = false) const {
     int n = 0;
     for (int y = 0; y < s->h; ++y)
-      for (int x = 0; x < s->w; ++x) n += at(x, y) != o.at(x, y);
+      for (int x = 0; x < s->w; ++x) n += alpha ? word(x, y) != o.word(x, y) : at(x, y) != o.at(x, y);
     return n;
   }
 };
@@ -87,6 +91,7 @@ TEST(DrawLess, WhatOpaqueRectanglesCoverIsLeftOutAndThePictureStaysTheSame) {
     root->addChild(boxes("top", row.top));
     stage.setRoot(root);
     Surface quick(200, 100), full(200, 100);
+    quick.r->setKeepLayer(false);  // drawn straight (a translucent cover would be laid on a layer)
     quick.draw(stage);
     EXPECT_EQ(quick.r->counts().covered, row.covered) << row.what;
     EXPECT_EQ(quick.r->counts().cleared, row.cleared) << row.what;
@@ -309,6 +314,161 @@ TEST(DrawLess, OnATargetThatKeepsItsPixelsOnlyWhatChangedIsRedrawn) {
   whole.draw(stage, overlay);
   EXPECT_EQ(kept.differences(whole), 0);
   unregisterBitmap("partial-test/tile");
+}
+
+// A fade: a shade of one colour over the whole target, from opaque to
+// clear, over a wall of pictures, shapes and text that stands still (its
+// clock ticking once on the way). In software, from the shade's first
+// translucent frame on, what lies below it is kept and the shade laid on
+// its pixels: the pixels, alpha included, are those of blending the shade
+// over everything drawn, on either kind of window surface and at a width
+// that is no whole number of four pixels.
+TEST(DrawLess, AFadeIsLaidOnTheKeptPixelsAndLooksTheSame) {
+  testing_support::TempDir dir("velmoss-shade");
+  writePicture(dir.path(), "item.png", 16, 16, [](int x, int y) {
+    return Color{250, Uint8(16 * x), Uint8(16 * y), Uint8(x * 16 + 8)};
+  });
+  struct Case {
+    const char* what;
+    Uint32 format;
+    Color shade;
+    int w, h;
+  } cases[] = {
+      {"black over an ARGB window", SDL_PIXELFORMAT_ARGB8888, kBlack, 203, 101},
+      {"black over an RGB window", SDL_PIXELFORMAT_RGB888, kBlack, 203, 101},
+      {"a colour over an ARGB window", SDL_PIXELFORMAT_ARGB8888, Color{200, 90, 17, 255}, 200, 100},
+      {"a colour over an RGB window", SDL_PIXELFORMAT_RGB888, Color{3, 250, 128, 255}, 201, 99},
+  };
+  for (const Case& c : cases) {
+    // The wall at the size it is drawn (as an SVG is rasterised): a redraw
+    // of part of it copies the same pixels.
+    writePicture(dir.path(), "wall.png", c.w, c.h, [](int x, int y) {
+      return Color{Uint8(x), Uint8(255 - 2 * y), Uint8(x * y), 255};
+    });
+    Stage stage(200, 100, 30);
+    ClipPtr root = Clip::make("root");
+    root->addChild(boxes("wall", {picture("wall.png", 0, 0, 200, 100), rect(150, 10, 30, 20, {0, 0, 255, 140})}));
+    root->addChild(clipWith("item", 40, 30, {picture("item.png", 0, 0, 40, 40)}));
+    ClipPtr clock = clipWith("clock", 120, 70, {text("00:01", 0, 0, 60, 20, 14, "left")});
+    root->addChild(clock);
+    ClipPtr cover = clipWith("cover", 0, 0, {rect(0, 0, 200, 100, c.shade)});
+    root->addChild(cover);
+    root->addChild(clipWith("above", 5, 5, {rect(0, 0, 20, 10, kYellow)}));  // over the cover
+    stage.setRoot(root);
+    Surface kept(c.w, c.h, dir.path(), c.format), whole(c.w, c.h, dir.path(), c.format);
+    kept.r->setKeepsPixels(true);
+    whole.r->setKeepLayer(false);
+    const double alphas[] = {1, 1, 0.875, 0.75, 0.625, 0.5, 0.375, 0.25, 0.125, 0, 0};
+    for (std::size_t k = 0; k < std::size(alphas); ++k) {
+      cover->alpha = alphas[k];
+      if (k == 5) clock->graphics[0].text = "00:02";  // what lies below changes on the way
+      kept.draw(stage);
+      whole.draw(stage);
+      const std::string at = std::string(c.what) + ", frame " + std::to_string(k);
+      EXPECT_EQ(kept.differences(whole, c.format == SDL_PIXELFORMAT_ARGB8888), 0) << at;
+      const bool translucent = alphas[k] > 0 && alphas[k] < 1;
+      EXPECT_EQ(kept.r->counts().shaded, translucent) << at;
+      EXPECT_FALSE(whole.r->counts().shaded) << at;
+      if (translucent) {
+        EXPECT_EQ(kept.r->counts().fromLayer, 4u) << at;  // the wall's two, the item, the clock
+      }
+    }
+    // Once the fade is over, the clock's tick redraws only the clock.
+    clock->graphics[0].text = "00:03";
+    kept.draw(stage);
+    whole.draw(stage);
+    EXPECT_TRUE(kept.r->counts().partial) << c.what;
+    EXPECT_EQ(kept.differences(whole), 0) << c.what;
+  }
+}
+
+// A change foreseen behind a cover: once it is made behind the opaque
+// cover, what the fade will show is drawn between frames, and the fade's
+// first translucent frame only lays the shade on it. Made in one go, in
+// slices finished by that frame, or made again when what lies below changed
+// since: always the pixels of drawing the frame whole.
+TEST(DrawLess, WhatAFadeWillShowIsMadeBehindItsCover) {
+  struct Case {
+    const char* what;
+    double ms;            // time given to each call between frames
+    bool changesBefore;   // something below changes before the first translucent frame
+    bool madeInTheFrame;  // that frame still draws into the layer
+  } cases[] = {
+      {"in one go", 1000, false, false},
+      {"a slice at a time, finished by the frame", 0, false, true},
+      {"changed below since", 1000, true, true},
+  };
+  for (const Case& c : cases) {
+    Stage stage(200, 100, 30);
+    ClipPtr root = Clip::make("root");
+    ClipPtr before = boxes("before", {rect(0, 0, 200, 100, kBlue)});
+    ClipPtr after = boxes("after", {rect(0, 0, 200, 100, {60, 50, 40, 255}), rect(10, 10, 50, 30, kGreen),
+                                    rect(80, 20, 60, 40, {0, 0, 255, 160}), rect(150, 50, 40, 40, kYellow)});
+    after->visible = false;
+    ClipPtr cover = boxes("cover", {rect(0, 0, 200, 100, kBlack)});
+    cover->visible = false;
+    for (const ClipPtr& k : {before, after, cover}) root->addChild(k);
+    stage.setRoot(root);
+    Surface kept(203, 101), whole(203, 101);
+    kept.r->setKeepsPixels(true);
+    kept.r->setProgressive(true);
+    whole.r->setKeepLayer(false);
+    auto frame = [&](const std::string& at) {
+      kept.draw(stage);
+      whole.draw(stage);
+      EXPECT_EQ(kept.differences(whole, true), 0) << c.what << ", " << at;
+    };
+    frame("before");
+    // The press: the cover comes, the view ahead is foreseen.
+    cover->visible = true;
+    stage.foresee("view", after, Transform{});
+    while (kept.r->prepare(stage, 1000)) {
+    }
+    frame("the cover");
+    // The change, behind the cover.
+    stage.forget("view");
+    before->visible = false;
+    after->visible = true;
+    frame("the change behind the cover");
+    int calls = 0;
+    while (kept.r->prepare(stage, c.ms) && ++calls < 2 && c.ms == 0) {
+    }
+    if (c.changesBefore) after->graphics[1].fill = kMagenta;
+    cover->alpha = 0.75;
+    frame("the first translucent frame");
+    EXPECT_TRUE(kept.r->counts().shaded) << c.what;
+    EXPECT_EQ(kept.r->counts().fromLayer, 4u) << c.what;
+    EXPECT_EQ(kept.r->counts().layerMade, c.madeInTheFrame) << c.what;
+    cover->alpha = 0.5;
+    frame("the next");
+    EXPECT_TRUE(kept.r->counts().shaded) << c.what;
+    EXPECT_FALSE(kept.r->counts().layerMade) << c.what;
+  }
+}
+
+// A shade that stands still (a panel's dimmed backdrop) while something
+// moves below it is drawn as before: its layer waits for what stands still.
+TEST(DrawLess, AShadeThatStandsStillIsNotAFade) {
+  Stage stage(200, 100, 30);
+  ClipPtr root = Clip::make("root");
+  root->addChild(boxes("wall", {rect(0, 0, 200, 100, {60, 50, 40, 255}), rect(10, 10, 50, 30, kGreen)}));
+  ClipPtr item = clipWith("item", 0, 0, {rect(-5, -5, 10, 10, kRed)});
+  root->addChild(item);
+  root->addChild(clipWith("dim", 0, 0, {rect(0, 0, 200, 100, {0, 0, 0, 120})}));
+  stage.setRoot(root);
+  Surface kept(200, 100), whole(200, 100);
+  whole.r->setKeepLayer(false);
+  for (int i = 0; i < 6; ++i) {
+    item->x = 20 + 25 * i;
+    item->y = 50;
+    kept.draw(stage);
+    whole.draw(stage);
+    EXPECT_EQ(kept.differences(whole), 0) << "frame " << i;
+    // (The first frame, where it appears, may be.)
+    if (i > 0) {
+      EXPECT_FALSE(kept.r->counts().shaded) << "frame " << i;
+    }
+  }
 }
 
 TEST(DrawLess, SoftwareShapesHaveNoCracksAndNoSpill) {
