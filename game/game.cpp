@@ -149,7 +149,10 @@ class VelmossGame : public Game {
       if (a.size() != 2) throw ScriptError("usage: expect held ID,ID,... or -");
       return platform::checkEqual(expectedValue(FieldKind::List, a[1]), describeList(currentAds(runner).array));
     });
-    addItemCommands(runner, [&runner]() -> Ads& { return currentAds(runner); });
+    addItemCommands(runner, [&runner] {
+      Ads& a = currentAds(runner);
+      return ItemsInPlay{a.house(), a, a.strip(), a.root()};
+    });
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "services/hint.hpp"
 
-#include "shell/ads.hpp"
+#include "platform/host/game_host.hpp"
+#include "state/my_var.hpp"
 
 namespace velmoss {
 
@@ -10,14 +11,14 @@ using platform::VideoAdEvent;
 
 Hint::~Hint() {
   // The advert services outlive the game object.
-  if (handlerSet_) ads_.services.adverts.setVideoHandler(nullptr);
+  if (handlerSet_) c_.services.adverts.setVideoHandler(nullptr);
 }
 
 void Hint::setUp() {
-  const auto& set = ads_.services.settings;
+  const auto& set = c_.services.settings;
   cur_app_id = set.get("adverts.videoAppId");
   cur_video_zone = set.get("adverts.videoZone");
-  auto& adverts = ads_.services.adverts;
+  auto& adverts = c_.services.adverts;
   if (!adverts.videoSupported()) return;
   adverts.setVideoHandler([this](const VideoAdEvent& e) { handleInterstitialEvent(e); });
   handlerSet_ = true;
@@ -25,29 +26,29 @@ void Hint::setUp() {
 }
 
 void Hint::arm() {
-  if (auto offer = ads_.root().find("watch_vid")) offer->visible = false;
-  ads_.root().at("walk_btn").on(EventType::Tap, "walk_fun", [this](InputEvent&) { walk_fun(); });
+  if (auto offer = c_.root.find("watch_vid")) offer->visible = false;
+  c_.root.at("walk_btn").on(EventType::Tap, "walk_fun", [this](InputEvent&) { walk_fun(); });
 }
 
 void Hint::walk_fun() {
-  ads_.root().at("watch_vid").visible = true;
-  ads_.myVar.Hint_clicked = true;
-  ads_.services.audio.stopAll();
+  c_.root.at("watch_vid").visible = true;
+  c_.record.Hint_clicked = true;
+  c_.services.audio.stopAll();
 }
 
 void Hint::accept() {
-  ads_.myVar.yes_Clicked = true;
+  c_.record.yes_Clicked = true;
   playVideo();
 }
 
 void Hint::decline() {
-  ads_.myVar.no_Clicked = true;
+  c_.record.no_Clicked = true;
   playVideo();
 }
 
 void Hint::playVideo() {
-  MyVar& var = ads_.myVar;
-  auto& adverts = ads_.services.adverts;
+  MyVar& var = c_.record;
+  auto& adverts = c_.services.adverts;
   if (var.yes_Clicked) {
     var.yes_Clicked = false;
     // The offer stays either way: the network's answer or the decline takes it away.
@@ -58,9 +59,9 @@ void Hint::playVideo() {
     }
   } else if (var.no_Clicked) {
     var.no_Clicked = false;
-    if (auto offer = ads_.root().find("watch_vid")) offer->visible = false;
+    if (auto offer = c_.root.find("watch_vid")) offer->visible = false;
     var.Hint_clicked = false;
-    ads_.soundFun_new();
+    c_.sounds.soundFun_new();
   }
 }
 
@@ -71,10 +72,10 @@ void Hint::handleInterstitialEvent(const VideoAdEvent& event) {
   } else {
     zoneStr = event.zone;
   }
-  MyVar& var = ads_.myVar;
+  MyVar& var = c_.record;
   switch (event.kind) {
     case VideoAdEvent::Kind::RequestFilled:
-      if (interstitialVideoAd) ads_.services.adverts.showVideo(*interstitialVideoAd);
+      if (interstitialVideoAd) c_.services.adverts.showVideo(*interstitialVideoAd);
       break;
     case VideoAdEvent::Kind::Closed:
       if (var.screenDismiss) break;
@@ -91,18 +92,18 @@ void Hint::handleInterstitialEvent(const VideoAdEvent& event) {
 }
 
 void Hint::closeOffer() {
-  ads_.myVar.no_Clicked = false;
-  if (auto offer = ads_.root().find("watch_vid")) offer->visible = false;
-  ads_.myVar.Hint_clicked = false;
+  c_.record.no_Clicked = false;
+  if (auto offer = c_.root.find("watch_vid")) offer->visible = false;
+  c_.record.Hint_clicked = false;
   // The music comes back when the player returns from the page.
   openVideoPage();
 }
 
-void Hint::openVideoPage() { ads_.services.browser.open(ads_.services.settings.get("url.walkthroughVideo")); }
+void Hint::openVideoPage() { c_.services.browser.open(c_.services.settings.get("url.walkthroughVideo")); }
 
 void Hint::walk() {
-  ads_.playSound("Button");
-  ads_.services.browser.open(ads_.services.settings.get("url.walkthrough"));
+  c_.sounds.playSound("Button");
+  c_.services.browser.open(c_.services.settings.get("url.walkthrough"));
 }
 
 }  // namespace velmoss

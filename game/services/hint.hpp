@@ -7,16 +7,24 @@
 #include <optional>
 #include <string>
 
+#include "context/context.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/sim/adverts.hpp"
 
 namespace velmoss {
 
-class Ads;
 
 class Hint {
  public:
-  explicit Hint(Ads& ads) : ads_(ads) {}
+  // What the hint works with: the offer on the root, the advert and browser
+  // services, the record's hint flags, the sounds.
+  struct Context {
+    platform::Clip& root;
+    PlatformServices& services;
+    MyVar& record;
+    Sounds& sounds;
+  };
+  explicit Hint(const Context& context) : c_(context) {}
   ~Hint();
   Hint(const Hint&) = delete;
   Hint& operator=(const Hint&) = delete;
@@ -45,7 +53,7 @@ class Hint {
  private:
   void closeOffer();
   void openVideoPage();
-  Ads& ads_;
+  Context c_;
   bool handlerSet_ = false;
 };
 
