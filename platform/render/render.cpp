@@ -731,6 +731,31 @@ struct Renderer::Impl {
            px.x + px.w >= viewW && px.y + px.h >= viewH;
   }
 
+  bool texturesAhead = false;  // the fade's textures are still to be made ahead
+
+  // Makes the next of the fade's textures still missing, one a call (each
+  // costs about a frame's clearing of the target's pixels), in a call with
+  // the time for it, or with most of a turn; true while one is left.
+  bool textureAhead(double ms) {
+    updateView();
+    const bool layerMissing = !(layer.tex && layer.w == viewW && layer.h == viewH && layer.format == layerFormat());
+    const bool shadedMissing = target.snap && shadeable(layerFormat()) && !layer.shaded;
+    if (viewW <= 0 || viewH <= 0 || !(layerMissing || shadedMissing)) {
+      if (!layerMissing) layer.ahead = layer.awaiting = true;
+      texturesAhead = false;
+      return false;
+    }
+    constexpr double kMostOfATurnMs = 10;
+    if (ms < std::min(kClearMsPerPixel * viewW * viewH, kMostOfATurnMs)) return true;
+    if (layerMissing ? !layerTexture() : !shadedTexture()) {
+      texturesAhead = false;
+      return false;
+    }
+    layer.ahead = true;
+    layer.awaiting = true;
+    return true;
+  }
+
   // True while some of it remains to be drawn.
   bool layerBehindCover(const Stage& stage, Uint64 until) {
     if (!(layer.awaiting || layer.making) || !layer.tex || !stage.foreseen().empty() || !stage.root()) return false;
@@ -988,20 +1013,15 @@ bool Renderer::prepare(const Stage& stage, double ms) {
     // What is foreseen comes behind a cover that fades: the textures the
     // fade's frames start from are made now rather than in one of them, and
     // what they hold is drawn once the change is made behind the cover.
-    if (!stage.foreseen().empty() && m.layerOn && m.target.targetsOk && m.viewW > 0 && m.viewH > 0) {
-      const bool made = !m.layer.tex;
-      if (m.layerTexture()) {
-        if (m.target.snap) m.shadedTexture();
-        m.layer.ahead = true;
-        m.layer.awaiting = true;
-        if (made) return true;
-      }
-    }
+    m.texturesAhead = !stage.foreseen().empty() && m.layerOn && m.target.targetsOk;
   }
-  const Uint64 until = SDL_GetPerformanceCounter() + Uint64(std::max(ms, 0.0) * double(SDL_GetPerformanceFrequency()) / 1000);
-  if (m.layerBehindCover(stage, until)) return true;
+  if (m.texturesAhead && m.textureAhead(ms)) return true;
+  const Uint64 start = SDL_GetPerformanceCounter(), perMs = SDL_GetPerformanceFrequency() / 1000;
+  if (m.layerBehindCover(stage, start + Uint64(std::max(ms, 0.0) * double(perMs)))) return true;
   if (!m.pictures.working()) return false;
-  return m.pictures.work(ms);
+  // The pictures in what is left of the time.
+  const double left = ms - double(SDL_GetPerformanceCounter() - start) / double(perMs);
+  return left <= 0 || m.pictures.work(left);
 }
 
 void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& overlay) {
