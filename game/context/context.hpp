@@ -18,7 +18,7 @@ class Clip;
 
 namespace velmoss {
 
-class MyVar;
+struct MyVar;
 struct GameValues;
 class House;
 struct PlatformServices;

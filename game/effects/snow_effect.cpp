@@ -212,7 +212,7 @@ void SnowEffect::makeSamples(std::vector<Bitmap>& out, std::vector<double>& blur
       s->scaleX = s->scaleY = scale;
       // Drawn about its origin, moved into the middle of the image.
       const platform::Transform at{1, 0, 0, 1, b + w / 2, b + h / 2};
-      out.push_back(platform::drawBitmap(*s, iw, ih, at, b, b, 2, host_.assetDir));
+      out.push_back(platform::drawBitmap(*s, iw, ih, at, {b, b, 2}, host_.assetDir));
     }
   }
 }

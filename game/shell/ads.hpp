@@ -214,20 +214,20 @@ class Ads : public platform::Behaviour,
   const House& house_;
   platform::Clip& root_;
   Screens screens_{*this};
-  Navigation navigation_{*this};
-  GameClock clock_{*this};
-  SoundPanel sound_{*this};
-  NetworkGate gate_{*this};
-  AdvertCountdown countdown_{*this};
-  Rating rating_{*this};
-  SaveNotice saveNotice_{*this};
+  Navigation navigation_{{root_, services, myVar, house_, *this, screens_, hint_}};
+  GameClock clock_{{root_, *this}};
+  SoundPanel sound_{{root_, services, myVar, *this, *this, *this}};
+  NetworkGate gate_{{root_, services, myVar, *this, *this, *this, countdown_, spots_}};
+  AdvertCountdown countdown_{{root_, services, myVar, *this}};
+  Rating rating_{services};
+  SaveNotice saveNotice_{{root_, services}};
   Strip strip_{{root_, services, *this, house_, *this, *this, *this, drag_}};
   Drag drag_{{root_, services, myVar, *this, house_, *this, *this, *this, *this, strip_, counters_}};
   Counters counters_{{root_, services, myVar, house_, *this, strip_}};
   Hint hint_{{root_, services, myVar, *this}};
   Interstitial interstitial_{services};
   Spots spots_{{root_, myVar, *this, house_, *this, *this}};
-  BusySign busySign_{*this};
+  BusySign busySign_{{root_, services, *this, *this}};
 };
 
 // Registers the behaviours of the game shell's clips on the library.

@@ -3,7 +3,10 @@
 #include <chrono>
 #include <cmath>
 
-#include "shell/ads.hpp"
+#include "context/context.hpp"
+#include "platform/host/game_host.hpp"
+#include "state/game_values.hpp"
+#include "state/my_var.hpp"
 
 namespace velmoss {
 
@@ -16,7 +19,7 @@ std::string advertCountdownText(double seconds) {
 }
 
 void AdvertCountdown::initAds() {
-  ads_.timeCnt = kAdvertBreakSeconds;
+  c_.values.timeCnt = kAdvertBreakSeconds;
   showCount();
   restart();
 }
@@ -24,22 +27,22 @@ void AdvertCountdown::initAds() {
 void AdvertCountdown::showCount() {
   // The end screen shows no countdown (a game continued with the door open
   // lands there at once).
-  if (ads_.root().currentLabel() == kEndLabel) return;
-  ads_.root().at("txt1").setText(advertCountdownText(ads_.timeCnt));
+  if (c_.root.currentLabel() == kEndLabel) return;
+  c_.root.at("txt1").setText(advertCountdownText(c_.values.timeCnt));
 }
 
 void AdvertCountdown::restart() {
   stop();
-  tInt_ = ads_.root().every(1000ms, [this] { timerFun(); });
+  tInt_ = c_.root.every(1000ms, [this] { timerFun(); });
 }
 
 void AdvertCountdown::stop() {
-  ads_.root().cancelTimer(tInt_);
+  c_.root.cancelTimer(tInt_);
   tInt_ = 0;
 }
 
 platform::ClipPtr AdvertCountdown::runningBreak() const {
-  auto nMc = ads_.root().find("nMc");
+  auto nMc = c_.root.find("nMc");
   if (!nMc) return nullptr;
   const int adv = nMc->frameOfLabel("adv");
   return adv != 0 && nMc->currentFrame() == adv ? nMc : nullptr;
@@ -51,27 +54,27 @@ platform::ClipPtr AdvertCountdown::runningBreakInner() const {
 }
 
 void AdvertCountdown::timerFun() {
-  if (!ads_.gametimeStart || ads_.timedeactive || ads_.gametimePause || ads_.myVar.monVal ||
-      ads_.myVar.Hint_clicked || runningBreak())
+  if (!c_.values.gametimeStart || c_.values.timedeactive || c_.values.gametimePause || c_.record.monVal ||
+      c_.record.Hint_clicked || runningBreak())
     return;
-  ads_.timeCnt -= 1;
+  c_.values.timeCnt -= 1;
   showCount();
-  if (ads_.timeCnt <= 0) {
-    ads_.timeCnt = kAdvertBreakSeconds;
-    ads_.root().at("nMc").gotoAndStop("adv");
+  if (c_.values.timeCnt <= 0) {
+    c_.values.timeCnt = kAdvertBreakSeconds;
+    c_.root.at("nMc").gotoAndStop("adv");
     restart();
   }
 }
 
 void AdvertCountdown::showSmartBanner() {
-  auto& adverts = ads_.services.adverts;
+  auto& adverts = c_.services.adverts;
   if (!adverts.bannerSupported()) return;
   destroyAd();
   adverts.showBanner();
 }
 
 void AdvertCountdown::destroyAd() {
-  auto& adverts = ads_.services.adverts;
+  auto& adverts = c_.services.adverts;
   if (adverts.bannerSupported()) adverts.destroyBanner();
 }
 

@@ -4,6 +4,7 @@
 // countdown stands still while play is paused, in the background, held by the
 // network gate, while the hint offer shows and while a break runs. The banner
 // is asked for anew whenever play begins.
+#include "context/context.hpp"
 #include <string>
 
 #include "platform/core/clip.hpp"
@@ -11,15 +12,21 @@
 
 namespace velmoss {
 
-class Ads;
-
 // What the countdown's text `txt1` says: the time to the next break in
 // minutes and seconds ("Advert in 7:55"), never below 0:00.
 std::string advertCountdownText(double seconds);
 
 class AdvertCountdown {
  public:
-  explicit AdvertCountdown(Ads& ads) : ads_(ads) {}
+  // What the countdown works with: the root's timer and count text, the
+  // advert services, the flags that hold it.
+  struct Context {
+    platform::Clip& root;
+    PlatformServices& services;
+    const MyVar& record;
+    GameValues& values;
+  };
+  explicit AdvertCountdown(const Context& context) : c_(context) {}
 
   // A new game's countdown: 480 seconds, ticking every second.
   void initAds();
@@ -41,7 +48,7 @@ class AdvertCountdown {
   platform::ClipPtr runningBreakInner() const;
 
  private:
-  Ads& ads_;
+  Context c_;
   platform::TimerId tInt_ = 0;
 };
 

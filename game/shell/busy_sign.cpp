@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "platform/core/stage.hpp"
-#include "shell/ads.hpp"
+#include "platform/host/game_host.hpp"
 
 namespace velmoss {
 
@@ -23,27 +23,27 @@ constexpr auto kShownFor = 500ms;
 // arrow that leads nowhere).
 bool BusySign::takesTouch(const Clip* target) const {
   for (const Clip* c = target; c; c = c->parent())
-    if ((c->hasHandlers(EventType::Press) || c->hasHandlers(EventType::Tap)) && !ads_.navigation().leadsNowhere(*c))
+    if ((c->hasHandlers(EventType::Press) || c->hasHandlers(EventType::Tap)) && !c_.ways.leadsNowhere(*c))
       return true;
   return false;
 }
 
 BusySign::~BusySign() {
   // The stage outlives the game object: nothing may call back into it.
-  if (!key_.empty()) ads_.services.engine.stage.offPress(key_);
+  if (!key_.empty()) c_.services.engine.stage.offPress(key_);
 }
 
 void BusySign::startUp() {
   if (!key_.empty()) return;
   key_ = "busySign";
-  ads_.services.engine.stage.onPress(key_, [this](platform::Point p) { pressed(p); });
+  c_.services.engine.stage.onPress(key_, [this](platform::Point p) { pressed(p); });
 }
 
 void BusySign::pressed(platform::Point p) {
-  platform::Stage& stage = ads_.services.engine.stage;
-  if (!ads_.inputLocked() || stage.root().get() != &ads_.root()) return;
+  platform::Stage& stage = c_.services.engine.stage;
+  if (!c_.input.inputLocked() || stage.root().get() != &c_.root) return;
   if (!takesTouch(stage.targetUnlocked(p))) return;
-  Clip& root = ads_.root();
+  Clip& root = c_.root;
   Clip& mark = root.at(kBusyMark);
   const platform::Point at = root.stageToLocal(p);
   mark.x = at.x;
@@ -54,7 +54,7 @@ void BusySign::pressed(platform::Point p) {
   root.cancelTimer(hide_);
   hide_ = root.after(kShownFor, [this] {
     hide_ = 0;
-    ads_.root().at(kBusyMark).visible = false;
+    c_.root.at(kBusyMark).visible = false;
   });
 }
 

@@ -4,6 +4,7 @@
 // mark, `busyMark`, shows for a moment where the finger came down, so that
 // the player knows to wait rather than thinking the spot is dead. A touch on
 // plain scenery shows nothing, and the mark takes no touch itself.
+#include "context/context.hpp"
 #include <string>
 
 #include "platform/core/clip.hpp"
@@ -12,13 +13,19 @@
 
 namespace velmoss {
 
-class Ads;
-
 inline constexpr const char* kBusyMark = "busyMark";
 
 class BusySign {
  public:
-  explicit BusySign(Ads& ads) : ads_(ads) {}
+  // What the sign works with: the root and its stage, the input lock, the
+  // arrows that lead nowhere.
+  struct Context {
+    platform::Clip& root;
+    PlatformServices& services;
+    const InputLock& input;
+    const Ways& ways;
+  };
+  explicit BusySign(const Context& context) : c_(context) {}
   ~BusySign();
   BusySign(const BusySign&) = delete;
   BusySign& operator=(const BusySign&) = delete;
@@ -30,7 +37,7 @@ class BusySign {
 
  private:
   bool takesTouch(const platform::Clip* target) const;
-  Ads& ads_;
+  Context c_;
   std::string key_;  // the stage's press listener; empty until started
   platform::TimerId hide_ = 0;
 };

@@ -2,7 +2,10 @@
 
 #include <chrono>
 
-#include "shell/ads.hpp"
+#include "platform/host/game_host.hpp"
+#include "services/hint.hpp"
+#include "shell/screens.hpp"
+#include "state/my_var.hpp"
 #include "state/save_game.hpp"
 
 namespace velmoss {
@@ -68,30 +71,28 @@ std::vector<std::string> checkWallViews(const platform::Library& library, const 
   return problems;
 }
 
-Navigation::Navigation(Ads& ads) : ads_(ads) {}
-
 void Navigation::attach(Clip& root) {
-  for (const auto& view : ads_.house().views())
+  for (const auto& view : c_.house.views())
     root.setFrameAction(view.label, [this, &view] { arrival(view); });
 }
 
 const WallView* Navigation::viewAtFrame(int frame) const {
-  for (const auto& v : ads_.house().views())
-    if (ads_.root().frameOfLabel(v.label) == frame) return &v;
+  for (const auto& v : c_.house.views())
+    if (c_.root.frameOfLabel(v.label) == frame) return &v;
   return nullptr;
 }
 
 void Navigation::move(Arrow arrow) {
-  const std::string target(ads_.house().arrowTarget(ads_.root().currentLabel(), arrow));
+  const std::string target(c_.house.arrowTarget(c_.root.currentLabel(), arrow));
   if (target.empty()) return;
-  ads_.DisabledFunc();
-  Clip& root = ads_.root();
+  c_.input.DisabledFunc();
+  Clip& root = c_.root;
   root.at("BlackTween").visible = true;
   // The pictures of the view ahead are made ready while the cover comes.
   if (Stage* stage = root.stage()) stage->foresee(kForeseenView, root.foreseeFrame(target), Transform{});
   root.after(200ms, [this, target] {
-    ads_.EnabledFunc();
-    Clip& root = ads_.root();
+    c_.input.EnabledFunc();
+    Clip& root = c_.root;
     if (Stage* stage = root.stage()) stage->forget(kForeseenView);
     root.at("BlackTween").gotoAndPlay(2);
     root.gotoAndStop(target);
@@ -99,39 +100,39 @@ void Navigation::move(Arrow arrow) {
 }
 
 void Navigation::arrival(const WallView& view) {
-  Clip& root = ads_.root();
+  Clip& root = c_.root;
   root.stop();
   if (Stage* stage = root.stage()) stage->forget(kForeseenView);
-  const bool first = &view == ads_.house().firstView();
+  const bool first = &view == c_.house.firstView();
   if (first) {
-    ads_.EnabledFunc();
-    ads_.coomonfunscalls();
-    ads_.hint().arm();
+    c_.input.EnabledFunc();
+    c_.screens.coomonfunscalls();
+    c_.hint.arm();
   }
   // A close-up left open in "main" keeps the arrows as its view set them.
-  if (!(first && ads_.myVar.TopCount != 0)) {
+  if (!(first && c_.record.TopCount != 0)) {
     root.at("Right_btn").visible = true;
     root.at("Left_btn").visible = true;
     root.at("Up_btn").visible = view.upArrow;
     root.at("Down_btn").visible = false;
   }
-  root.at("Right_btn").on(EventType::Press, "Right_btnFun", [this](InputEvent&) { ads_.Right_btnFun(); });
-  root.at("Left_btn").on(EventType::Press, "Left_btnFun", [this](InputEvent&) { ads_.Left_btnFun(); });
+  root.at("Right_btn").on(EventType::Press, "Right_btnFun", [this](InputEvent&) { move(Arrow::Right); });
+  root.at("Left_btn").on(EventType::Press, "Left_btnFun", [this](InputEvent&) { move(Arrow::Left); });
   if (view.upArrow)
-    root.at("Up_btn").on(EventType::Press, "Up_btnFun", [this](InputEvent&) { ads_.Up_btnFun(); });
+    root.at("Up_btn").on(EventType::Press, "Up_btnFun", [this](InputEvent&) { move(Arrow::Up); });
   const int frame = root.currentFrame();
-  ads_.myVar.lastFrame = frame;
-  writeArrivalFrame(ads_.services.store, frame);
-  ads_.coomonfunscalls();
+  c_.record.lastFrame = frame;
+  writeArrivalFrame(c_.services.store, frame);
+  c_.screens.coomonfunscalls();
   markArrows();
 }
 
 bool Navigation::leadsNowhere(const Clip& c) const {
-  Clip& root = ads_.root();
+  Clip& root = c_.root;
   if (c.parent() != &root) return false;
   for (const ArrowButton& b : kArrowButtons) {
     if (c.name() != b.clip) continue;
-    return ads_.house().arrowTarget(root.currentLabel(), b.arrow).empty() ||
+    return c_.house.arrowTarget(root.currentLabel(), b.arrow).empty() ||
            !c.hasHandler(EventType::Press, std::string(b.handler));
   }
   return false;
@@ -139,7 +140,7 @@ bool Navigation::leadsNowhere(const Clip& c) const {
 
 void Navigation::markArrows() {
   for (const ArrowButton& b : kArrowButtons) {
-    Clip& arrow = ads_.root().at(b.clip);
+    Clip& arrow = c_.root.at(b.clip);
     const bool dead = leadsNowhere(arrow);
     arrow.alpha = dead ? kDeadArrowAlpha : 1;
     arrow.buttonMode = !dead;

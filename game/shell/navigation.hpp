@@ -17,7 +17,9 @@
 
 namespace velmoss {
 
-class Ads;
+class Hint;
+class Screens;
+
 using WallView = View;
 
 // The arrow buttons on the root, each with the key of its press handler.
@@ -39,7 +41,19 @@ std::vector<std::string> checkWallViews(const platform::Library& library, const 
 // every wall view runs when it is shown.
 class Navigation {
  public:
-  explicit Navigation(Ads& ads);
+  // What navigation works with: the root and its arrows, the house's views,
+  // the record and the store of the arrival, the input lock; at the first
+  // arrival of a game, its set-up and the hint.
+  struct Context {
+    platform::Clip& root;
+    PlatformServices& services;
+    MyVar& record;
+    const House& house;
+    InputLock& input;
+    Screens& screens;
+    Hint& hint;
+  };
+  explicit Navigation(const Context& context) : c_(context) {}
   // Attaches the arrival step to every wall view's frame of the root.
   void attach(platform::Clip& root);
 
@@ -56,7 +70,7 @@ class Navigation {
   const WallView* viewAtFrame(int frame) const;
 
  private:
-  Ads& ads_;
+  Context c_;
 };
 
 }  // namespace velmoss

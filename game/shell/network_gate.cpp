@@ -2,7 +2,11 @@
 
 #include <chrono>
 
-#include "shell/ads.hpp"
+#include "platform/host/game_host.hpp"
+#include "services/spots.hpp"
+#include "shell/advert_countdown.hpp"
+#include "state/game_values.hpp"
+#include "state/my_var.hpp"
 
 namespace velmoss {
 
@@ -22,26 +26,26 @@ constexpr int kHeldBreakLast = 88;
 NetworkGate::~NetworkGate() {
   // The services outlive the game object: nothing may call back into it.
   if (!installed_) return;
-  auto& life = ads_.services.lifecycle;
+  auto& life = c_.services.lifecycle;
   life.onActivate = nullptr;
   life.onDeactivate = nullptr;
   life.onKey = nullptr;
-  ads_.services.network.setChangeHandler(nullptr);
+  c_.services.network.setChangeHandler(nullptr);
 }
 
 void NetworkGate::startUp() {
-  ads_.root().at("popUp").visible = false;
+  c_.root.at("popUp").visible = false;
   // The notice's OK leaves; where the host cannot be left it has none, and
   // the notice stays until the network is found.
-  ads_.root().at("popUp/okBtn").visible = ads_.services.lifecycle.canQuit();
-  ads_.root().at("popUp/okBtn").on(EventType::Tap, "okBtnFun", [this](InputEvent&) { okBtnFun(); });
-  ads_.hasWifi = false;
+  c_.root.at("popUp/okBtn").visible = c_.services.lifecycle.canQuit();
+  c_.root.at("popUp/okBtn").on(EventType::Tap, "okBtnFun", [this](InputEvent&) { okBtnFun(); });
+  c_.values.hasWifi = false;
   isConnectionOn();
   installed_ = true;
-  ads_.services.network.setChangeHandler([this] { isConnectionOn(); });
+  c_.services.network.setChangeHandler([this] { isConnectionOn(); });
   // Every platform gets all three handlers: leaving the application must
   // save the game wherever it runs.
-  auto& life = ads_.services.lifecycle;
+  auto& life = c_.services.lifecycle;
   life.onActivate = [this] {
     handleActivate();
     onResume();
@@ -50,54 +54,54 @@ void NetworkGate::startUp() {
   life.onKey = [this](int key) { handleKeys(key); };
 }
 
-void NetworkGate::handleActivate() { ads_.services.lifecycle.setKeepAwake(true); }
+void NetworkGate::handleActivate() { c_.services.lifecycle.setKeepAwake(true); }
 
 void NetworkGate::handleDeactivate() {
-  ads_.services.audio.stopAll();
-  if (auto ins = ads_.countdown().runningBreakInner()) {
+  c_.services.audio.stopAll();
+  if (auto ins = c_.countdown.runningBreakInner()) {
     const int f = ins->currentFrame();
     if (f >= kHeldBreakFirst && f <= kHeldBreakLast) {
-      ads_.adStatus = true;
+      c_.values.adStatus = true;
       ins->stop();
     }
   }
-  if (ads_.gametimeStart) ads_.timedeactive = true;
-  if (ads_.once) ads_.saveFun();
+  if (c_.values.gametimeStart) c_.values.timedeactive = true;
+  if (c_.values.once) c_.progress.writeProgress();
 }
 
 void NetworkGate::onResume() {
-  if (auto ins = ads_.countdown().runningBreakInner(); ins && ads_.adStatus) {
-    ads_.adStatus = false;
+  if (auto ins = c_.countdown.runningBreakInner(); ins && c_.values.adStatus) {
+    c_.values.adStatus = false;
     ins->play();
   }
-  ads_.timedeactive = false;
-  ads_.soundFun_new();
+  c_.values.timedeactive = false;
+  c_.sounds.soundFun_new();
 }
 
 // The back key keeps what the platform does; the one key of the game shows
 // what can be tapped.
 void NetworkGate::handleKeys(int key) {
-  if (key == kShowSpotsKey) ads_.spots().show();
+  if (key == kShowSpotsKey) c_.spots.show();
 }
 
 void NetworkGate::isConnectionOn() {
-  if (auto list = ads_.services.network.interfaces(); list && !list->empty()) {
+  if (auto list = c_.services.network.interfaces(); list && !list->empty()) {
     for (const auto& i : *list) {
       if (i.active) {
-        ads_.hasWifi = true;
+        c_.values.hasWifi = true;
         break;
       }
-      ads_.hasWifi = false;
+      c_.values.hasWifi = false;
     }
   }
-  MyVar& var = ads_.myVar;
-  const bool gameStarted = ads_.once || var.monopen;
-  if (ads_.hasWifi) {
-    ads_.root().at("popUp").visible = false;
+  MyVar& var = c_.record;
+  const bool gameStarted = c_.values.once || var.monopen;
+  if (c_.values.hasWifi) {
+    c_.root.at("popUp").visible = false;
     if (var.monVal && gameStarted) {
       var.monVal = false;
       ++holdNumber_;
-      if (ads_.gametimeStart) ads_.soundFun_new();
+      if (c_.values.gametimeStart) c_.sounds.soundFun_new();
     }
     return;
   }
@@ -106,16 +110,16 @@ void NetworkGate::isConnectionOn() {
   var.monVal = true;
   // The notice comes 2000 ms later, and only if the network has not been
   // found again meanwhile.
-  ads_.root().after(2000ms, [this, hold = holdNumber_] {
-    if (!ads_.myVar.monVal || hold != holdNumber_) return;
-    ads_.services.audio.stopAll();
-    ads_.root().at("popUp").visible = true;
+  c_.root.after(2000ms, [this, hold = holdNumber_] {
+    if (!c_.record.monVal || hold != holdNumber_) return;
+    c_.services.audio.stopAll();
+    c_.root.at("popUp").visible = true;
   });
 }
 
 void NetworkGate::nExitFun() {
-  ads_.saveFun();
-  ads_.services.lifecycle.exit();
+  if (c_.values.once) c_.progress.writeProgress();
+  c_.services.lifecycle.exit();
 }
 
 // The notice's OK leaves the application, saving first as the exit button does.

@@ -2,13 +2,29 @@
 // The application's life cycle and the network gate: what happens when the
 // game goes to the background and comes back, the notice `popUp` that holds
 // a game while no network is found, and the two ways of leaving.
+#include "context/context.hpp"
+
 namespace velmoss {
 
-class Ads;
+class AdvertCountdown;
+class Spots;
 
 class NetworkGate {
  public:
-  explicit NetworkGate(Ads& ads) : ads_(ads) {}
+  // What the gate works with: the root with its notice, the life-cycle and
+  // network services, the record and the game-wide values, the sounds and
+  // the saved game, the advert break that a leave pauses, the spots' key.
+  struct Context {
+    platform::Clip& root;
+    PlatformServices& services;
+    MyVar& record;
+    GameValues& values;
+    Sounds& sounds;
+    Progress& progress;
+    AdvertCountdown& countdown;
+    Spots& spots;
+  };
+  explicit NetworkGate(const Context& context) : c_(context) {}
   ~NetworkGate();
   NetworkGate(const NetworkGate&) = delete;
   NetworkGate& operator=(const NetworkGate&) = delete;
@@ -26,7 +42,7 @@ class NetworkGate {
   void okBtnFun();   // the notice's OK
 
  private:
-  Ads& ads_;
+  Context c_;
   bool installed_ = false;
   // Counts the network holds; a delayed notice belongs to one hold.
   unsigned holdNumber_ = 0;

@@ -1,6 +1,6 @@
 #include "shell/rating.hpp"
 
-#include "shell/ads.hpp"
+#include "platform/host/game_host.hpp"
 
 namespace velmoss {
 
@@ -8,9 +8,9 @@ using platform::EventType;
 using platform::InputEvent;
 
 void Rating::setUp() {
-  auto& adverts = ads_.services.adverts;
+  auto& adverts = services_.adverts;
   if (!adverts.ratingSupported()) return;
-  const auto& set = ads_.services.settings;
+  const auto& set = services_.settings;
   auto count = [&](const char* key) { return static_cast<int>(set.number(key)); };
   adverts.createRatingPrompt({.appId = set.get("rating.appId"),
                               .title = set.get("rating.title"),
@@ -22,7 +22,7 @@ void Rating::setUp() {
                               .count2 = count("rating.count2"),
                               .count3 = count("rating.count3")});
   // The game object lives as long as the lifecycle it is given.
-  ads_.services.lifecycle.onInvoke = [&adverts] { adverts.ratingLaunched(); };
+  services_.lifecycle.onInvoke = [&adverts] { adverts.ratingLaunched(); };
 }
 
 void Rating::arm(platform::Clip& button) {
@@ -30,7 +30,7 @@ void Rating::arm(platform::Clip& button) {
 }
 
 void Rating::rateNowFun() {
-  auto& adverts = ads_.services.adverts;
+  auto& adverts = services_.adverts;
   if (adverts.ratingSupported()) adverts.openRatingPage();
 }
 

@@ -5,11 +5,11 @@
 
 namespace velmoss {
 
-class Ads;
+struct PlatformServices;
 
 class Rating {
  public:
-  explicit Rating(Ads& ads) : ads_(ads) {}
+  explicit Rating(PlatformServices& services) : services_(services) {}
 
   // Creates the prompt from the rating settings (its texts and counts) and
   // counts every invoke of the application as a launch. Does nothing where
@@ -20,7 +20,7 @@ class Rating {
   void rateNowFun();
 
  private:
-  Ads& ads_;
+  PlatformServices& services_;
 };
 
 }  // namespace velmoss

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "platform/os/store.hpp"
-#include "shell/ads.hpp"
+#include "platform/core/clip.hpp"
+#include "platform/host/game_host.hpp"
 
 namespace velmoss {
 
@@ -35,22 +36,22 @@ std::string folderLines(const std::string& folder, std::size_t perLine, std::siz
   return out;
 }
 
-SaveNotice::SaveNotice(Ads& ads) : ads_(ads) {
-  ads_.services.store.onWriteFailed([this](const std::string&) { show(); });
+SaveNotice::SaveNotice(const Context& context) : c_(context) {
+  c_.services.store.onWriteFailed([this](const std::string&) { show(); });
 }
 
 SaveNotice::~SaveNotice() {
   // The store outlives the game object.
-  ads_.services.store.onWriteFailed(nullptr);
+  c_.services.store.onWriteFailed(nullptr);
 }
 
 void SaveNotice::show() {
   if (shown_) return;
   shown_ = true;
-  platform::Clip& note = ads_.root().at("saveNote");
+  platform::Clip& note = c_.root.at("saveNote");
   // Why: the folder cannot be written, or another game holds it.
-  note.gotoAndStop(ads_.services.store.saving() ? kUnwritableLabel : kInUseLabel);
-  note.at("folder_txt").setText(folderLines(ads_.services.store.folder(), kFolderLineLength, kFolderLines));
+  note.gotoAndStop(c_.services.store.saving() ? kUnwritableLabel : kInUseLabel);
+  note.at("folder_txt").setText(folderLines(c_.services.store.folder(), kFolderLineLength, kFolderLines));
   note.at("okBtn").on(EventType::Tap, "saveNoteOk", [&note](InputEvent&) { note.visible = false; });
   note.visible = true;
 }

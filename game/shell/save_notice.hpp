@@ -4,12 +4,11 @@
 // which folder; or, shown on the title, that another game holds the save
 // folder and this one runs without saving. Play goes on behind it; its OK
 // puts it away.
+#include "context/context.hpp"
 #include <cstddef>
 #include <string>
 
 namespace velmoss {
-
-class Ads;
 
 // The folder as the notice shows it: broken after a '/' into lines of at
 // most `perLine` characters, and no more than `lines` of them (the middle
@@ -23,7 +22,12 @@ inline constexpr const char* kInUseLabel = "inUse";
 
 class SaveNotice {
  public:
-  explicit SaveNotice(Ads& ads);
+  // What the notice works with: the root that shows it, the store.
+  struct Context {
+    platform::Clip& root;
+    PlatformServices& services;
+  };
+  explicit SaveNotice(const Context& context);
   ~SaveNotice();
   SaveNotice(const SaveNotice&) = delete;
   SaveNotice& operator=(const SaveNotice&) = delete;
@@ -35,7 +39,7 @@ class SaveNotice {
   bool shown() const { return shown_; }
 
  private:
-  Ads& ads_;
+  Context c_;
   bool shown_ = false;
 };
 

@@ -2,7 +2,9 @@
 
 #include <chrono>
 
-#include "shell/ads.hpp"
+#include "platform/host/game_host.hpp"
+#include "state/game_values.hpp"
+#include "state/my_var.hpp"
 
 namespace velmoss {
 
@@ -26,34 +28,34 @@ int toggleFrame(bool muted) { return muted ? 2 : 1; }
 }  // namespace
 
 void SoundPanel::playSound(const std::string& name) {
-  if (ads_.ef_mut) return;
-  subSoundChannel_ = ads_.services.audio.play(name);
+  if (c_.values.ef_mut) return;
+  subSoundChannel_ = c_.services.audio.play(name);
 }
 
-void SoundPanel::playLoop() { bgChannel_ = ads_.services.audio.play(bgSndObj_, kLoopForever); }
+void SoundPanel::playLoop() { bgChannel_ = c_.services.audio.play(bgSndObj_, kLoopForever); }
 
 void SoundPanel::startBackgroundLoop() {
   // A loop started meanwhile (an activation during the fade into the first
   // wall view restarts the music) must not go on under the new one.
-  ads_.services.audio.stop(bgChannel_);
+  c_.services.audio.stop(bgChannel_);
   bgSndObj_ = "bgSound";
   playLoop();
 }
 
 void SoundPanel::soundFun_new() {
   if (bgSndObj_.empty()) return;
-  if (!ads_.gametimeStart || ads_.timedeactive || ads_.myVar.monVal || ads_.myVar.Hint_clicked || ads_.bg_mut)
+  if (!c_.values.gametimeStart || c_.values.timedeactive || c_.record.monVal || c_.record.Hint_clicked || c_.values.bg_mut)
     return;
-  ads_.services.audio.stopAll();
+  c_.services.audio.stopAll();
   playLoop();
 }
 
 void SoundPanel::BgonFun() {
   if (!bgSndObj_.empty()) {
-    ads_.services.audio.stop(bgChannel_);  // one loop, from its beginning
+    c_.services.audio.stop(bgChannel_);  // one loop, from its beginning
     playLoop();
   }
-  ads_.root().at("mute_bg/bg_snd").gotoAndStop(1);
+  c_.root.at("mute_bg/bg_snd").gotoAndStop(1);
 }
 
 void SoundPanel::setUpToggles(Clip& panel, bool pausePanel) {
@@ -63,23 +65,23 @@ void SoundPanel::setUpToggles(Clip& panel, bool pausePanel) {
     c->inputEnabled = true;
     c->buttonMode = true;
   }
-  bg->gotoAndStop(toggleFrame(ads_.bg_mut));
-  fx->gotoAndStop(toggleFrame(ads_.ef_mut));
+  bg->gotoAndStop(toggleFrame(c_.values.bg_mut));
+  fx->gotoAndStop(toggleFrame(c_.values.ef_mut));
 
   bg->on(EventType::Tap, "bg_snd", [this, bg, pausePanel](InputEvent&) {
-    if (!ads_.bg_mut) {
-      ads_.bg_mut = true;
-      ads_.services.audio.stopAll();
+    if (!c_.values.bg_mut) {
+      c_.values.bg_mut = true;
+      c_.services.audio.stopAll();
       bg->gotoAndStop(toggleFrame(true));
     } else {
-      ads_.bg_mut = false;
+      c_.values.bg_mut = false;
       if (!pausePanel) bg->gotoAndStop(toggleFrame(false));
       BgonFun();
     }
   });
   fx->on(EventType::Tap, "e_snd", [this, fx](InputEvent&) {
-    ads_.ef_mut = !ads_.ef_mut;
-    fx->gotoAndStop(toggleFrame(ads_.ef_mut));
+    c_.values.ef_mut = !c_.values.ef_mut;
+    fx->gotoAndStop(toggleFrame(c_.values.ef_mut));
   });
 
   if (!pausePanel) return;
@@ -87,22 +89,22 @@ void SoundPanel::setUpToggles(Clip& panel, bool pausePanel) {
   cls.inputEnabled = true;
   cls.buttonMode = true;
   cls.on(EventType::Tap, "clsFun", [this](InputEvent&) { clsFun(); });
-  ads_.rating().arm(panel.at("rateBtn"));
+  c_.rating.armRateButton(panel.at("rateBtn"));
 }
 
 void SoundPanel::slidePanel(const char* name, std::vector<platform::PropTarget> to, platform::Seconds duration,
                             void (SoundPanel::*done)()) {
-  ads_.DisabledFunc();
-  auto panel = ads_.root().find(name);
+  c_.input.DisabledFunc();
+  auto panel = c_.root.find(name);
   if (!panel || !panel->tweenTo(std::move(to), duration, [this, done] { (this->*done)(); })) (this->*done)();
 }
 
 void SoundPanel::mutefun() {
-  if (ads_.mutStart) return;
-  ads_.mutStart = true;
-  ads_.gametimePause = true;
+  if (c_.values.mutStart) return;
+  c_.values.mutStart = true;
+  c_.values.gametimePause = true;
   // The toggles show the mute flags as they are now.
-  if (auto panel = ads_.root().find("mute_bg")) {
+  if (auto panel = c_.root.find("mute_bg")) {
     setUpToggles(*panel, true);
     panel->at("cls").gotoAndStop(1);
   }
@@ -110,13 +112,13 @@ void SoundPanel::mutefun() {
 }
 
 void SoundPanel::clsFun() {
-  ads_.root().at("mute_bg/cls").gotoAndStop(2);
-  ads_.mutStart = false;
-  ads_.gametimePause = false;
+  c_.root.at("mute_bg/cls").gotoAndStop(2);
+  c_.values.mutStart = false;
+  c_.values.gametimePause = false;
   slidePanel("mute_bg", {{Prop::X, 0}, {Prop::Y, kPausePanelClosedY}}, 0.8s, &SoundPanel::mutTween);
 }
 
-void SoundPanel::mutTween() { ads_.EnabledFunc(); }
+void SoundPanel::mutTween() { c_.input.EnabledFunc(); }
 
 void SoundPanel::menubtnFun() {
   playSound("Button");
@@ -128,6 +130,6 @@ void SoundPanel::menuTween() {
   slidePanel("menubg", {{Prop::Y, kMenuClosedY}}, 0.5s, &SoundPanel::menuEnd);
 }
 
-void SoundPanel::menuEnd() { ads_.EnabledFunc(); }
+void SoundPanel::menuEnd() { c_.input.EnabledFunc(); }
 
 }  // namespace velmoss

@@ -1,6 +1,7 @@
 #pragma once
 // Sound: effects, the one background loop, the pause panel `mute_bg` with its
 // two toggles, the second set of toggles `SoundToggles` and the menu panel.
+#include "context/context.hpp"
 #include <string>
 #include <vector>
 
@@ -9,14 +10,23 @@
 
 namespace velmoss {
 
-class Ads;
-
 // The background loop repeats as long as the game runs.
 inline constexpr int kLoopForever = 2147483647;
 
 class SoundPanel {
  public:
-  explicit SoundPanel(Ads& ads) : ads_(ads) {}
+  // What the sound and its panels work with: the root with the panels, the
+  // audio service, the mute flags and what holds the music, the input lock,
+  // the panels' rating buttons.
+  struct Context {
+    platform::Clip& root;
+    PlatformServices& services;
+    const MyVar& record;
+    GameValues& values;
+    InputLock& input;
+    RatingButtons& rating;
+  };
+  explicit SoundPanel(const Context& context) : c_(context) {}
 
   void playSound(const std::string& name);
   // The background loop from its beginning when play begins. There is only
@@ -48,7 +58,7 @@ class SoundPanel {
   void slidePanel(const char* name, std::vector<platform::PropTarget> to, platform::Seconds duration,
                   void (SoundPanel::*done)());
 
-  Ads& ads_;
+  Context c_;
   std::string bgSndObj_;
   platform::ChannelId bgChannel_ = 0;
   platform::ChannelId subSoundChannel_ = 0;

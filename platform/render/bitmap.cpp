@@ -77,9 +77,10 @@ void boxLine(const float* in, float* out, int n, std::size_t stride, double widt
 
 }  // namespace
 
-void blurPlanes(float* data, int width, int height, int channels, double blurX, double blurY, int passes) {
+void blurPlanes(float* data, int width, int height, int channels, const Blur& blur) {
   if (!data || width <= 0 || height <= 0 || channels <= 0) return;
-  passes = std::max(passes, 1);
+  const int passes = std::max(blur.passes, 1);
+  const double blurX = blur.x, blurY = blur.y;
   std::vector<double> prefix;
   std::vector<float> line(static_cast<std::size_t>(std::max(width, height)));
   const std::size_t ch = static_cast<std::size_t>(channels);
@@ -102,8 +103,8 @@ void blurPlanes(float* data, int width, int height, int channels, double blurX, 
   }
 }
 
-void blurBitmap(Bitmap& b, double blurX, double blurY, int passes) {
-  if (b.empty() || (blurX <= 1 && blurY <= 1)) return;
+void blurBitmap(Bitmap& b, const Blur& blur) {
+  if (b.empty() || (blur.x <= 1 && blur.y <= 1)) return;
   const std::size_t n = b.rgba.size();
   std::vector<float> f(n * 4);
   for (std::size_t i = 0; i < n; ++i) {
@@ -114,7 +115,7 @@ void blurBitmap(Bitmap& b, double blurX, double blurY, int passes) {
     f[4 * i + 2] = c.b / 255.f * a;
     f[4 * i + 3] = a;
   }
-  blurPlanes(f.data(), b.w, b.h, 4, blurX, blurY, passes);
+  blurPlanes(f.data(), b.w, b.h, 4, blur);
   for (std::size_t i = 0; i < n; ++i) {
     float a = std::clamp(f[4 * i + 3], 0.f, 1.f);
     auto chan = [&](float v) {
@@ -128,8 +129,8 @@ void blurBitmap(Bitmap& b, double blurX, double blurY, int passes) {
 // ---------------------------------------------------------------------------
 // Drawing into a bitmap.
 
-Bitmap drawBitmap(const std::vector<Graphic>& graphics, int width, int height, Point offset,
-                  double blurX, double blurY, int passes, const std::string& assetDir) {
+Bitmap drawBitmap(const std::vector<Graphic>& graphics, int width, int height, Point offset, const Blur& blur,
+                  const std::string& assetDir) {
   std::vector<Graphic> all = graphics;
   for (Graphic& g : all) {  // every frame's graphics
     g.firstFrame = 1;
@@ -138,15 +139,15 @@ Bitmap drawBitmap(const std::vector<Graphic>& graphics, int width, int height, P
   Bitmap b = drawOffscreen(width, height, assetDir, Color{0, 0, 0, 0}, [&](Renderer& r, const Transform& base) {
     r.drawGraphics(all, base * Transform{1, 0, 0, 1, offset.x, offset.y});
   });
-  blurBitmap(b, blurX, blurY, passes);
+  blurBitmap(b, blur);
   return b;
 }
 
-Bitmap drawBitmap(const Clip& clip, int width, int height, const Transform& transform, double blurX,
-                  double blurY, int passes, const std::string& assetDir) {
+Bitmap drawBitmap(const Clip& clip, int width, int height, const Transform& transform, const Blur& blur,
+                  const std::string& assetDir) {
   Bitmap b = drawOffscreen(width, height, assetDir, Color{0, 0, 0, 0},
                            [&](Renderer& r, const Transform& base) { r.drawClip(clip, base * transform); });
-  blurBitmap(b, blurX, blurY, passes);
+  blurBitmap(b, blur);
   return b;
 }
 

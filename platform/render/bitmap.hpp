@@ -35,26 +35,30 @@ struct Bitmap {
   }
 };
 
+// A box blur: `x` and `y` pixels wide (fractions give partial weights at the
+// box's ends), run `passes` times in each direction; two passes look close to
+// a gaussian that reaches about that far out. A width of 1 or less leaves
+// that direction as it is.
+struct Blur {
+  double x = 0, y = 0;
+  int passes = 2;
+};
+
 // Draws the drawn graphics of the list (all of them, whatever their frames)
 // into a transparent width x height bitmap, moved by `offset`, then blurs the
-// result by (blurX, blurY) with `passes` box passes (see blurBitmap). Text
+// result (see blurBitmap). Text
 // uses the game's fonts, pictures come from <assetDir>/images. Works without
 // a display.
 Bitmap drawBitmap(const std::vector<Graphic>& graphics, int width, int height, Point offset = {},
-                  double blurX = 0, double blurY = 0, int passes = 2,
-                  const std::string& assetDir = {});
+                  const Blur& blur = {}, const std::string& assetDir = {});
 // The same for a clip and everything visible below it, as the stage would
 // draw it, with `transform` mapping the clip's parent coordinates to the
 // bitmap (the clip's own position, scale and rotation apply on top).
-Bitmap drawBitmap(const Clip& clip, int width, int height, const Transform& transform,
-                  double blurX = 0, double blurY = 0, int passes = 2,
+Bitmap drawBitmap(const Clip& clip, int width, int height, const Transform& transform, const Blur& blur = {},
                   const std::string& assetDir = {});
 
-// Box blur: a box `blur` pixels wide (fractions give partial weights at its
-// ends), run `passes` times in each direction; two passes look close to a
-// gaussian that reaches about `blur` pixels out. Outside the bitmap counts as
-// transparent. A blur of 1 or less leaves that direction as it is.
-void blurBitmap(Bitmap& bitmap, double blurX, double blurY, int passes = 2);
+// Blurs the bitmap; outside it counts as transparent.
+void blurBitmap(Bitmap& bitmap, const Blur& blur);
 
 // The bitmap at half its size, each pixel the mean of a 2 x 2 block (an odd
 // last row or column counts once): about what a phone shows of the stage.
@@ -63,8 +67,7 @@ Bitmap halved(const Bitmap& bitmap);
 // The same on raw planes: `channels` floats per pixel, row by row. Blur the
 // colour premultiplied by alpha so that transparent pixels do not bleed
 // black into their neighbours.
-void blurPlanes(float* data, int width, int height, int channels, double blurX, double blurY,
-                int passes);
+void blurPlanes(float* data, int width, int height, int channels, const Blur& blur);
 
 // ---- In-memory pictures, drawn by an image graphic whose file is "mem:NAME" ----
 inline constexpr const char* kMemoryImagePrefix = "mem:";

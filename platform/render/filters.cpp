@@ -39,12 +39,12 @@ void applyFilters(std::vector<std::uint32_t>& px, int w, int h, const std::vecto
   for (const Filter& f : filters) {
     double bx = f.blurX * sx * kFilterBoxScale, by = f.blurY * sy * kFilterBoxScale;
     if (f.kind == Filter::Kind::Blur) {
-      blurPlanes(img.data(), w, h, 4, bx, by, kFilterPasses);
+      blurPlanes(img.data(), w, h, 4, {bx, by, kFilterPasses});
       continue;
     }
     spread.resize(n);
     for (std::size_t i = 0; i < n; ++i) spread[i] = img[4 * i + 3];
-    blurPlanes(spread.data(), w, h, 1, bx, by, kFilterPasses);
+    blurPlanes(spread.data(), w, h, 1, {bx, by, kFilterPasses});
     const float cr = f.color.r / 255.f, cg = f.color.g / 255.f, cb = f.color.b / 255.f;
     const float ca = f.color.a / 255.f, k = static_cast<float>(f.strength);
     for (std::size_t i = 0; i < n; ++i) {

@@ -30,7 +30,7 @@ class WallPictures : public HouseGame {
     EXPECT_EQ(c.currentFrame(), 1);
     *box = c.stageBounds();
     const Transform to = Transform::of(-box->x, -box->y, 1, 1, 0) * c.parent()->stageTransform();
-    return platform::drawBitmap(c, static_cast<int>(box->w + 1), static_cast<int>(box->h + 1), to, 0, 0, 2,
+    return platform::drawBitmap(c, static_cast<int>(box->w + 1), static_cast<int>(box->h + 1), to, {},
                                 app().options().assetsDir);
   }
   // How many pixels of two pictures of the same spot differ plainly.

@@ -322,7 +322,7 @@ TEST(Bitmap, DrawsShapesIntoATransparentBitmapAndBlursThem) {
   EXPECT_EQ(sharp.pixel(0, 0).a, 0);
   EXPECT_EQ(sharp.pixel(10, 17).a, 0);  // two pixels below the circle
 
-  Bitmap soft = drawBitmap({flake}, 21, 21, {10, 10}, 6, 6);
+  Bitmap soft = drawBitmap({flake}, 21, 21, {10, 10}, {6, 6});
   EXPECT_GT(soft.pixel(10, 17).a, 0);   // spread out
   EXPECT_LT(soft.pixel(10, 10).a, 255);
   EXPECT_EQ(soft.pixel(10, 10).r, 255);  // colour stays white where it is faint
@@ -351,7 +351,7 @@ TEST(Bitmap, BoxBlurWeights) {
   for (const Row& row : rows) {
     Bitmap b(9, 1);
     b.setPixel(4, 0, kWhite);
-    blurBitmap(b, row.blur, 0, row.passes);
+    blurBitmap(b, {row.blur, 0, row.passes});
     for (std::size_t i = 0; i < row.alphas.size(); ++i) {
       EXPECT_NEAR(b.pixel(4 + int(i), 0).a, row.alphas[i], 1) << "blur " << row.blur << " pixel +" << i;
       EXPECT_EQ(b.pixel(4 + int(i), 0).a, b.pixel(4 - int(i), 0).a);
