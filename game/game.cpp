@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 
+#include "hints/guide.hpp"
+#include "house/scene_paths.hpp"
 #include "house/house.hpp"
 #include "inventory/item_clips.hpp"
 #include "inventory/play_commands.hpp"
@@ -100,6 +102,9 @@ class VelmossGame : public Game {
     for (auto& p : checkWallViews(library, *house_)) problems.push_back(std::move(p));
     for (auto& p : checkSnowPlacements(library)) problems.push_back(std::move(p));
     for (auto& p : checkScenes(library, *house_)) problems.push_back(std::move(p));
+    // What the hint needs of the house: where its things stand, and its
+    // texts (hints.json), for a house that holds together otherwise.
+    if (problems.empty() && ScenePaths(library).playsTheGame()) Guide(*house_, library, problems);
     return problems;
   }
 
