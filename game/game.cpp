@@ -11,6 +11,7 @@
 #include "inventory/item_clips.hpp"
 #include "inventory/play_commands.hpp"
 #include "platform/host/game_host.hpp"
+#include "scenes/puzzles.hpp"
 #include "scenes/scenes.hpp"
 #include "shell/navigation.hpp"
 #include "shell/ads.hpp"
@@ -141,6 +142,13 @@ class VelmossGame : public Game {
       const auto& shown = currentAds(runner).spots().shown();
       const bool in = std::find(shown.begin(), shown.end(), a[1]) != shown.end();
       return platform::checkEqual(a[2], in ? "true" : "false");
+    });
+    // `expect glow PATH true|false`: the clip glows (the hint's pointer, a
+    // selected tile).
+    runner.addExpect("glow", [&runner](const ScriptRunner::Args& a) -> Check {
+      if (a.size() != 3) throw ScriptError("usage: glow PATH true|false");
+      ScriptRunner::boolean(a[2]);
+      return platform::checkEqual(a[2], glows(*runner.resolve(a[1])) ? "true" : "false");
     });
     // `expect held 9,6,2`: the held list, newest first ("-" when empty).
     runner.addExpect("held", [&runner](const ScriptRunner::Args& a) -> Check {
