@@ -11,7 +11,7 @@
 #include "inventory/item_clips.hpp"
 #include "inventory/play_commands.hpp"
 #include "platform/host/game_host.hpp"
-#include "scenes/puzzles.hpp"
+#include "effects/glow.hpp"
 #include "scenes/scenes.hpp"
 #include "shell/navigation.hpp"
 #include "shell/ads.hpp"
@@ -103,6 +103,13 @@ class VelmossGame : public Game {
     for (auto& p : checkWallViews(library, *house_)) problems.push_back(std::move(p));
     for (auto& p : checkSnowPlacements(library)) problems.push_back(std::move(p));
     for (auto& p : checkScenes(library, *house_)) problems.push_back(std::move(p));
+    // A class that nothing of the game attaches a behaviour to is a name
+    // mistyped in a scene file, or a row the house lacks.
+    if (const platform::Symbol* root = library.symbol(library.rootSymbol()); root && root->className == "Ads")
+      for (const auto& [name, sym] : library.symbols())
+        if (!sym.className.empty() && !library.hasBehaviour(sym.className))
+          problems.push_back(sym.file + ": symbol '" + name + "': class: nothing of the game and no row of the house is \"" +
+                             sym.className + "\"");
     // What the hint needs of the house: where its things stand, and its
     // texts (hints.json), for a house that holds together otherwise.
     if (problems.empty() && ScenePaths(library).playsTheGame()) Guide(*house_, library, problems);
@@ -155,7 +162,10 @@ class VelmossGame : public Game {
       if (a.size() != 2) throw ScriptError("usage: expect held ID,ID,... or -");
       return platform::checkEqual(expectedValue(FieldKind::List, a[1]), describeList(currentAds(runner).array));
     });
-    addItemCommands(runner, [&runner]() -> Ads& { return currentAds(runner); });
+    addItemCommands(runner, [&runner] {
+      Ads& a = currentAds(runner);
+      return ItemsInPlay{a.house(), a, a.strip(), a.root()};
+    });
   }
 
  private:

@@ -23,8 +23,20 @@ endif()
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 # The game's folders live under game/ and are included by their path below it
-# ("shell/ads.hpp"); the game object's own files sit at game/ itself.
-set(GAME_DIRS state house hints inventory scenes services effects shell)
+# ("shell/ads.hpp"); the game object's own files sit at game/ itself. They are
+# in layers too, lowest first: each folder may include its own files and
+# those of the folders before it, never one after it, so there are no loops.
+#   state      the progress record, the game-wide values, save and restore
+#   house      the house's data, read from its files
+#   hints      the solver over the house's data
+#   context    the narrow contexts the parts work through (names only)
+#   effects    the snow, the slideshow, the miss sign
+#   inventory  the strip, dragging, the item-use rules, the counted kinds
+#   scenes     the wall views, close-ups, props, locks and puzzles
+#   services   the hint, the interstitial, the spots, the service clips
+#   shell      the main game object Ads and its parts: screens, navigation, ...
+# The game object (game/*.cpp) may include every folder; nothing includes it.
+set(GAME_DIRS state house hints context effects inventory scenes services shell)
 set(PLATFORM_DIRS platform/core platform/render platform/os platform/sim platform/host)
 set(GAME_LAYERS "")
 foreach(d ${GAME_DIRS})
@@ -38,11 +50,11 @@ set(allowed_platform/render platform/core platform/render)
 set(allowed_platform/os     platform/core platform/render platform/os)
 set(allowed_platform/sim    platform/core platform/os platform/sim)
 set(allowed_platform/host   ${PLATFORM_DIRS})
+set(below "")
 foreach(d ${GAME_LAYERS})
-  set(allowed_${d} ${PLATFORM_DIRS} ${GAME_LAYERS})
+  list(APPEND below ${d})
+  set(allowed_${d} ${PLATFORM_DIRS} ${below})
 endforeach()
-# The solver works on the house's data alone, below the game that plays it.
-set(allowed_game/hints ${PLATFORM_DIRS} game/state game/house game/hints)
 set(allowed_game ${PLATFORM_DIRS} ${GAME_LAYERS} game)
 set(allowed_app ${LAYERS})
 

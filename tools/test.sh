@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds velmoss and runs every test, in stages:
+#   format    the layout of our own sources (tools/format.sh --check; off until
+#             the tree is reformatted once: ENFORCED in tools/format.sh)
 #   desktop   the GCC build: unit tests, play scripts, a short seeded monkey
 #   sanitize  the clang build under AddressSanitizer and UndefinedBehaviorSanitizer,
 #             with the fuzz targets (each for a few seconds), running everything again
@@ -20,12 +22,18 @@ launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 stage() { echo; echo "==== $1 ===="; }
 
+if wanted format; then
+  stage "format (clang-format)"
+  tools/format.sh --check
+fi
+
 if wanted desktop; then
   stage "desktop build (GCC)"
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
   cmake --build build -j"$jobs"
   # Scene and house files stay in their canonical layout: run build/scenefmt on them to fix.
-  build/scenefmt --check assets/scenes/*.json assets/house/scenes/*.json $(ls assets/house/*.json 2>/dev/null)
+  build/scenefmt --check assets/scenes/*.json assets/house/scenes/*.json assets/house/*.json \
+    tests/fixtures/small-house/*.json tests/fixtures/small-house/scenes/*.json
   ctest --test-dir build --output-on-failure -j"$jobs"
 fi
 

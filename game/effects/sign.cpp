@@ -2,13 +2,15 @@
 
 #include <string>
 
-#include "shell/ads.hpp"
+#include "platform/core/stage.hpp"
 
 namespace velmoss {
 
-void missSign(Ads& ads, platform::Clip& c, const Shake& shake) {
-  ads.playSound(std::string(kMissSound));
-  if (!c.onStage() || ads.services.engine.tweens.isTweening(&c, shake.prop)) return;
+void missSign(Sounds& sounds, platform::Clip& c, const Shake& shake) {
+  sounds.playSound(std::string(kMissSound));
+  if (!c.onStage()) return;
+  const platform::Tweens* tweens = c.stage() ? c.stage()->tweens() : nullptr;
+  if (tweens && tweens->isTweening(&c, shake.prop)) return;
   c.tweenTo({{shake.prop, c.prop(shake.prop) + shake.amplitude}}, shake.duration, {}, platform::Ease::Wiggle);
 }
 

@@ -9,11 +9,10 @@
 #include <chrono>
 #include <string_view>
 
+#include "context/context.hpp"
 #include "platform/core/clip.hpp"
 
 namespace velmoss {
-
-class Ads;
 
 inline constexpr std::string_view kMissSound = "Miss";
 
@@ -23,6 +22,6 @@ struct Shake {
   platform::Seconds duration = std::chrono::milliseconds(300);
 };
 
-void missSign(Ads& ads, platform::Clip& c, const Shake& shake = {});
+void missSign(Sounds& sounds, platform::Clip& c, const Shake& shake = {});
 
 }  // namespace velmoss

@@ -36,6 +36,7 @@ std::unique_ptr<House> House::load(const std::string& dir, std::vector<std::stri
   house->readMirrors(problems);
   house->readRules(problems);
   house->readCompletions(problems);
+  house->collectSetters();
   return house;
 }
 
@@ -79,6 +80,8 @@ std::vector<std::string> House::check(const platform::Library& library) {
   std::vector<std::string> problems = checkItems(library);
   for (auto& p : checkViews(library)) problems.push_back(std::move(p));
   for (auto& p : checkRules(library)) problems.push_back(std::move(p));
+  // The game is played on these rows: every fact they wait for is set by one.
+  if (ScenePaths(library).playsTheGame()) checkReached(problems);
   checkClasses(library, dir_ + "/props.json", props_, problems);
   checkClasses(library, dir_ + "/mirrors.json", mirrors_, problems);
   checkClasses(library, dir_ + "/puzzles.json", puzzleClasses_, problems);

@@ -111,6 +111,11 @@ class House {
     return nullptr;
   }
 
+  // ---- what the rows set and wait for ----
+  // Whether some row of the house sets this fact (a rule, a completion, a
+  // tap, a puzzle, an examined page, a pick-up of the item or piece).
+  bool sets(const Fact& f) const;
+
   // ---- mirrors (mirrors.json) ----
   std::span<const MirrorRow> mirrors() const { return mirrors_; }
   const MirrorRow* mirror(std::string_view className) const;
@@ -131,6 +136,8 @@ class House {
   void readRules(std::vector<std::string>& problems);
   void readCompletions(std::vector<std::string>& problems);
   std::vector<std::string> checkRules(const platform::Library& library);
+  void collectSetters();
+  void checkReached(std::vector<std::string>& problems) const;
   // Where a clip of symbol `s` waits for `flag` and what it then does, by the
   // row of its class; none when it waits for no such flag.
   struct Wait {
@@ -165,6 +172,8 @@ class House {
   std::vector<std::string> puzzleClasses_;  // every row's class, in the file's order
   std::vector<Rule> rules_;
   std::vector<Completion> completions_;
+  std::vector<bool MyVar::*> setFlags_;
+  std::vector<int MyVar::*> setPieces_;
 };
 
 }  // namespace velmoss

@@ -5,6 +5,7 @@
 // full pick-up flight, later ones make a short flight and raise the count.
 // One piece of code serves every kind; the house's items say what differs
 // (house/items.hpp).
+#include "context/context.hpp"
 #include "house/items.hpp"
 #include "state/my_var.hpp"
 
@@ -14,11 +15,21 @@ class Clip;
 
 namespace velmoss {
 
-class Ads;
+class Strip;
 
 class Counters {
  public:
-  explicit Counters(Ads& ads) : ads_(ads) {}
+  // What the counted kinds work with: the root, the counts in the progress
+  // record, the house's kinds and the strip that shows them.
+  struct Context {
+    platform::Clip& root;
+    PlatformServices& services;
+    MyVar& record;
+    const House& house;
+    InputLock& input;
+    Strip& strip;
+  };
+  explicit Counters(const Context& context) : c_(context) {}
 
   // Shows the kind's count in its slot (SticktextFun and so on).
   void textFun(const CountedKind& k);
@@ -40,7 +51,7 @@ class Counters {
  private:
   void startTween1(const CountedKind& k);
   void startTween2(const CountedKind& k);
-  Ads& ads_;
+  Context c_;
 };
 
 }  // namespace velmoss

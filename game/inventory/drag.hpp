@@ -7,19 +7,36 @@
 // to where the finger pressed.
 #include <string_view>
 
+#include "context/context.hpp"
 #include "inventory/counters.hpp"
 #include "inventory/rules.hpp"
 #include "platform/core/clip.hpp"
 
 namespace velmoss {
 
-class Ads;
+class Strip;
 struct GameValues;
 struct Item;
 
 class Drag {
  public:
-  explicit Drag(Ads& ads) : ads_(ads) {}
+  // What dragging works with: the root and the stage's pointer, the record
+  // and the drag's game-wide values, the house's rules, the strip and the
+  // counted kinds; the arrows and the clocks of play when the door opens.
+  struct Context {
+    platform::Clip& root;
+    PlatformServices& services;
+    MyVar& record;
+    GameValues& values;
+    const House& house;
+    InputLock& input;
+    Sounds& sounds;
+    Ways& ways;
+    PlayClocks& clocks;
+    Strip& strip;
+    Counters& counters;
+  };
+  explicit Drag(const Context& context) : c_(context) {}
 
   // Press handler of every slot; `at` is the press point on the stage.
   void pannalscontentclicks(platform::Clip& slot, platform::Point at);
@@ -73,7 +90,7 @@ class Drag {
   bool panelLetsExamine(const Item& it) const;
   void examine(const Item& it);
 
-  Ads& ads_;
+  Context c_;
   const CountedKind* inHand_ = nullptr;  // a piece taken off its count by the press
   int holding_ = 0;                      // the item a target holds until it decides
 };

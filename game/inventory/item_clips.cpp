@@ -6,7 +6,9 @@
 #include "inventory/catalogue.hpp"
 #include "inventory/panel.hpp"
 #include "platform/core/library.hpp"
-#include "shell/ads.hpp"
+#include "context/context.hpp"
+#include "inventory/inventory.hpp"
+#include "inventory/strip.hpp"
 
 namespace velmoss {
 
@@ -30,7 +32,7 @@ class InventoryStrip : public Behaviour {
   explicit InventoryStrip(Clip& c) {
     clip = &c;
     c.setFrameAction(1, [&c] {
-      if (Ads* ads = Ads::of(c)) ads->strip().armScrollButtons(c);
+      if (auto* items = contextOf<Inventory>(c)) items->strip().armScrollButtons(c);
     });
   }
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "shell/ads.hpp"
+#include "context/context.hpp"
 
 namespace velmoss {
 
@@ -23,7 +23,7 @@ class ExaminePanel : public platform::Behaviour {
       bool MyVar::*flag = it.seen;
       c.setFrameAction(it.panelFrame, [&c, flag] {
         c.stop();
-        if (Ads* ads = Ads::of(c)) ads->myVar.*flag = true;
+        if (auto* progress = contextOf<Progress>(c)) progress->record().*flag = true;
       });
     }
   }

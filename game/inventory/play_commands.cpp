@@ -5,7 +5,9 @@
 
 #include "inventory/catalogue.hpp"
 #include "platform/core/text.hpp"
-#include "shell/ads.hpp"
+#include "house/house.hpp"
+#include "inventory/strip.hpp"
+#include "state/game_values.hpp"
 
 namespace velmoss {
 
@@ -17,30 +19,30 @@ using platform::Prop;
 using platform::ScriptError;
 using platform::ScriptRunner;
 
-int heldItem(Ads& game, const std::string& word) {
+int heldItem(const ItemsInPlay& game, const std::string& word) {
   const double n = ScriptRunner::number(word, "item id");
   const int id = static_cast<int>(n);
-  if (n != std::floor(n) || !game.house().item(id)) throw ScriptError("not an item id: " + word);
-  if (std::find(game.array.begin(), game.array.end(), id) == game.array.end())
+  if (n != std::floor(n) || !game.house.item(id)) throw ScriptError("not an item id: " + word);
+  if (std::find(game.values.array.begin(), game.values.array.end(), id) == game.values.array.end())
     throw ScriptError("item " + word + " is not held");
   return id;
 }
 
 // Presses the strip's scroll buttons, as a player would, until the slot of
 // `id` stands in the strip's window; each scroll is waited out.
-void bringIntoWindow(ScriptRunner& runner, Ads& game, int id) {
+void bringIntoWindow(ScriptRunner& runner, const ItemsInPlay& game, int id) {
   auto& engine = runner.engine();
   for (int presses = 0; presses < 4; ++presses) {
-    const int way = game.strip().scrollToward(id);
+    const int way = game.strip.scrollToward(id);
     if (way == 0) return;
     const Point button = runner.resolve(way > 0 ? "pannals/mov_up1" : "pannals/mov_dwn")->stageBounds().centre();
     runner.press(button);
     runner.release(button);
-    auto content = game.root().find("pannals/content");
+    auto content = game.root.find("pannals/content");
     const double start = engine.nowMs();
     while (content && engine.tweens.isTweening(content.get()) && engine.nowMs() - start < 5000) engine.frames(1);
   }
-  if (game.strip().scrollToward(id) != 0)
+  if (game.strip.scrollToward(id) != 0)
     throw ScriptError("the strip's buttons do not bring the slot of item " + std::to_string(id) + " into view");
 }
 
@@ -55,17 +57,17 @@ constexpr NamedProp kProps[] = {{"x", Prop::X, 0.5},           {"y", Prop::Y, 0.
 
 }  // namespace
 
-void addItemCommands(ScriptRunner& runner, std::function<Ads&()> game) {
+void addItemCommands(ScriptRunner& runner, std::function<ItemsInPlay()> game) {
   runner.addCommand("use", [&runner, game](const ScriptRunner::Args& a) {
     if (a.size() < 2 || a.size() > 4) throw ScriptError("usage: use ID [PATH | X Y]");
-    Ads& g = game();
+    const ItemsInPlay g = game();
     const int id = heldItem(g, a[1]);
     // Where the finger lets go, settled before it touches anything.
     Point to{};
     if (a.size() == 3) to = runner.resolve(a[2])->stageBounds().centre();
     if (a.size() == 4) to = {ScriptRunner::number(a[2], "x"), ScriptRunner::number(a[3], "y")};
     bringIntoWindow(runner, g, id);
-    auto slot = g.strip().slot(id);
+    auto slot = g.strip.slot(id);
     if (!slot) throw ScriptError("the strip has no slot for item " + a[1]);
     const Point from = slot->stageBounds().centre();
     runner.press(from);

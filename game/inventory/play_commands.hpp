@@ -8,8 +8,18 @@
 
 namespace velmoss {
 
-class Ads;
+class House;
+class Strip;
+struct GameValues;
 
-void addItemCommands(platform::ScriptRunner& runner, std::function<Ads&()> game);
+// What the commands drive: the game on the stage now.
+struct ItemsInPlay {
+  const House& house;
+  const GameValues& values;
+  Strip& strip;
+  platform::Clip& root;
+};
+
+void addItemCommands(platform::ScriptRunner& runner, std::function<ItemsInPlay()> game);
 
 }  // namespace velmoss

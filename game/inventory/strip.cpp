@@ -8,7 +8,10 @@
 #include "inventory/catalogue.hpp"
 #include "inventory/item_clips.hpp"
 #include "inventory/panel.hpp"
-#include "shell/ads.hpp"
+#include "inventory/drag.hpp"
+#include "platform/host/game_host.hpp"
+#include "state/game_values.hpp"
+#include "house/house.hpp"
 
 namespace velmoss {
 
@@ -54,7 +57,7 @@ std::string markerName(std::size_t position) { return "nn" + std::to_string(posi
 
 }  // namespace
 
-ClipPtr Strip::content() const { return ads_.root().find("pannals/content"); }
+ClipPtr Strip::content() const { return c_.root.find("pannals/content"); }
 
 ClipPtr Strip::slot(int id) const {
   auto c = content();
@@ -62,9 +65,9 @@ ClipPtr Strip::slot(int id) const {
 }
 
 void Strip::subtakeInv(int id) {
-  auto& held = ads_.array;
-  if (!ads_.house().holdable(id) || std::find(held.begin(), held.end(), id) != held.end()) return;
-  ads_.playSound("Button");
+  auto& held = c_.values.array;
+  if (!c_.house.holdable(id) || std::find(held.begin(), held.end(), id) != held.end()) return;
+  c_.sounds.playSound("Button");
   held.insert(held.begin(), id);
   if (auto s = slot(id)) {
     s->stopTweens();
@@ -72,23 +75,23 @@ void Strip::subtakeInv(int id) {
     s->alpha = 1;
     s->visible = true;
   }
-  auto copy = ads_.root().find("called");
+  auto copy = c_.root.find("called");
   if (copy) {
-    const auto p = ads_.services.engine.stage.pointer();
+    const auto p = c_.services.engine.stage.pointer();
     copy->alpha = 1;
     copy->gotoAndStop(id);
     copy->x = p.x;
     copy->y = p.y;
   }
-  ads_.DisabledFunc();
-  ads_.writeProgress();
+  c_.input.DisabledFunc();
+  c_.progress.writeProgress();
   // The new item goes to the front: the strip turns to its first page.
   showPage(0, kToNewItem);
   if (!copy || !copy->tweenTo({{Prop::X, kShowX}, {Prop::Y, kShowY}, {Prop::ScaleX, kShowScale},
                                {Prop::ScaleY, kShowScale}},
                               0.5s, [this, copy] { zoomfun1(*copy); })) {
     // No copy to fly: the item is in the strip all the same.
-    ads_.EnabledFunc();
+    c_.input.EnabledFunc();
     funloop();
   }
 }
@@ -108,15 +111,15 @@ void Strip::zoomfun2(Clip& copy) {
 
 void Strip::forloop2(Clip& copy) {
   copy.x = kCopyAway;
-  ads_.EnabledFunc();
+  c_.input.EnabledFunc();
   funloop();
 }
 
 void Strip::eachHeldSlot(const std::function<void(Clip& slot, Clip& marker)>& fn) {
   auto c = content();
   if (!c) return;
-  for (std::size_t a = 0; a < ads_.array.size(); ++a) {
-    auto s = c->find("md" + std::to_string(ads_.array[a]));
+  for (std::size_t a = 0; a < c_.values.array.size(); ++a) {
+    auto s = c->find("md" + std::to_string(c_.values.array[a]));
     auto marker = c->find(markerName(a));
     if (s && marker) fn(*s, *marker);
   }
@@ -131,8 +134,8 @@ void Strip::funloop() {
   // A page left empty by a removal turns back to the last page that holds
   // something, as the slots close the gap.
   auto c = content();
-  const std::size_t held = ads_.array.size();
-  if (c && !ads_.services.engine.tweens.isTweening(c.get(), Prop::Y)) {
+  const std::size_t held = c_.values.array.size();
+  if (c && !c_.services.engine.tweens.isTweening(c.get(), Prop::Y)) {
     const int last = held ? pageOfPlace(held - 1) : 0;
     if (pagesAlong(*c) > last) showPage(last, kToNewItem);
   }
@@ -149,7 +152,7 @@ void Strip::layOutAtOnce() {
 void Strip::inventrys() {
   auto c = content();
   if (c) {
-    for (int id = 1; id <= ads_.total; ++id) {
+    for (int id = 1; id <= c_.values.total; ++id) {
       auto s = c->find("md" + std::to_string(id));
       if (!s) continue;
       if (auto* fields = s->behaviourAs<ItemSlot>()) {
@@ -158,17 +161,17 @@ void Strip::inventrys() {
       }
       s->buttonMode = true;
       s->on(EventType::Press, "pannalscontentclicks",
-            [this](InputEvent& ev) { ads_.pannalscontentclicks(*ev.current, ev.stage); });
+            [this](InputEvent& ev) { c_.drag.pannalscontentclicks(*ev.current, ev.stage); });
     }
   }
-  if (auto btn = ads_.root().find(std::string(kPanelName) + "/" + std::string(kPanelCloseButton))) {
+  if (auto btn = c_.root.find(std::string(kPanelName) + "/" + std::string(kPanelCloseButton))) {
     btn->buttonMode = true;
-    btn->on(EventType::Press, "btncloserfuns", [this](InputEvent&) { ads_.btncloserfuns(); });
+    btn->on(EventType::Press, "btncloserfuns", [this](InputEvent&) { c_.drag.btncloserfuns(); });
   }
   // The flying copy is only a picture: touches pass through it to what lies
   // beneath. A tool spent by its target's call-back leaves it invisible
   // where it was dropped, often right over the reward it uncovered.
-  if (auto copy = ads_.root().find("called")) {
+  if (auto copy = c_.root.find("called")) {
     copy->inputEnabled = false;
     copy->childrenInput = false;
   }
@@ -180,18 +183,18 @@ void Strip::takeOut(int id) {
     s->x = kGoneX;
     s->y = kGoneY;
   }
-  std::erase(ads_.array, id);
+  std::erase(c_.values.array, id);
   funloop();
 }
 
 void Strip::cutDragged(int id) {
-  std::erase(ads_.array, id);
+  std::erase(c_.values.array, id);
   if (auto s = slot(id)) s->x = kSpentX;
   funloop();
 }
 
 bool Strip::consume(std::string_view op) {
-  const Item* i = ads_.house().itemConsumedBy(op);
+  const Item* i = c_.house.itemConsumedBy(op);
   if (!i) return false;
   takeOut(i->id);
   return true;
@@ -210,17 +213,17 @@ void Strip::armScrollButtons(Clip& strip) {
 void Strip::scrollUp() {
   auto c = content();
   if (!c || pagesAlong(*c) >= kLastPage) return;
-  ads_.DisabledFunc();
+  c_.input.DisabledFunc();
   const int to = static_cast<int>(std::floor(pagesAlong(*c))) + 1;
-  c->tweenTo({{Prop::Y, pageY(to)}}, kScroll, [this] { ads_.EnabledFunc(); });
+  c->tweenTo({{Prop::Y, pageY(to)}}, kScroll, [this] { c_.input.EnabledFunc(); });
 }
 
 void Strip::scrollDown() {
   auto c = content();
   if (!c || pagesAlong(*c) <= 0) return;
-  ads_.DisabledFunc();
+  c_.input.DisabledFunc();
   const int to = static_cast<int>(std::ceil(pagesAlong(*c))) - 1;
-  c->tweenTo({{Prop::Y, pageY(to)}}, kScroll, [this] { ads_.EnabledFunc(); });
+  c->tweenTo({{Prop::Y, pageY(to)}}, kScroll, [this] { c_.input.EnabledFunc(); });
 }
 
 int Strip::pageShown() const {
@@ -246,15 +249,15 @@ void Strip::showPage(int page, platform::Seconds over) {
 }
 
 void Strip::showItem(int id, platform::Seconds over) {
-  const auto& held = ads_.array;
+  const auto& held = c_.values.array;
   auto at = std::find(held.begin(), held.end(), id);
   if (at != held.end()) showPage(pageOfPlace(static_cast<std::size_t>(at - held.begin())), over);
 }
 
 int Strip::scrollToward(int id) const {
   auto s = slot(id);
-  auto top = ads_.root().find("pannals/coverTop");
-  auto bottom = ads_.root().find("pannals/coverBottom");
+  auto top = c_.root.find("pannals/coverTop");
+  auto bottom = c_.root.find("pannals/coverBottom");
   if (!s || !top || !bottom) return 0;
   const double y = s->stageBounds().centre().y;
   const auto t = top->stageBounds();

@@ -5,15 +5,28 @@
 #include <functional>
 #include <string_view>
 
+#include "context/context.hpp"
 #include "platform/core/clip.hpp"
 
 namespace velmoss {
 
-class Ads;
+class Drag;
 
 class Strip {
  public:
-  explicit Strip(Ads& ads) : ads_(ads) {}
+  // What the strip works with: the root it finds itself on, the held list
+  // (a game-wide value), the house's items, the press of a slot (the drag).
+  struct Context {
+    platform::Clip& root;
+    PlatformServices& services;
+    GameValues& values;
+    const House& house;
+    InputLock& input;
+    Sounds& sounds;
+    Progress& progress;
+    Drag& drag;
+  };
+  explicit Strip(const Context& context) : c_(context) {}
 
   // Hands item `id` to the player: it goes to the front of the held list and
   // the whole progress record is written and flushed, so that a kill at any
@@ -72,7 +85,7 @@ class Strip {
   platform::ClipPtr content() const;
   // Each held item's slot with the marker of its place in the held list.
   void eachHeldSlot(const std::function<void(platform::Clip& slot, platform::Clip& marker)>& fn);
-  Ads& ads_;
+  Context c_;
 };
 
 }  // namespace velmoss

@@ -7,7 +7,7 @@
 #include "effects/sign.hpp"
 #include "platform/core/stage.hpp"
 #include "scenes/symbol_check.hpp"
-#include "shell/ads.hpp"
+#include "context/context.hpp"
 
 namespace velmoss {
 
@@ -48,8 +48,8 @@ DialPuzzle::DialPuzzle(Clip& c, const DialRow& row) : row_(row) {
 }
 
 bool DialPuzzle::solved() const {
-  Ads* ads = Ads::of(*clip);
-  return !ads || std::all_of(row_.sets.begin(), row_.sets.end(), [ads](bool MyVar::*f) { return ads->myVar.*f; });
+  const MyVar* var = recordOf(*clip);
+  return !var || std::all_of(row_.sets.begin(), row_.sets.end(), [var](bool MyVar::*f) { return var->*f; });
 }
 
 void DialPuzzle::setUp() {
@@ -84,10 +84,10 @@ void DialPuzzle::turn(const char* move, const char* round, bool& clicked) {
   // One wheel at a time: a press while either turns (input is off then, but
   // a fade's end may switch it on meanwhile) starts nothing.
   if (FrwdClicked || BwdClicked) return;
-  Ads* ads = Ads::of(*clip);
+  InputLock* input = contextOf<InputLock>(*clip);
   platform::Stage* stage = clip->stage();
-  if (!ads || !stage) return;
-  ads->DisabledFunc();
+  if (!input || !stage) return;
+  input->DisabledFunc();
   clicked = true;
   if (turning()) return;
   static std::uint64_t dials = 0;
@@ -115,20 +115,20 @@ void DialPuzzle::stopTurning() {
 }
 
 void DialPuzzle::rested(const Clip& wheel, bool first) {
-  Ads* ads = Ads::of(*clip);
-  if (!ads || solved()) return;
+  InputLock* input = contextOf<InputLock>(*clip);
+  if (!input || solved()) return;
   // Only a wheel that was turning gives input back: the set-up that puts the
   // wheels on their start labels runs these frames too, while the fade
   // cover still holds input off.
   const bool wasTurning = wheel.name() == "Fwd1" ? FrwdClicked : wheel.name() == "Bwd1" && BwdClicked;
   FrwdClicked = BwdClicked = false;
   if (first || !wasTurning) return;
-  ads->EnabledFunc();
+  input->EnabledFunc();
   check_fun();
 }
 
 void DialPuzzle::check_fun() {
-  if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
+  if (auto* input = contextOf<InputLock>(*clip)) input->EnabledFunc();
 }
 
 void DialPuzzle::mcc() {
@@ -138,7 +138,7 @@ void DialPuzzle::mcc() {
   const auto& [fwd, bwd] = row_.steps[k - 1];
   if (clip->at("Fwd1").currentLabel() != fwd || clip->at("Bwd1").currentLabel() != bwd) {
     // Not this step's pair: the indicator says so and stays on its step.
-    if (Ads* ads = Ads::of(*clip)) missSign(*ads, ss);
+    if (auto* sounds = contextOf<Sounds>(*clip)) missSign(*sounds, ss);
     return;
   }
   ss.at("aa").gotoAndPlay(kMarkOff);
@@ -176,10 +176,10 @@ DialSteps::DialSteps(Clip& c) {
   for (int k = 1; k < solvedFrame; ++k) c.setFrameAction(k, [this] { clip->stop(); });
   c.setFrameAction(solvedFrame, [this] {
     clip->stop();
-    Ads* ads = Ads::of(*clip);
+    MyVar* var = recordOf(*clip);
     const DialPuzzle* dialClip = clip->parent() ? clip->parent()->behaviourAs<DialPuzzle>() : nullptr;
-    if (!ads || !dialClip) return;
-    for (bool MyVar::*f : dialClip->row().sets) ads->myVar.*f = true;
+    if (!var || !dialClip) return;
+    for (bool MyVar::*f : dialClip->row().sets) var->*f = true;
     // The dial's holder shows the stick piece; the dial goes with its frame.
     Clip* dial = clip->parent();
     if (Clip* holder = dial ? dial->parent() : nullptr) holder->shared_from_this()->gotoAndStop(2);
@@ -190,10 +190,10 @@ DialStepMark::DialStepMark(Clip& c) {
   clip = &c;
   c.setFrameAction(1, [this] { clip->stop(); });
   c.setFrameAction(kMarkOff, [this] {
-    if (Ads* ads = Ads::of(*clip)) ads->DisabledFunc();
+    if (auto* input = contextOf<InputLock>(*clip)) input->DisabledFunc();
   });
   c.setFrameAction(c.totalFrames() - 1, [this] {
-    if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
+    if (auto* input = contextOf<InputLock>(*clip)) input->EnabledFunc();
   });
   c.setFrameAction(c.totalFrames(), [this] {
     clip->stop();

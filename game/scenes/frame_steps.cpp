@@ -1,15 +1,15 @@
 #include "scenes/frame_steps.hpp"
 
-#include "shell/ads.hpp"
+#include "context/context.hpp"
 
 namespace velmoss {
 
 void inputOff(platform::Clip& c) {
-  if (Ads* ads = Ads::of(c)) ads->DisabledFunc();
+  if (auto* input = contextOf<InputLock>(c)) input->DisabledFunc();
 }
 
 void inputOn(platform::Clip& c) {
-  if (Ads* ads = Ads::of(c)) ads->EnabledFunc();
+  if (auto* input = contextOf<InputLock>(c)) input->EnabledFunc();
 }
 
 FrameSteps& FrameSteps::on(int frame, std::function<void()> step) {

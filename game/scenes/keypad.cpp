@@ -7,8 +7,10 @@
 #include "scenes/frame_steps.hpp"
 #include "scenes/symbol_check.hpp"
 #include "scenes/wall_view.hpp"
-#include "shell/ads.hpp"
-#include "shell/navigation.hpp"
+#include "context/context.hpp"
+#include "inventory/drag.hpp"
+#include "inventory/inventory.hpp"
+#include "inventory/strip.hpp"
 
 namespace velmoss {
 
@@ -37,9 +39,19 @@ constexpr const char* kKeyTap = "num_fun";
 
 std::string keyName(int digit) { return "c" + std::to_string(digit); }
 
-void hideSideArrows(Ads& ads) {
-  ads.root().at("Left_btn").visible = false;
-  ads.root().at("Right_btn").visible = false;
+void hideSideArrows(Clip& root) {
+  root.at("Left_btn").visible = false;
+  root.at("Right_btn").visible = false;
+}
+
+// The door ends item use and navigation for good; the side arrows go first.
+void closeTheHouse(Clip& door, std::string_view consumes) {
+  auto* stage = contextOf<StageRoot>(door);
+  auto* items = contextOf<Inventory>(door);
+  if (!stage || !items) return;
+  hideSideArrows(stage->root());
+  if (!consumes.empty()) items->strip().consume(consumes);
+  items->drag().allremovedfuns();
 }
 
 class KeypadCover : public platform::Behaviour {
@@ -53,7 +65,7 @@ class KeypadCover : public platform::Behaviour {
         .inputOn(last - 1)
         .on(last - 1,
             [this, &row] {
-              if (Ads* ads = Ads::of(*clip)) ads->drag().decide(row.decides);
+              if (auto* items = contextOf<Inventory>(*clip)) items->drag().decide(row.decides);
             })
         .on(last,
             [this] {
@@ -75,26 +87,19 @@ class ExitDoor : public platform::Behaviour {
         .on(1,
             [this, &row] {
               clip->stop();
-              Ads* ads = Ads::of(*clip);
-              if (ads && row.opensWhen.holds(ads->myVar)) clip->gotoAndStop(kOpenLabel);
+              const MyVar* var = recordOf(*clip);
+              if (var && row.opensWhen.holds(*var)) clip->gotoAndStop(kOpenLabel);
             })
         .on(2,
             [this] {
-              Ads* ads = Ads::of(*clip);
-              if (!ads) return;
-              ads->DisabledFunc();
-              hideSideArrows(*ads);
-              ads->allremovedfuns();
+              if (auto* input = contextOf<InputLock>(*clip)) input->DisabledFunc();
+              closeTheHouse(*clip, {});
             })
         .on(std::max(2, c.frameOfLabel(row.at)),
             [this, &row] {
-              Ads* ads = Ads::of(*clip);
-              if (!ads) return;
               // Leaving the keypad brought the arrows back in the step that
               // started the door.
-              hideSideArrows(*ads);
-              if (!row.consumes.empty()) ads->consume(row.consumes);
-              ads->allremovedfuns();
+              closeTheHouse(*clip, row.consumes);
             })
         .inputOn(open - 1)
         .on(open,
@@ -102,7 +107,7 @@ class ExitDoor : public platform::Behaviour {
               clip->stop();
               // Open: the game is over. Also where a game saved with the
               // code entered comes back to.
-              if (Ads* ads = Ads::of(*clip)) ads->root().gotoAndStop(kEndLabel);
+              if (auto* stage = contextOf<StageRoot>(*clip)) stage->root().gotoAndStop(kEndLabel);
             })
         .install();
   }
@@ -139,8 +144,10 @@ void KeypadCloseUp::num_fun(Clip& key) {
 }
 
 void KeypadCloseUp::checktxt_fun() {
-  Ads* ads = Ads::of(*clip);
-  if (!ads) return;
+  MyVar* var = recordOf(*clip);
+  InputLock* input = contextOf<InputLock>(*clip);
+  Sounds* sounds = contextOf<Sounds>(*clip);
+  if (!var || !input || !sounds) return;
   Clip& field = clip->at(kField);
   if (field.text() == row_.code) {
     for (int digit = 0; digit <= 9; ++digit) {
@@ -148,8 +155,8 @@ void KeypadCloseUp::checktxt_fun() {
       key.off(EventType::Tap, kKeyTap);
       key.buttonMode = false;
     }
-    ads->DisabledFunc();
-    ads->myVar.*row_.solved = true;
+    input->DisabledFunc();
+    var->*row_.solved = true;
     clip->after(kSolvedPause, [this] {
       WallViewClip* wall = WallViewClip::of(*clip);
       if (!wall) return;
@@ -161,7 +168,7 @@ void KeypadCloseUp::checktxt_fun() {
     field.setText("");
   } else if (field.text().size() == row_.code.size()) {
     // As many digits as the code without opening it: they stay on display, and say so.
-    missSign(*ads, field);
+    missSign(*sounds, field);
   }
 }
 

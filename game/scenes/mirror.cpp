@@ -2,7 +2,7 @@
 
 #include "scenes/named_rows.hpp"
 #include "scenes/symbol_check.hpp"
-#include "shell/ads.hpp"
+#include "context/context.hpp"
 
 namespace velmoss {
 
@@ -20,9 +20,9 @@ void Mirror::look() {
   // It takes no touch: a tap on it is a tap on what lies beneath.
   m.inputEnabled = false;
   m.childrenInput = false;
-  Ads* ads = Ads::of(m);
-  if (!ads) return;
-  const MyVar& v = ads->myVar;
+  const MyVar* var = recordOf(m);
+  if (!var) return;
+  const MyVar& v = *var;
   const bool open = !row_.open.empty() && row_.open.holds(v);
   if (!row_.open.empty()) {
     if (!row_.copy.empty())

@@ -2,7 +2,10 @@
 
 #include "inventory/catalogue.hpp"
 #include "inventory/counters.hpp"
-#include "shell/ads.hpp"
+#include "context/context.hpp"
+#include "house/house.hpp"
+#include "inventory/inventory.hpp"
+#include "inventory/strip.hpp"
 
 namespace velmoss {
 
@@ -11,12 +14,13 @@ using platform::EventType;
 using platform::InputEvent;
 
 bool offerItem(Clip& child, const std::string& key, TakeSteps steps) {
-  Ads* ads = Ads::of(child);
-  const Item* it = ads ? ads->house().pickUp(child.name()).item : nullptr;
-  if (!it || !it->taken || !ads) return false;
+  const HouseData* house = contextOf<HouseData>(child);
+  MyVar* var = recordOf(child);
+  const Item* it = house ? house->house().pickUp(child.name()).item : nullptr;
+  if (!it || !it->taken || !var) return false;
   bool MyVar::*taken = it->taken;
   const int id = it->id;
-  if (ads->myVar.*taken) {
+  if (var->*taken) {
     child.visible = false;
     child.buttonMode = false;
     return true;
@@ -24,26 +28,28 @@ bool offerItem(Clip& child, const std::string& key, TakeSteps steps) {
   child.visible = true;
   child.buttonMode = true;
   child.on(EventType::Tap, key, [&child, id, key, taken, steps](InputEvent&) {
-    Ads* a = Ads::of(child);
-    if (!a) return;
-    a->myVar.*taken = true;
+    MyVar* var = recordOf(child);
+    Inventory* items = contextOf<Inventory>(child);
+    if (!var || !items) return;
+    var->*taken = true;
     child.buttonMode = false;
     child.visible = false;
-    if (steps.hidden) steps.hidden(*a);
+    if (steps.hidden) steps.hidden(*items);
     child.off(EventType::Tap, key);
-    a->subtakeInv(id);
-    if (steps.handedOver) steps.handedOver(*a);
+    items->strip().subtakeInv(id);
+    if (steps.handedOver) steps.handedOver(*items);
   });
   return true;
 }
 
 bool offerPiece(Clip& child) {
-  Ads* ads = Ads::of(child);
-  const PickUp p = ads ? ads->house().pickUp(child.name()) : PickUp{};
-  const CountedKind* kind = p.item ? ads->house().countedKind(p.item->id) : nullptr;
+  const HouseData* house = contextOf<HouseData>(child);
+  MyVar* var = recordOf(child);
+  const PickUp p = house ? house->house().pickUp(child.name()) : PickUp{};
+  const CountedKind* kind = p.item ? house->house().countedKind(p.item->id) : nullptr;
   const int n = p.piece;
-  if (!kind || !ads || n < 1 || n > kind->pieces()) return false;
-  if (ads->myVar.*kind->piece[n - 1] == 1) {
+  if (!kind || !var || n < 1 || n > kind->pieces()) return false;
+  if (var->*kind->piece[n - 1] == 1) {
     child.visible = false;
     child.buttonMode = false;
     return true;
@@ -52,7 +58,7 @@ bool offerPiece(Clip& child) {
   child.buttonMode = true;
   Clip* c = &child;
   child.on(EventType::Press, "takePiece", [c, kind, n](InputEvent&) {
-    if (Ads* a = Ads::of(*c)) a->counters().takePiece(*kind, n, *c);
+    if (auto* items = contextOf<Inventory>(*c)) items->counters().takePiece(*kind, n, *c);
   });
   return true;
 }

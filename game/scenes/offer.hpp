@@ -11,15 +11,15 @@
 
 namespace velmoss {
 
-class Ads;
+class Inventory;
 
 // What a take does besides the common steps.
 struct TakeSteps {
   // After the child is hidden, before its handler goes (an extra hide, a
   // consumer operation).
-  std::function<void(Ads&)> hidden;
+  std::function<void(Inventory&)> hidden;
   // After the item has been handed over.
-  std::function<void(Ads&)> handedOver;
+  std::function<void(Inventory&)> handedOver;
 };
 
 // Offers `child` as the item its name hands over (the catalogue's pick-up

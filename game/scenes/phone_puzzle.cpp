@@ -4,7 +4,7 @@
 
 #include "scenes/offer.hpp"
 #include "scenes/symbol_check.hpp"
-#include "shell/ads.hpp"
+#include "context/context.hpp"
 
 namespace velmoss {
 
@@ -47,9 +47,9 @@ void PhonePuzzle::setUp() {
   stage_ = 0;
   revealed_ = false;
   vanishing_.reset();
-  Ads* ads = Ads::of(*clip);
-  if (!ads) return;
-  if (ads->myVar.*row_.solved) return clip->gotoAndStop(2);
+  const MyVar* var = recordOf(*clip);
+  if (!var) return;
+  if (var->*row_.solved) return clip->gotoAndStop(2);
   for (int k = 1; k <= row_.spots; ++k) {
     Clip& d = clip->at(spot(k));
     d.buttonMode = true;
@@ -58,13 +58,14 @@ void PhonePuzzle::setUp() {
 }
 
 void PhonePuzzle::FunCall(int num) {
-  Ads* ads = Ads::of(*clip);
+  MyVar* var = recordOf(*clip);
+  InputLock* input = contextOf<InputLock>(*clip);
   ClipPtr d = clip->find(spot(num));
-  if (!ads || !d) return;
+  if (!var || !input || !d) return;
   Clip& b1 = clip->at("b1");
   b1.x = d->x;
   b1.y = d->y;
-  ads->DisabledFunc();
+  input->DisabledFunc();
   vanishing_ = d;
   d->tweenTo(vanished(), kVanish, [this] {
     vanishing_.reset();
@@ -75,10 +76,10 @@ void PhonePuzzle::FunCall(int num) {
   ss_ = num;
   count_ += 1;
   if (count_ == row_.spots) {
-    ads->DisabledFunc();
+    input->DisabledFunc();
     // The phone is earned now: the record says so at once, so leaving the
     // close-up (or the game) during the animation still finds it out.
-    ads->myVar.*row_.solved = true;
+    var->*row_.solved = true;
     clip->after(kFinalAfter, [this] { checks(); });
   }
 }
@@ -92,7 +93,7 @@ void PhonePuzzle::tweens() {
 }
 
 void PhonePuzzle::pals() {
-  if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
+  if (auto* input = contextOf<InputLock>(*clip)) input->EnabledFunc();
   if (ss_ >= 1 && ss_ <= row_.spots) clip->at(symbol(ss_)).gotoAndStop(2);
 }
 
@@ -144,7 +145,7 @@ void PhonePuzzle::stageEnded(int stage) {
 void PhonePuzzle::callfun() {
   if (revealed_) return;
   revealed_ = true;
-  if (Ads* ads = Ads::of(*clip)) ads->myVar.*row_.solved = true;
+  if (MyVar* var = recordOf(*clip)) var->*row_.solved = true;
   clip->gotoAndStop(2);
 }
 
@@ -156,7 +157,7 @@ void PhonePuzzle::phoneFrame() {
   // The end of the animation gives input back; a set-up that shows the
   // phone at once (behind the fade cover) leaves the lock to the cover.
   if (revealed_)
-    if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
+    if (auto* input = contextOf<InputLock>(*clip)) input->EnabledFunc();
   clip->stop();
 }
 

@@ -6,7 +6,10 @@
 
 #include "scenes/offer.hpp"
 #include "scenes/wall_view.hpp"
-#include "shell/ads.hpp"
+#include "context/context.hpp"
+#include "inventory/drag.hpp"
+#include "inventory/inventory.hpp"
+#include "inventory/strip.hpp"
 
 namespace velmoss {
 
@@ -60,7 +63,8 @@ RevealProp::RevealProp(Clip& c, const PropRow& m)
   clip = &c;
   for (auto& [frame, steps] : stepsOf(m, f_)) {
     c.setFrameAction(frame, [this, steps = steps] {
-      Ads* ads = Ads::of(*clip);
+      InputLock* input = contextOf<InputLock>(*clip);
+      Inventory* items = contextOf<Inventory>(*clip);
       for (const FrameStep& f : steps) {
         switch (f.step) {
           case Step::PassThrough:
@@ -69,13 +73,13 @@ RevealProp::RevealProp(Clip& c, const PropRow& m)
             clip->childrenInput = false;
             break;
           case Step::Off:
-            if (ads) ads->DisabledFunc();
+            if (input) input->DisabledFunc();
             break;
           case Step::On:
-            if (ads) ads->EnabledFunc();
+            if (input) input->EnabledFunc();
             break;
           case Step::Call:
-            if (ads) ads->drag().decide(m_.stages[f.stage].decides);
+            if (items) items->drag().decide(m_.stages[f.stage].decides);
             break;
           case Step::Begin: begin(f.stage); break;
           case Step::Rest: rest(); break;
@@ -96,24 +100,26 @@ bool RevealProp::stageOpen(const MyVar& v, const House& house, int s) const {
 }
 
 void RevealProp::begin(int s) {
-  Ads* ads = Ads::of(*clip);
-  if (!ads) return;
-  MyVar& v = ads->myVar;
+  MyVar* var = recordOf(*clip);
+  InputLock* input = contextOf<InputLock>(*clip);
+  const HouseData* house = contextOf<HouseData>(*clip);
+  if (!var || !input || !house) return;
+  MyVar& v = *var;
   const bool played = clip->isPlaying();
   clip->stop();
   // Played into after a move with no opening of its own (the end of what a
   // drop started), the frame gives input back; sent here by a set-up, it
   // leaves the lock as it is, so that a fade cover keeps input off.
-  if (s > 0 && !f_.stages[s - 1].opening() && played) ads->EnabledFunc();
+  if (s > 0 && !f_.stages[s - 1].opening() && played) input->EnabledFunc();
   const PropStage& st = m_.stages[s];
   const int restFrame = f_.stages[s].rest;
-  if (stageOpen(v, ads->house(), s)) {
+  if (stageOpen(v, house->house(), s)) {
     // Straight to rest: no opening, no change to input.
     if (clip->currentFrame() != restFrame) return clip->gotoAndStop(restFrame);
     if (s + 1 < m_.stageCount()) return begin(s + 1);
     return rest();
   }
-  bool MyVar::*flag = stageFlag(ads->house(), st);
+  bool MyVar::*flag = stageFlag(house->house(), st);
   const bool last = s == m_.stageCount() - 1;
   if (last) {
     bool anyMarker = false, allMarked = true;
@@ -135,7 +141,7 @@ void RevealProp::begin(int s) {
     case Opens::Take:
       if (ClipPtr first = clip->find(st.take))
         offerItem(*first, kTakeKey,
-                  {.hidden = {}, .handedOver = [this, s](Ads&) { clip->gotoAndStop(f_.stages[s].rest); }});
+                  {.hidden = {}, .handedOver = [this, s](Inventory&) { clip->gotoAndStop(f_.stages[s].rest); }});
       else
         clip->at(st.take);
       break;
@@ -156,9 +162,9 @@ void RevealProp::offerTap(int s) {
   if (cc.isStandIn()) return;
   cc.buttonMode = true;
   cc.on(EventType::Tap, kTapKey, [this, s, &cc](InputEvent&) {
-    Ads* ads = Ads::of(*clip);
-    if (!ads) return;
-    if (bool MyVar::*flag = m_.stages[s].flag) ads->myVar.*flag = true;
+    MyVar* var = recordOf(*clip);
+    if (!var) return;
+    if (bool MyVar::*flag = m_.stages[s].flag) var->*flag = true;
     cc.buttonMode = false;
     cc.off(EventType::Tap, kTapKey);
     open(s);
@@ -166,8 +172,9 @@ void RevealProp::offerTap(int s) {
 }
 
 void RevealProp::rest() {
-  Ads* ads = Ads::of(*clip);
-  if (!ads) return;
+  const HouseData* house = contextOf<HouseData>(*clip);
+  Inventory* items = contextOf<Inventory>(*clip);
+  if (!house || !items) return;
   clip->stop();
   for (const std::string& child : m_.offers) {
     ClipPtr c = clip->find(child);
@@ -175,24 +182,24 @@ void RevealProp::rest() {
       clip->at(child);  // reported: the scene lacks it
       continue;
     }
-    if (ads->house().pickUp(child).piece) {
+    if (house->house().pickUp(child).piece) {
       if (!offerPiece(*c)) clip->at(child);
       continue;
     }
     TakeSteps steps;
     const std::string consumes = m_.consumes;
     const std::string alsoHides = m_.alsoHides;
-    steps.hidden = [this, consumes, alsoHides](Ads& a) {
+    steps.hidden = [this, consumes, alsoHides](Inventory& a) {
       if (!alsoHides.empty()) clip->at(alsoHides).visible = false;
-      if (!consumes.empty()) a.consume(consumes);
+      if (!consumes.empty()) a.strip().consume(consumes);
     };
     offerItem(*c, kTakeKey, std::move(steps));
   }
   // The last of a set to rest completes it.
   if (!m_.stages.empty())
     if (bool MyVar::*flag = m_.stages.back().flag)
-      for (const Completion& c : ads->house().completions())
-        if (c.whenRested && std::find(c.parts.begin(), c.parts.end(), flag) != c.parts.end()) ads->drag().complete(c);
+      for (const Completion& c : house->house().completions())
+        if (c.whenRested && std::find(c.parts.begin(), c.parts.end(), flag) != c.parts.end()) items->drag().complete(c);
   switch (m_.atRest) {
     case AtRest::Stays: break;
     case AtRest::OpensChild: clip->at(m_.child).gotoAndStop(2); break;

@@ -1,7 +1,7 @@
 #include "scenes/single_clips.hpp"
 
 #include "scenes/symbol_check.hpp"
-#include "shell/ads.hpp"
+#include "context/context.hpp"
 
 namespace velmoss {
 
@@ -23,7 +23,7 @@ PassageClip::PassageClip(Clip& c, const WayRow& row) {
     Clip& cc = clip->at(kPassageTap);
     cc.buttonMode = true;
     cc.on(EventType::Tap, "passageFun", [this, &row](InputEvent&) {
-      if (Ads* ads = Ads::of(*clip)) ads->root().gotoAndStop(row.to);
+      if (auto* stage = contextOf<StageRoot>(*clip)) stage->root().gotoAndStop(row.to);
     });
   });
 }

@@ -7,7 +7,7 @@
 #include "scenes/offer.hpp"
 #include "scenes/puzzles.hpp"
 #include "scenes/symbol_check.hpp"
-#include "shell/ads.hpp"
+#include "context/context.hpp"
 
 namespace velmoss {
 
@@ -48,18 +48,18 @@ SwapPuzzle::SwapPuzzle(Clip& c, const SwapRow& row) : row_(row) {
   clip = &c;
   c.setFrameAction(1, [this] {
     clip->stop();
-    Ads* ads = Ads::of(*clip);
-    if (ads && ads->myVar.*row_.solved) return clip->gotoAndStop(restFrame());
+    const MyVar* var = recordOf(*clip);
+    if (var && var->*row_.solved) return clip->gotoAndStop(restFrame());
     clickfun1();
   });
   if (row.slotFrame()) c.setFrameAction(row.slotFrame(), [this] { slots(); });
   c.setFrameAction(row.tileFrame(), [this] { tilesFrame(); });
   // The opening: from the frame after the tiles to the one before the rest.
   c.setFrameAction(row.tileFrame() + 1, [this] {
-    if (Ads* ads = Ads::of(*clip)) ads->DisabledFunc();
+    if (auto* input = contextOf<InputLock>(*clip)) input->DisabledFunc();
   });
   c.setFrameAction(restFrame() - 1, [this] {
-    if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
+    if (auto* input = contextOf<InputLock>(*clip)) input->EnabledFunc();
   });
   c.setFrameAction(restFrame(), [this] { rest(); });
 }
@@ -78,9 +78,9 @@ void SwapPuzzle::cc_fun1() {
 
 void SwapPuzzle::slots() {
   clip->stop();
-  Ads* ads = Ads::of(*clip);
-  if (!ads) return;
-  const MyVar& v = ads->myVar;
+  const MyVar* var = recordOf(*clip);
+  if (!var) return;
+  const MyVar& v = *var;
   if (row_.slotsDone && v.*row_.slotsDone) return clip->gotoAndStop(row_.tileFrame());
   for (int k = 1; k <= static_cast<int>(row_.slots.size()); ++k) {
     Clip& slot = clip->at(slotName(k));
@@ -91,9 +91,9 @@ void SwapPuzzle::slots() {
 
 void SwapPuzzle::tilesFrame() {
   clip->stop();
-  Ads* ads = Ads::of(*clip);
-  if (!ads) return;
-  if (ads->myVar.*row_.solved) return clip->gotoAndStop(restFrame());
+  const MyVar* var = recordOf(*clip);
+  if (!var) return;
+  if (var->*row_.solved) return clip->gotoAndStop(restFrame());
   MoveFun1();
 }
 
@@ -129,8 +129,8 @@ void SwapPuzzle::clearSelection() {
 
 void SwapPuzzle::fun1(int num) {
   Tile* t = tile(num);
-  Ads* ads = Ads::of(*clip);
-  if (!t || !ads) return;
+  InputLock* input = contextOf<InputLock>(*clip);
+  if (!t || !input) return;
   GlowCount_ += 1;
   bool accepted = false;
   if (temp_ == 0) {
@@ -146,7 +146,7 @@ void SwapPuzzle::fun1(int num) {
       first->fm = first->clip->currentFrame();
       t->fm = t->clip->currentFrame();
       highlight(*t->clip, true);
-      ads->DisabledFunc();
+      input->DisabledFunc();
       const double ax = first->clip->x, ay = first->clip->y;
       const double bx = t->clip->x, by = t->clip->y;
       first->clip->tweenTo({{Prop::X, bx}, {Prop::Y, by}}, kSlide, [this] { endFun(); });
@@ -179,38 +179,39 @@ void SwapPuzzle::endFun() {
     a->clip->gotoAndStop(b->fm);
     b->clip->gotoAndStop(a->fm);
   }
-  if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
+  if (auto* input = contextOf<InputLock>(*clip)) input->EnabledFunc();
   clearSelection();
   correctCount_ = 0;
   checkFun();
 }
 
 void SwapPuzzle::checkFun() {
-  Ads* ads = Ads::of(*clip);
-  if (!ads || static_cast<int>(tiles_.size()) != row_.tiles()) return;
+  MyVar* var = recordOf(*clip);
+  InputLock* input = contextOf<InputLock>(*clip);
+  if (!var || !input || static_cast<int>(tiles_.size()) != row_.tiles()) return;
   for (const Tile& t : tiles_)
     if (t.clip->currentFrame() != t.num) return;
-  if (!row_.needs.empty() && !row_.needs.holds(ads->myVar)) return;
+  if (!row_.needs.empty() && !row_.needs.holds(*var)) return;
   for (Tile& t : tiles_) {
     t.clip->off(EventType::Tap, "fun1");
     t.clip->buttonMode = false;
   }
-  ads->DisabledFunc();
-  ads->myVar.*row_.solved = true;
+  input->DisabledFunc();
+  var->*row_.solved = true;
   clip->gotoAndPlay(kOpensFrom);
 }
 
 void SwapPuzzle::rest() {
   clip->stop();
-  Ads* ads = Ads::of(*clip);
-  if (!ads) return;
+  const HouseData* house = contextOf<HouseData>(*clip);
+  if (!house) return;
   for (const std::string& child : row_.offers) {
     ClipPtr c = clip->find(child);
     if (!c) {
       clip->at(child);  // reported: the scene lacks it
       continue;
     }
-    const bool offered = ads->house().pickUp(child).piece ? offerPiece(*c) : offerItem(*c, "take");
+    const bool offered = house->house().pickUp(child).piece ? offerPiece(*c) : offerItem(*c, "take");
     if (!offered) clip->at(child);
   }
 }

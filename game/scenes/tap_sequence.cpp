@@ -7,7 +7,9 @@
 #include "scenes/offer.hpp"
 #include "scenes/puzzles.hpp"
 #include "scenes/symbol_check.hpp"
-#include "shell/ads.hpp"
+#include "context/context.hpp"
+#include "inventory/inventory.hpp"
+#include "inventory/strip.hpp"
 
 namespace velmoss {
 
@@ -33,9 +35,9 @@ TapSequence::TapSequence(Clip& c, const TapsRow& row) : row_(row) {
   const int rest = std::max(kOff + 1, c.frameOfLabel(kOpenLabel));
   c.setFrameAction(1, [this] {
     clip->stop();
-    Ads* ads = Ads::of(*clip);
-    if (!ads) return;
-    if (ads->myVar.*row_.solved) return clip->gotoAndStop(kOpenLabel);
+    const MyVar* var = recordOf(*clip);
+    if (!var) return;
+    if (var->*row_.solved) return clip->gotoAndStop(kOpenLabel);
     Clip& cc = clip->at("cc");
     cc.buttonMode = true;
     cc.on(EventType::Tap, "mcc", [this](InputEvent&) { mcc(); });
@@ -44,19 +46,20 @@ TapSequence::TapSequence(Clip& c, const TapsRow& row) : row_(row) {
     clip->stop();
     str_.clear();
     glowEnds_.clear();
-    Ads* ads = Ads::of(*clip);
-    if (!ads) return;
-    if (ads->myVar.*row_.solved) return clip->gotoAndStop(kOpenLabel);
+    const MyVar* var = recordOf(*clip);
+    if (!var) return;
+    if (var->*row_.solved) return clip->gotoAndStop(kOpenLabel);
     fun1();
   });
   c.setFrameAction(kOff, [this] {
-    if (Ads* ads = Ads::of(*clip)) {
-      ads->DisabledFunc();
-      if (!row_.consumes.empty()) ads->consume(row_.consumes);
-    }
+    auto* input = contextOf<InputLock>(*clip);
+    auto* items = contextOf<Inventory>(*clip);
+    if (!input || !items) return;
+    input->DisabledFunc();
+    if (!row_.consumes.empty()) items->strip().consume(row_.consumes);
   });
   c.setFrameAction(rest - 1, [this] {
-    if (Ads* ads = Ads::of(*clip)) ads->EnabledFunc();
+    if (auto* input = contextOf<InputLock>(*clip)) input->EnabledFunc();
   });
   c.setFrameAction(rest, [this] {
     clip->stop();
@@ -85,8 +88,9 @@ void TapSequence::fun1() {
 }
 
 void TapSequence::fun2(Clip& b) {
-  Ads* ads = Ads::of(*clip);
-  if (!ads) return;
+  MyVar* var = recordOf(*clip);
+  Sounds* sounds = contextOf<Sounds>(*clip);
+  if (!var || !sounds) return;
   str_.push_back(b.name());
   setGlow(b, true);
   b.nextFrame();
@@ -94,12 +98,12 @@ void TapSequence::fun2(Clip& b) {
   auto& pending = glowEnds_[b.name()];
   if (pending) b.cancelTimer(pending);
   pending = b.after(kGlow, [&b] { setGlow(b, false); });
-  if (ads->myVar.*row_.clue && str_ == row_.order) {
-    ads->myVar.*row_.solved = true;
+  if (var->*row_.clue && str_ == row_.order) {
+    var->*row_.solved = true;
     clip->gotoAndPlay(kOff);
   } else if (str_.size() >= row_.order.size()) {
     // A whole sequence entered (or more) that the chest does not take.
-    missSign(*ads, *clip);
+    missSign(*sounds, *clip);
   }
 }
 

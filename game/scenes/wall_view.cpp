@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <optional>
 
+#include "context/context.hpp"
+#include "platform/core/stage.hpp"
 #include "scenes/offer.hpp"
-#include "shell/ads.hpp"
-#include "shell/navigation.hpp"
 
 namespace velmoss {
 
@@ -26,6 +27,25 @@ constexpr const char* kBackButton = "Down_btn";
 constexpr const char* kCover = "BlackTween";
 
 bool retired(const velmoss::CloseUp& r, const MyVar& v) { return allHold(r.doneWhen, v); }
+
+// What a wall view and its holder work with of the game: the input lock, the
+// root with its arrows and cover, the record, the house's views.
+struct Reach {
+  InputLock& input;
+  Clip& root;
+  MyVar& record;
+  const House& house;
+};
+
+// The game the clip is part of; none off the stage.
+std::optional<Reach> reach(Clip& c) {
+  InputLock* input = contextOf<InputLock>(c);
+  StageRoot* stage = contextOf<StageRoot>(c);
+  MyVar* record = recordOf(c);
+  const HouseData* house = contextOf<HouseData>(c);
+  if (!input || !stage || !record || !house) return std::nullopt;
+  return Reach{*input, stage->root(), *record, house->house()};
+}
 
 }  // namespace
 
@@ -64,15 +84,15 @@ Clip* WallViewClip::backButton() const {
 }
 
 void WallViewClip::arrows(bool shown) {
-  if (Ads* ads = Ads::of(*clip))
-    for (const char* a : {"Right_btn", "Left_btn", "Up_btn"}) ads->root().at(a).visible = shown;
+  if (auto game = reach(*clip))
+    for (const char* a : {"Right_btn", "Left_btn", "Up_btn"}) game->root.at(a).visible = shown;
 }
 
 void WallViewClip::setUp() {
   Clip& wall = *clip;
   wall.stop();
-  Ads* ads = Ads::of(wall);
-  row_ = ads && wall.parent() ? ads->house().viewOfHolder(wall.parent()->name()) : nullptr;
+  auto game = reach(wall);
+  row_ = game && wall.parent() ? game->house.viewOfHolder(wall.parent()->name()) : nullptr;
   if (!row_) return;
   MoveFun1();
   clipFun1();
@@ -92,7 +112,7 @@ void WallViewClip::setUp() {
     spot->buttonMode = true;
     const std::string to(passage.to);
     spot->on(EventType::Tap, passage.child + "Fun", [this, to](InputEvent&) {
-      if (Ads* ads = Ads::of(*clip)) ads->root().gotoAndStop(to);
+      if (auto* stage = contextOf<StageRoot>(*clip)) stage->root().gotoAndStop(to);
     });
   }
 }
@@ -115,9 +135,9 @@ void WallViewClip::MoveFun1() {
 }
 
 void WallViewClip::clipFun1() {
-  Ads* ads = Ads::of(*clip);
-  if (!ads || !row_) return;
-  MyVar& v = ads->myVar;
+  auto game = reach(*clip);
+  if (!game || !row_) return;
+  MyVar& v = game->record;
   if (v.TopCount >= 1) {
     if (closeUp(v.TopCount)) return reopen(v.TopCount);
     // A saved number that names no close-up of this view: the view is shown
@@ -125,10 +145,10 @@ void WallViewClip::clipFun1() {
     // way back.
     v.TopCount = 0;
     v.HitClip = false;
-    const WallView* here = ads->house().view(ads->root().currentLabel());
-    ads->root().at("Right_btn").visible = true;
-    ads->root().at("Left_btn").visible = true;
-    ads->root().at("Up_btn").visible = here && here->upArrow;
+    const View* here = game->house.view(game->root.currentLabel());
+    game->root.at("Right_btn").visible = true;
+    game->root.at("Left_btn").visible = true;
+    game->root.at("Up_btn").visible = here && here->upArrow;
     if (Clip* back = backButton()) back->visible = false;
   }
   for (std::size_t i = 0; i < closeUps_.size(); ++i)
@@ -136,9 +156,9 @@ void WallViewClip::clipFun1() {
 }
 
 void WallViewClip::offer(CloseUp& c, const velmoss::CloseUp& r) {
-  Ads* ads = Ads::of(*clip);
-  if (!ads) return;
-  if (retired(r, ads->myVar)) {
+  auto game = reach(*clip);
+  if (!game) return;
+  if (retired(r, game->record)) {
     // A handler added earlier in this showing stays until it is used.
     c.clip->buttonMode = false;
     return;
@@ -149,11 +169,11 @@ void WallViewClip::offer(CloseUp& c, const velmoss::CloseUp& r) {
 }
 
 void WallViewClip::reopen(int k) {
-  Ads* ads = Ads::of(*clip);
-  if (!ads) return;
+  auto game = reach(*clip);
+  if (!game) return;
   arrows(false);
   if (Clip* back = backButton()) back->visible = true;
-  ads->myVar.HitClip = true;
+  game->record.HitClip = true;
   Clip& c = *closeUps_[k - 1].clip;
   c.gotoAndStop(2);
   c.setIndex(static_cast<int>(clip->children().size()) - 1);
@@ -161,22 +181,22 @@ void WallViewClip::reopen(int k) {
 
 void WallViewClip::openFun(int k) {
   Clip* c = closeUp(k);
-  Ads* ads = Ads::of(*clip);
-  if (!c || !ads || c->currentFrame() != 1) return;
+  auto game = reach(*clip);
+  if (!c || !game || c->currentFrame() != 1) return;
   c->off(EventType::Tap, openKey(row_, k));
   c->buttonMode = false;
-  ads->DisabledFunc();
-  ads->root().at(kCover).visible = true;
-  ads->myVar.HitClip = true;
+  game->input.DisabledFunc();
+  game->root.at(kCover).visible = true;
+  game->record.HitClip = true;
   closeUps_[k - 1].select = true;
   // The open close-up's pictures are made ready while the cover comes.
   if (Stage* stage = clip->stage()) stage->foresee(kForeseenView, c->foreseeFrame(2), clip->stageTransform());
   clip->after(kCoverDelay, [this] {
-    Ads* a = Ads::of(*clip);
-    if (!a) return;
+    auto game = reach(*clip);
+    if (!game) return;
     if (Stage* stage = clip->stage()) stage->forget(kForeseenView);
-    a->EnabledFunc();
-    a->root().at(kCover).gotoAndPlay(2);
+    game->input.EnabledFunc();
+    game->root.at(kCover).gotoAndPlay(2);
     arrows(false);
     if (Clip* back = backButton()) back->visible = true;
     setFun();
@@ -185,10 +205,10 @@ void WallViewClip::openFun(int k) {
 }
 
 void WallViewClip::setFun() {
-  Ads* ads = Ads::of(*clip);
-  if (!ads) return;
+  auto game = reach(*clip);
+  if (!game) return;
   for (const auto& c : closeUps_)
-    if (c.select) ads->myVar.TopCount = c.num;
+    if (c.select) game->record.TopCount = c.num;
 }
 
 void WallViewClip::setFun1() {
@@ -200,8 +220,8 @@ void WallViewClip::setFun1() {
 }
 
 void WallViewClip::endFun() {
-  Ads* ads = Ads::of(*clip);
-  if (!ads) return;
+  auto game = reach(*clip);
+  if (!game) return;
   arrows(true);
   if (Clip* back = backButton()) back->visible = false;
   // Back to the places taken when the view was shown, lowest first: with one
@@ -215,8 +235,8 @@ void WallViewClip::endFun() {
     c->clip->gotoAndStop(1);
   }
   for (auto& c : closeUps_) c.select = false;
-  ads->myVar.HitClip = false;
-  ads->myVar.TopCount = 0;
+  game->record.HitClip = false;
+  game->record.TopCount = 0;
   clipFun1();
 }
 
@@ -233,20 +253,20 @@ ViewHolder::ViewHolder(Clip& c) {
 }
 
 void ViewHolder::dfun() {
-  Ads* ads = Ads::of(*clip);
-  if (!ads) return;
-  ads->DisabledFunc();
-  ads->root().at(kCover).visible = true;
+  auto game = reach(*clip);
+  if (!game) return;
+  game->input.DisabledFunc();
+  game->root.at(kCover).visible = true;
   // The wall comes back into view: its pictures, which the close-up hid
   // for a while, are made ready while the cover comes.
   ClipPtr wall = clip->find("dor");
   if (Stage* stage = clip->stage(); stage && wall) stage->foresee(kForeseenView, wall, clip->stageTransform());
   clip->after(kCoverDelay, [this] {
-    Ads* a = Ads::of(*clip);
-    if (!a) return;
+    auto game = reach(*clip);
+    if (!game) return;
     if (Stage* stage = clip->stage()) stage->forget(kForeseenView);
-    a->EnabledFunc();
-    a->root().at(kCover).gotoAndPlay(2);
+    game->input.EnabledFunc();
+    game->root.at(kCover).gotoAndPlay(2);
     clip->at(kBackButton).visible = false;
     if (ClipPtr wall = clip->find("dor"))
       if (auto* w = wall->behaviourAs<WallViewClip>()) w->endFun();

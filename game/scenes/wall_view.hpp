@@ -22,8 +22,6 @@
 
 namespace velmoss {
 
-class Ads;
-
 using WallRow = View;
 
 // The wall view `dor` of a holder (class "WallView" in the scene files).

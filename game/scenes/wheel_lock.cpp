@@ -7,7 +7,9 @@
 #include "scenes/named_rows.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/symbol_check.hpp"
-#include "shell/ads.hpp"
+#include "context/context.hpp"
+#include "inventory/inventory.hpp"
+#include "inventory/strip.hpp"
 
 namespace velmoss {
 
@@ -33,8 +35,8 @@ std::string wheelName(int k) { return "d" + std::to_string(k); }
 WheelLock::WheelLock(Clip& c, const LockRow& row) : row_(row) {
   clip = &c;
   auto solvedNow = [this] {
-    Ads* ads = Ads::of(*clip);
-    return ads && ads->myVar.*row_.solved;
+    const MyVar* var = recordOf(*clip);
+    return var && var->*row_.solved;
   };
   FrameSteps(c)
       .on(1,
@@ -83,13 +85,15 @@ void WheelLock::FunCall(Clip& w) {
 }
 
 void WheelLock::NumberFunDone() {
-  Ads* ads = Ads::of(*clip);
-  if (!ads || !(ads->myVar.*row_.clue)) return;
+  MyVar* var = recordOf(*clip);
+  auto* input = contextOf<InputLock>(*clip);
+  auto* items = contextOf<Inventory>(*clip);
+  if (!var || !input || !items || !(var->*row_.clue)) return;
   for (int k = 1; k <= row_.wheels(); ++k)
     if (wheel(k)->currentFrame() != row_.solution[k - 1]) return;
-  ads->DisabledFunc();
-  if (!row_.consumes.empty()) ads->consume(row_.consumes);
-  ads->myVar.*row_.solved = true;
+  input->DisabledFunc();
+  if (!row_.consumes.empty()) items->strip().consume(row_.consumes);
+  var->*row_.solved = true;
   for (int k = 1; k <= row_.wheels(); ++k) {
     Clip* w = wheel(k);
     w->buttonMode = false;

@@ -4,9 +4,10 @@
 #include <iostream>
 
 #include "hints/guide.hpp"
-#include "inventory/panel.hpp"
-#include "scenes/puzzles.hpp"
-#include "shell/ads.hpp"
+#include "platform/host/game_host.hpp"
+#include "effects/glow.hpp"
+#include "state/game_values.hpp"
+#include "state/my_var.hpp"
 
 namespace velmoss {
 
@@ -36,19 +37,19 @@ void active(platform::Clip& c, bool on) {
 
 }  // namespace
 
-Hint::Hint(Ads& ads) : ads_(ads) {}
+Hint::Hint(const Context& context) : c_(context) {}
 
 Hint::~Hint() {
   // The advert services and the stage outlive the game object.
-  if (handlerSet_) ads_.services.adverts.setVideoHandler(nullptr);
-  ads_.services.engine.stage.offFrame(kFollow);
+  if (handlerSet_) c_.services.adverts.setVideoHandler(nullptr);
+  c_.services.engine.stage.offFrame(kFollow);
 }
 
 void Hint::setUp() {
-  const auto& set = ads_.services.settings;
+  const auto& set = c_.services.settings;
   cur_app_id = set.get("adverts.videoAppId");
   cur_video_zone = set.get("adverts.videoZone");
-  auto& adverts = ads_.services.adverts;
+  auto& adverts = c_.services.adverts;
   if (!adverts.videoSupported()) return;
   adverts.setVideoHandler([this](const VideoAdEvent& e) { handleInterstitialEvent(e); });
   handlerSet_ = true;
@@ -56,36 +57,36 @@ void Hint::setUp() {
 }
 
 void Hint::arm() {
-  auto& root = ads_.root();
+  platform::Clip& root = c_.root;
   for (const char* name : {kOffer, kCard, kWalk})
     if (auto c = root.find(name)) c->visible = false;
   if (auto info = root.find(std::string(kOffer) + "/info"))
     info->setText(inGame(kVideoPage) ? "Watch a short video advert, then a hint shows your next step."
                                      : "Watch a short video advert, then the walkthrough video opens.");
-  ads_.services.engine.stage.offFrame(kFollow);
+  c_.services.engine.stage.offFrame(kFollow);
   glow("");
   root.at("walk_btn").on(EventType::Tap, "walk_fun", [this](InputEvent&) { walk_fun(); });
 }
 
 void Hint::walk_fun() {
-  ads_.root().at(kOffer).visible = true;
-  ads_.myVar.Hint_clicked = true;
-  ads_.services.audio.stopAll();
+  c_.root.at(kOffer).visible = true;
+  c_.record.Hint_clicked = true;
+  c_.services.audio.stopAll();
 }
 
 void Hint::accept() {
-  ads_.myVar.yes_Clicked = true;
+  c_.record.yes_Clicked = true;
   playVideo();
 }
 
 void Hint::decline() {
-  ads_.myVar.no_Clicked = true;
+  c_.record.no_Clicked = true;
   playVideo();
 }
 
 void Hint::playVideo() {
-  MyVar& var = ads_.myVar;
-  auto& adverts = ads_.services.adverts;
+  MyVar& var = c_.record;
+  auto& adverts = c_.services.adverts;
   if (var.yes_Clicked) {
     var.yes_Clicked = false;
     // The offer stays either way: the network's answer or the decline takes
@@ -98,9 +99,9 @@ void Hint::playVideo() {
     }
   } else if (var.no_Clicked) {
     var.no_Clicked = false;
-    if (auto offer = ads_.root().find(kOffer)) offer->visible = false;
+    if (auto offer = c_.root.find(kOffer)) offer->visible = false;
     var.Hint_clicked = false;
-    ads_.soundFun_new();
+    c_.sounds.soundFun_new();
   }
 }
 
@@ -111,10 +112,10 @@ void Hint::handleInterstitialEvent(const VideoAdEvent& event) {
   } else {
     zoneStr = event.zone;
   }
-  MyVar& var = ads_.myVar;
+  MyVar& var = c_.record;
   switch (event.kind) {
     case VideoAdEvent::Kind::RequestFilled:
-      if (interstitialVideoAd) ads_.services.adverts.showVideo(*interstitialVideoAd);
+      if (interstitialVideoAd) c_.services.adverts.showVideo(*interstitialVideoAd);
       break;
     case VideoAdEvent::Kind::Closed:
       if (var.screenDismiss) break;
@@ -131,9 +132,9 @@ void Hint::handleInterstitialEvent(const VideoAdEvent& event) {
 }
 
 void Hint::closeOffer() {
-  ads_.myVar.no_Clicked = false;
-  if (auto offer = ads_.root().find(kOffer)) offer->visible = false;
-  ads_.myVar.Hint_clicked = false;
+  c_.record.no_Clicked = false;
+  if (auto offer = c_.root.find(kOffer)) offer->visible = false;
+  c_.record.Hint_clicked = false;
   giveHint();
 }
 
@@ -143,19 +144,19 @@ void Hint::giveHint() {
     openVideoPage();
     return;
   }
-  ads_.soundFun_new();
+  c_.sounds.soundFun_new();
   showCard();
 }
 
-bool Hint::inGame(const char* pageSetting) const { return ads_.services.settings.get(pageSetting).empty(); }
+bool Hint::inGame(const char* pageSetting) const { return c_.services.settings.get(pageSetting).empty(); }
 
-void Hint::openVideoPage() { ads_.services.browser.open(ads_.services.settings.get(kVideoPage)); }
+void Hint::openVideoPage() { c_.services.browser.open(c_.services.settings.get(kVideoPage)); }
 
 const Guide* Hint::guide() {
   if (!guideTried_) {
     guideTried_ = true;
     std::vector<std::string> problems;
-    guide_ = std::make_unique<Guide>(ads_.house(), ads_.services.engine.library, problems);
+    guide_ = std::make_unique<Guide>(c_.house, c_.services.engine.library, problems);
     // The start has checked the house; what is left is said once.
     for (const std::string& p : problems) std::cerr << "velmoss: the hint: " << p << "\n";
   }
@@ -166,7 +167,7 @@ const Guide* Hint::guide() {
 
 void Hint::showCard() {
   const Guide* g = guide();
-  std::optional<Situation> s = g ? g->now(ads_.myVar, ads_.array, ads_.root()) : std::nullopt;
+  std::optional<Situation> s = g ? g->now(c_.record, c_.values.array, c_.root) : std::nullopt;
   const Plan plan = s ? g->plan(*s) : Plan{};
   const Step* next = plan.found ? plan.firstAction() : nullptr;
   const std::string step = next ? next->action->name : std::string();
@@ -176,16 +177,16 @@ void Hint::showCard() {
     const HintText& t = next ? g->text(*next->action) : plainHint();
     levels_ = {t.where, t.need, t.todo};
   }
-  if (auto card = ads_.root().find(kCard)) card->visible = true;
+  if (auto card = c_.root.find(kCard)) card->visible = true;
   showLevels();
   // The way to the step glows until it is done.
   followed_.clear();
   follow();
-  if (!step_.empty()) ads_.services.engine.stage.onFrame(kFollow, [this] { follow(); });
+  if (!step_.empty()) c_.services.engine.stage.onFrame(kFollow, [this] { follow(); });
 }
 
 void Hint::showLevels() {
-  auto card = ads_.root().find(kCard);
+  auto card = c_.root.find(kCard);
   if (!card) return;
   for (int k = 1; k <= kLevels; ++k) {
     platform::Clip& level = card->at("hint" + std::to_string(k));
@@ -196,26 +197,26 @@ void Hint::showLevels() {
 }
 
 void Hint::more() {
-  ads_.playSound("Button");
+  c_.sounds.playSound("Button");
   if (level_ >= kLevels) return;
   ++level_;
   showLevels();
 }
 
 void Hint::closeCard() {
-  ads_.playSound("Button");
-  if (auto card = ads_.root().find(kCard)) card->visible = false;
+  c_.sounds.playSound("Button");
+  if (auto card = c_.root.find(kCard)) card->visible = false;
 }
 
 // ---- the glow ----
 
 void Hint::follow() {
   const Guide* g = guide();
-  platform::Clip& root = ads_.root();
-  std::optional<Situation> s = g ? g->now(ads_.myVar, ads_.array, root) : std::nullopt;
+  platform::Clip& root = c_.root;
+  std::optional<Situation> s = g ? g->now(c_.record, c_.values.array, root) : std::nullopt;
   auto stop = [this] {
     glow("");
-    ads_.services.engine.stage.offFrame(kFollow);
+    c_.services.engine.stage.offFrame(kFollow);
   };
   if (!s || step_.empty()) return stop();
   // Asked again only when the player has moved or done something.
@@ -237,7 +238,7 @@ void Hint::follow() {
 }
 
 void Hint::glow(const std::string& path) {
-  platform::Clip& root = ads_.root();
+  platform::Clip& root = c_.root;
   if (!glowing_.empty())
     if (auto c = root.find(glowing_)) setGlow(*c, false);
   glowing_ = path;
@@ -249,13 +250,13 @@ void Hint::glow(const std::string& path) {
 // ---- the written walkthrough ----
 
 void Hint::walk() {
-  ads_.playSound("Button");
+  c_.sounds.playSound("Button");
   if (!inGame(kWalkPage)) {
-    ads_.services.browser.open(ads_.services.settings.get(kWalkPage));
+    c_.services.browser.open(c_.services.settings.get(kWalkPage));
     return;
   }
   const Guide* g = guide();
-  std::optional<Situation> s = g ? g->now(ads_.myVar, ads_.array, ads_.root()) : std::nullopt;
+  std::optional<Situation> s = g ? g->now(c_.record, c_.values.array, c_.root) : std::nullopt;
   const Plan plan = s ? g->plan(*s) : Plan{};
   walkLines_.clear();
   if (plan.found) {
@@ -266,12 +267,12 @@ void Hint::walk() {
     walkLines_.push_back(plainHint().where);
   }
   walkPage_ = 0;
-  if (auto card = ads_.root().find(kWalk)) card->visible = true;
+  if (auto card = c_.root.find(kWalk)) card->visible = true;
   showPage();
 }
 
 void Hint::showPage() {
-  auto card = ads_.root().find(kWalk);
+  auto card = c_.root.find(kWalk);
   if (!card) return;
   const int pages = std::max(1, static_cast<int>((walkLines_.size() + kLinesAPage - 1) / kLinesAPage));
   walkPage_ = std::clamp(walkPage_, 0, pages - 1);
@@ -285,14 +286,14 @@ void Hint::showPage() {
 }
 
 void Hint::turnPage(int by) {
-  ads_.playSound("Button");
+  c_.sounds.playSound("Button");
   walkPage_ += by;
   showPage();
 }
 
 void Hint::closeWalkthrough() {
-  ads_.playSound("Button");
-  if (auto card = ads_.root().find(kWalk)) card->visible = false;
+  c_.sounds.playSound("Button");
+  if (auto card = c_.root.find(kWalk)) card->visible = false;
 }
 
 }  // namespace velmoss

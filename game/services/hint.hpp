@@ -18,17 +18,29 @@
 #include <string>
 #include <vector>
 
+#include "context/context.hpp"
+#include "context/context.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/sim/adverts.hpp"
 
 namespace velmoss {
 
-class Ads;
 class Guide;
 
 class Hint {
  public:
-  explicit Hint(Ads& ads);
+  // What the hint works with: the offer and the cards on the root, the
+  // advert, browser and stage services, the record with its hint flags and
+  // the held list, the house, the sounds.
+  struct Context {
+    platform::Clip& root;
+    PlatformServices& services;
+    MyVar& record;
+    Sounds& sounds;
+    const GameValues& values;
+    const House& house;
+  };
+  explicit Hint(const Context& context);
   ~Hint();
   Hint(const Hint&) = delete;
   Hint& operator=(const Hint&) = delete;
@@ -81,7 +93,7 @@ class Hint {
   void showLevels();
   void showPage();
 
-  Ads& ads_;
+  Context c_;
   bool handlerSet_ = false;
   std::unique_ptr<Guide> guide_;
   bool guideTried_ = false;

@@ -1,15 +1,15 @@
 #include "services/interstitial.hpp"
 
-#include "shell/ads.hpp"
+#include "platform/host/game_host.hpp"
 
 namespace velmoss {
 
 void Interstitial::showInterstitialAd() {
-  ads_.services.adverts.loadInterstitial(ads_.services.settings.get("adverts.interstitialUnit"), true);
+  services_.adverts.loadInterstitial(services_.settings.get("adverts.interstitialUnit"), true);
 }
 
 void Interstitial::showPendingInterstitial() {
-  auto& adverts = ads_.services.adverts;
+  auto& adverts = services_.adverts;
   if (adverts.bannerSupported() && adverts.interstitialReady()) adverts.showInterstitial();
 }
 

@@ -2,11 +2,11 @@
 // The interstitial that ends an advert break.
 namespace velmoss {
 
-class Ads;
+struct PlatformServices;
 
 class Interstitial {
  public:
-  explicit Interstitial(Ads& ads) : ads_(ads) {}
+  explicit Interstitial(PlatformServices& services) : services_(services) {}
   // Asks for an interstitial that shows itself once loaded. A request the
   // network refuses (another one still loading or showing) is dropped.
   void showInterstitialAd();
@@ -14,7 +14,7 @@ class Interstitial {
   void showPendingInterstitial();
 
  private:
-  Ads& ads_;
+  PlatformServices& services_;
 };
 
 }  // namespace velmoss

@@ -6,7 +6,13 @@
 
 #include "platform/core/library.hpp"
 #include "services/services.hpp"
-#include "shell/ads.hpp"
+#include "context/context.hpp"
+#include "platform/host/game_host.hpp"
+#include "services/hint.hpp"
+#include "services/interstitial.hpp"
+#include "services/service_parts.hpp"
+#include "services/spots.hpp"
+#include "state/my_var.hpp"
 
 namespace velmoss {
 
@@ -19,16 +25,17 @@ using platform::Prop;
 
 namespace {
 
-template <class F>
-void withAds(Clip& c, F&& fn) {
-  if (Ads* ads = Ads::of(c)) fn(*ads);
+// Runs `fn` with the context `Need` of the game that `c` is part of.
+template <class Need, class F>
+void with(Clip& c, F&& fn) {
+  if (Need* n = contextOf<Need>(c)) fn(*n);
 }
 
-// Arms `control` (on `type`) to run `fn` with the main game object.
+// Arms `control` (on `type`) to run `fn` with the service parts of the game.
 template <class F>
 void armControl(Clip& holder, Clip& control, EventType type, const std::string& key, F fn) {
   control.buttonMode = true;
-  control.on(type, key, [&holder, fn](InputEvent&) { withAds(holder, fn); });
+  control.on(type, key, [&holder, fn](InputEvent&) { with<ServiceParts>(holder, fn); });
 }
 
 // Frames of the advert break that the game acts on.
@@ -41,8 +48,8 @@ class HintOfferPanel : public Behaviour {
   explicit HintOfferPanel(Clip& c) {
     clip = &c;
     c.setFrameAction(1, [&c] {
-      armControl(c, c.at("vid_Btn"), EventType::Tap, "accept", [](Ads& a) { a.hint().accept(); });
-      armControl(c, c.at("vidNo_Btn"), EventType::Tap, "decline", [](Ads& a) { a.hint().decline(); });
+      armControl(c, c.at("vid_Btn"), EventType::Tap, "accept", [](ServiceParts& a) { a.hint().accept(); });
+      armControl(c, c.at("vidNo_Btn"), EventType::Tap, "decline", [](ServiceParts& a) { a.hint().decline(); });
     });
   }
 };
@@ -52,7 +59,7 @@ class WalkthroughButton : public Behaviour {
  public:
   explicit WalkthroughButton(Clip& c) {
     clip = &c;
-    c.setFrameAction(1, [&c] { armControl(c, c.at("walkbtn"), EventType::Tap, "walk", [](Ads& a) { a.walk(); }); });
+    c.setFrameAction(1, [&c] { armControl(c, c.at("walkbtn"), EventType::Tap, "walk", [](ServiceParts& a) { a.hint().walk(); }); });
   }
 };
 
@@ -62,8 +69,8 @@ class HintCard : public Behaviour {
   explicit HintCard(Clip& c) {
     clip = &c;
     c.setFrameAction(1, [&c] {
-      armControl(c, c.at("more"), EventType::Tap, "more", [](Ads& a) { a.hint().more(); });
-      armControl(c, c.at("close"), EventType::Tap, "close", [](Ads& a) { a.hint().closeCard(); });
+      armControl(c, c.at("more"), EventType::Tap, "more", [](ServiceParts& a) { a.hint().more(); });
+      armControl(c, c.at("close"), EventType::Tap, "close", [](ServiceParts& a) { a.hint().closeCard(); });
     });
   }
 };
@@ -74,9 +81,9 @@ class WalkthroughPages : public Behaviour {
   explicit WalkthroughPages(Clip& c) {
     clip = &c;
     c.setFrameAction(1, [&c] {
-      armControl(c, c.at("prev"), EventType::Tap, "prev", [](Ads& a) { a.hint().turnPage(-1); });
-      armControl(c, c.at("next"), EventType::Tap, "next", [](Ads& a) { a.hint().turnPage(1); });
-      armControl(c, c.at("close"), EventType::Tap, "close", [](Ads& a) { a.hint().closeWalkthrough(); });
+      armControl(c, c.at("prev"), EventType::Tap, "prev", [](ServiceParts& a) { a.hint().turnPage(-1); });
+      armControl(c, c.at("next"), EventType::Tap, "next", [](ServiceParts& a) { a.hint().turnPage(1); });
+      armControl(c, c.at("close"), EventType::Tap, "close", [](ServiceParts& a) { a.hint().closeWalkthrough(); });
     });
   }
 };
@@ -104,11 +111,13 @@ class AdvertBreakAnimation : public Behaviour {
   explicit AdvertBreakAnimation(Clip& c) {
     clip = &c;
     c.setFrameAction(kBreakInterstitialFrame, [&c] {
-      withAds(c, [](Ads& a) {
-        a.showInterstitialAd();
-        a.countdown().restart();
-        a.root().at("nMc").gotoAndStop("ends");
-      });
+      auto* parts = contextOf<ServiceParts>(c);
+      auto* clocks = contextOf<PlayClocks>(c);
+      auto* stage = contextOf<StageRoot>(c);
+      if (!parts || !clocks || !stage) return;
+      parts->interstitial().showInterstitialAd();
+      clocks->restartAdvertCountdown();
+      stage->root().at("nMc").gotoAndStop("ends");
     });
   }
 };
@@ -120,8 +129,9 @@ class AdvertBreakAltAnimation : public Behaviour {
   explicit AdvertBreakAltAnimation(Clip& c) {
     clip = &c;
     c.setFrameAction(kBreakInterstitialFrame, [&c] {
-      withAds(c, [](Ads& a) {
-        if (!a.myVar.monVal) a.showPendingInterstitial();
+      const MyVar* var = recordOf(c);
+      with<ServiceParts>(c, [var](ServiceParts& a) {
+        if (var && !var->monVal) a.interstitial().showPendingInterstitial();
       });
     });
     c.setFrameAction(kAltBreakEndFrame, [&c] {
@@ -140,7 +150,7 @@ class RatingPopup : public Behaviour {
   explicit RatingPopup(Clip& c) {
     clip = &c;
     c.setFrameAction(1, [&c] {
-      withAds(c, [&c](Ads& a) { a.rating().arm(c.at("rateBtn")); });
+      with<RatingButtons>(c, [&c](RatingButtons& r) { r.armRateButton(c.at("rateBtn")); });
       for (const char* name : {"yes", "rateBtn", "no"}) {
         Clip& b = c.at(name);
         b.buttonMode = true;
@@ -162,8 +172,11 @@ class LinkClip : public Behaviour {
     clip = &c;
     c.setFrameAction(1, [&c, &link] {
       Clip& control = *link.control ? c.at(link.control) : c;
-      armControl(c, control, EventType::Press, "openPage", [&link](Ads& a) {
-        a.services.browser.open(a.services.settings.get(link.pageSetting));
+      control.buttonMode = true;
+      control.on(EventType::Press, "openPage", [&c, &link](InputEvent&) {
+        with<Services>(c, [&link](Services& s) {
+          s.platform().browser.open(s.platform().settings.get(link.pageSetting));
+        });
       });
     });
   }
@@ -174,7 +187,7 @@ class SpotsButton : public Behaviour {
  public:
   explicit SpotsButton(Clip& c) {
     clip = &c;
-    c.setFrameAction(1, [&c] { armControl(c, c, EventType::Tap, "spots", [](Ads& a) { a.spots().fromPausePanel(); }); });
+    c.setFrameAction(1, [&c] { armControl(c, c, EventType::Tap, "spots", [](ServiceParts& a) { a.spots().fromPausePanel(); }); });
   }
 };
 

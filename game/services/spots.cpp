@@ -6,7 +6,8 @@
 #include "inventory/counters.hpp"
 #include "inventory/panel.hpp"
 #include "inventory/rules.hpp"
-#include "shell/ads.hpp"
+#include "house/house.hpp"
+#include "state/game_values.hpp"
 
 namespace velmoss {
 
@@ -68,12 +69,12 @@ std::vector<ClipPtr> tappableClips(const platform::Stage& stage) {
 
 std::vector<ClipPtr> Spots::receivers() const {
   std::vector<ClipPtr> out;
-  Clip& root = ads_.root();
+  Clip& root = c_.root;
   platform::Stage* stage = root.stage();
   ClipPtr panel = root.find(kPanelName);
   if (!stage || !panel || !panelOpen(*panel)) return out;
-  for (const Rule& r : ads_.house().rules()) {
-    if (!r.view.empty() || !holdsOne(r.item) || !placeHolds(r, root, ads_.DragClip, ads_.myVar)) continue;
+  for (const Rule& r : c_.house.rules()) {
+    if (!r.view.empty() || !holdsOne(r.item) || !placeHolds(r, root, c_.values.DragClip, c_.record)) continue;
     ClipPtr hit = root.find(r.target + "/hit");
     if (!hit || !shownAllTheWay(*hit) || !reachable(*stage, *hit, *panel)) continue;
     if (std::find(out.begin(), out.end(), hit) == out.end()) out.push_back(hit);
@@ -82,23 +83,23 @@ std::vector<ClipPtr> Spots::receivers() const {
 }
 
 bool Spots::holdsOne(int id) const {
-  if (std::find(ads_.array.begin(), ads_.array.end(), id) == ads_.array.end()) return false;
-  const CountedKind* k = ads_.house().countedKind(id);
-  return !k || ads_.myVar.*k->count >= 1;
+  if (std::find(c_.values.array.begin(), c_.values.array.end(), id) == c_.values.array.end()) return false;
+  const CountedKind* k = c_.house.countedKind(id);
+  return !k || c_.record.*k->count >= 1;
 }
 
 void Spots::clear() {
-  if (platform::Stage* stage = ads_.root().stage()) stage->offFrame("spots");
+  if (platform::Stage* stage = c_.root.stage()) stage->offFrame("spots");
   if (marks_ && marks_->parent()) marks_->parent()->removeChild(marks_.get());
   marks_.reset();
   shown_.clear();
-  ads_.root().cancelTimer(timer_);
+  c_.root.cancelTimer(timer_);
   timer_ = 0;
 }
 
 void Spots::show() {
   clear();
-  Clip& root = ads_.root();
+  Clip& root = c_.root;
   platform::Stage* stage = root.stage();
   if (!stage) return;
   marks_ = Clip::make("spotMarks");
@@ -108,7 +109,7 @@ void Spots::show() {
   std::vector<ClipPtr> outlined;
   for (const ClipPtr& c : tappableClips(*stage))
     // An arrow that leads nowhere takes its press and does nothing with it.
-    if (!ads_.navigation().leadsNowhere(*c)) outlined.push_back(c);
+    if (!c_.ways.leadsNowhere(*c)) outlined.push_back(c);
   for (const ClipPtr& c : receivers()) outlined.push_back(c);
   for (const ClipPtr& c : outlined) {
     platform::Rect r = toRoot.applyBounds(c->stageBounds());
@@ -130,17 +131,17 @@ void Spots::show() {
   timer_ = root.after(kShownFor, [this] { clear(); });
   // They tell of this screen only: another screen takes them away.
   stage->onFrame("spots", [this, frame = root.currentFrame()] {
-    if (ads_.root().currentFrame() != frame) clear();
+    if (c_.root.currentFrame() != frame) clear();
   });
 }
 
 void Spots::fromPausePanel() {
-  if (!ads_.mutStart) {
+  if (!c_.values.mutStart) {
     show();
     return;
   }
-  ads_.sound().clsFun();
-  ads_.root().after(kPanelAway, [this] { show(); });
+  c_.sounds.clsFun();
+  c_.root.after(kPanelAway, [this] { show(); });
 }
 
 }  // namespace velmoss

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "context/context.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/core/stage.hpp"
 
 namespace velmoss {
 
-class Ads;
 
 // The key that shows them. Letter keys come from the platform as their
 // lower-case character.
@@ -27,7 +27,18 @@ std::vector<platform::ClipPtr> tappableClips(const platform::Stage& stage);
 
 class Spots {
  public:
-  explicit Spots(Ads& ads) : ads_(ads) {}
+  // What the spots work with: the root and its stage, the held items and
+  // the record for the examine panel's places, the house's rules, the
+  // arrows that lead nowhere, the pause panel's close.
+  struct Context {
+    platform::Clip& root;
+    MyVar& record;
+    GameValues& values;
+    const House& house;
+    Ways& ways;
+    Sounds& sounds;
+  };
+  explicit Spots(const Context& context) : c_(context) {}
   // Outlines the tappable clips for two seconds (again: from now), or until
   // the screen changes.
   void show();
@@ -40,7 +51,7 @@ class Spots {
   void clear();
   std::vector<platform::ClipPtr> receivers() const;
   bool holdsOne(int id) const;  // the item is held (a counted kind: a piece of it)
-  Ads& ads_;
+  Context c_;
   std::vector<std::string> shown_;
   platform::ClipPtr marks_;
   platform::TimerId timer_ = 0;

@@ -12,7 +12,7 @@ namespace velmoss {
 using platform::Clip;
 
 Ads::Ads(Clip& rootClip, PlatformServices& s, MyVar& record, const House& house)
-    : services(s), myVar(record), house_(house) {
+    : services(s), myVar(record), house_(house), root_(rootClip) {
   clip = &rootClip;
   screens_.attach(rootClip);
   navigation_.attach(rootClip);
@@ -30,6 +30,11 @@ void Ads::DisabledFunc() {
 void Ads::EnabledFunc() {
   root().inputEnabled = true;
   root().childrenInput = true;
+}
+
+void Ads::stopPlayClocks() {
+  clock_.stop();
+  countdown_.stop();
 }
 
 bool Ads::inputLocked() const { return !root().inputEnabled || !root().childrenInput; }

@@ -28,18 +28,24 @@
 //                   inventory/counters.hpp     the counted collectibles
 //
 // The game-wide values (GameValues) are its public fields; the progress
-// record is reached through `myVar`.
+// record is reached through `myVar`. The parts do not see this object: each
+// is handed the narrow contexts it uses (context/context.hpp), which this
+// object provides, and a clip's behaviour finds them on the root with
+// contextOf<>().
 #include <string>
 #include <string_view>
 
+#include "context/context.hpp"
 #include "house/house.hpp"
 #include "inventory/counters.hpp"
 #include "inventory/drag.hpp"
+#include "inventory/inventory.hpp"
 #include "inventory/strip.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/host/game_host.hpp"
 #include "services/hint.hpp"
 #include "services/interstitial.hpp"
+#include "services/service_parts.hpp"
 #include "services/spots.hpp"
 #include "shell/advert_countdown.hpp"
 #include "shell/busy_sign.hpp"
@@ -55,7 +61,19 @@
 
 namespace velmoss {
 
-class Ads : public platform::Behaviour, public GameValues {
+class Ads : public platform::Behaviour,
+            public GameValues,
+            public InputLock,
+            public Sounds,
+            public Progress,
+            public StageRoot,
+            public HouseData,
+            public Ways,
+            public PlayClocks,
+            public RatingButtons,
+            public Services,
+            public Inventory,
+            public ServiceParts {
  public:
   Ads(platform::Clip& root, PlatformServices& services, MyVar& record, const House& house);
   Ads(const Ads&) = delete;
@@ -66,51 +84,44 @@ class Ads : public platform::Behaviour, public GameValues {
 
   PlatformServices& services;
   MyVar& myVar;
-  // The house being played: its items, rules, views and props as data.
-  const House& house() const { return house_; }
-  platform::Clip& root() const { return *clip; }
+  const House& house() const override { return house_; }
+  platform::Clip& root() const override { return *clip; }
+  PlatformServices& platform() const override { return services; }
+  MyVar& record() override { return myVar; }
+  GameValues& values() override { return *this; }
 
   // --- screens ---
-  void playNow1() { screens_.playNow1(); }
-  void ttd() { screens_.ttd(); }
-  void nxtpage() { screens_.nxtpage(); }
-  void loadbtn_fun() { screens_.loadbtn_fun(); }
   void coomonfunscalls() { screens_.coomonfunscalls(); }
-  void playNow() { screens_.playNow(); }
 
   // --- input lock: one on/off state, the last call wins ---
-  void DisabledFunc();
+  void DisabledFunc() override;
   void Disables() { DisabledFunc(); }
-  void EnabledFunc();
+  void EnabledFunc() override;
   void Enables() { EnabledFunc(); }
-  bool inputLocked() const;
+  bool inputLocked() const override;
 
   // --- navigation ---
   void Right_btnFun() { navigation_.move(Arrow::Right); }
   void Left_btnFun() { navigation_.move(Arrow::Left); }
   void Up_btnFun() { navigation_.move(Arrow::Up); }
   void Down_btnFun() {}
+  bool leadsNowhere(const platform::Clip& c) const override { return navigation_.leadsNowhere(c); }
+  void markArrows() override { navigation_.markArrows(); }
 
   // --- clock and score ---
   void gametimer() { clock_.gametimer(); }
+  void stopPlayClocks() override;
+  void restartAdvertCountdown() override { countdown_.restart(); }
 
   // --- sound, pause panel and menu ---
-  void playSound(const std::string& name) { sound_.playSound(name); }
-  void soundFun_new() { sound_.soundFun_new(); }
-  void BgonFun() { sound_.BgonFun(); }
+  void playSound(const std::string& name) override { sound_.playSound(name); }
+  void soundFun_new() override { sound_.soundFun_new(); }
+  void clsFun() override { sound_.clsFun(); }
   void mutefun() { sound_.mutefun(); }
-  void mutTween() { sound_.mutTween(); }
-  void menubtnFun() { sound_.menubtnFun(); }
   void menuTween() { sound_.menuTween(); }
-  void menuEnd() { sound_.menuEnd(); }
 
   // --- life cycle and network gate ---
-  void handleActivate() { gate_.handleActivate(); }
-  void handleDeactivate() { gate_.handleDeactivate(); }
-  void onResume() { gate_.onResume(); }
-  void handleKeys(int key) { gate_.handleKeys(key); }
   void isConnectionOn() { gate_.isConnectionOn(); }
-  void onNetwork_ChangeHandler() { gate_.isConnectionOn(); }
   void nExitFun() { gate_.nExitFun(); }
 
   // --- saved game ---
@@ -120,29 +131,16 @@ class Ads : public platform::Behaviour, public GameValues {
 
   // --- adverts and rating ---
   void initAds() { countdown_.initAds(); }
-  void timerFun() { countdown_.timerFun(); }
   void showSmartBanner() { countdown_.showSmartBanner(); }
   void destroyAd() { countdown_.destroyAd(); }
-  void rateNowFun() { rating_.rateNowFun(); }
-  void showInterstitialAd() { interstitial_.showInterstitialAd(); }
-  void showPendingInterstitial() { interstitial_.showPendingInterstitial(); }
-
-  // --- hint and walkthrough ---
-  void walk_fun() { hint_.walk_fun(); }
-  void playVideo() { hint_.playVideo(); }
-  void handleInterstitialEvent(const platform::VideoAdEvent& e) { hint_.handleInterstitialEvent(e); }
-  void walk() { hint_.walk(); }
+  void armRateButton(platform::Clip& button) override { rating_.arm(button); }
 
   // --- items: the strip and the pick-up ---
   void subtakeInv(int id) { strip_.subtakeInv(id); }
-  void zoomfun1(platform::Clip& copy) { strip_.zoomfun1(copy); }
-  void zoomfun2(platform::Clip& copy) { strip_.zoomfun2(copy); }
-  void forloop2(platform::Clip& copy) { strip_.forloop2(copy); }
-  void funloop() { strip_.funloop(); }
   void inventrys() { strip_.inventrys(); }
   // The whole progress record into the store, flushed: every pick-up and
   // every full save. An item on the finger counts as held.
-  void writeProgress();
+  void writeProgress() override;
 
   // --- consumer operations: each takes the one item the catalogue names
   // for it out of the strip; consume() is the same by name ---
@@ -166,12 +164,6 @@ class Ads : public platform::Behaviour, public GameValues {
 #undef VELMOSS_CONSUMER
 
   // --- items: dragging and using them ---
-  void pannalscontentclicks(platform::Clip& slot, platform::Point at) { drag_.pannalscontentclicks(slot, at); }
-  void hitfunscheck() { drag_.hitfunscheck(); }
-  void boolabcdstru() { drag_.boolabcdstru(); }
-  void coomonremo() { drag_.coomonremo(); }
-  void allhidefun() { drag_.allhidefun(); }
-  void showobjects() { drag_.showobjects(); }
   void brushfun() { drag_.brushfun(); }
   void spannerfun() { drag_.spannerfun(); }
   void sissorfun() { drag_.sissorfun(); }
@@ -179,7 +171,6 @@ class Ads : public platform::Behaviour, public GameValues {
   void btncloserfuns() { drag_.btncloserfuns(); }
   // The completion checks of the counted pieces.
   void Ball_Fun() { drag_.complete("Ball_Fun"); }
-  void Stick_Fun() { drag_.complete("Stick_Fun"); }
   void Battery_Fun() { drag_.complete("Battery_Fun"); }
 
   // --- counted collectibles, one family of operations per kind ---
@@ -211,16 +202,17 @@ class Ads : public platform::Behaviour, public GameValues {
   AdvertCountdown& countdown() { return countdown_; }
   Rating& rating() { return rating_; }
   SaveNotice& saveNotice() { return saveNotice_; }
-  Strip& strip() { return strip_; }
-  Drag& drag() { return drag_; }
-  Counters& counters() { return counters_; }
-  Hint& hint() { return hint_; }
-  Interstitial& interstitial() { return interstitial_; }
-  Spots& spots() { return spots_; }
+  Strip& strip() override { return strip_; }
+  Drag& drag() override { return drag_; }
+  Counters& counters() override { return counters_; }
+  Hint& hint() override { return hint_; }
+  Interstitial& interstitial() override { return interstitial_; }
+  Spots& spots() override { return spots_; }
   BusySign& busySign() { return busySign_; }
 
  private:
   const House& house_;
+  platform::Clip& root_;
   Screens screens_{*this};
   Navigation navigation_{*this};
   GameClock clock_{*this};
@@ -229,12 +221,12 @@ class Ads : public platform::Behaviour, public GameValues {
   AdvertCountdown countdown_{*this};
   Rating rating_{*this};
   SaveNotice saveNotice_{*this};
-  Strip strip_{*this};
-  Drag drag_{*this};
-  Counters counters_{*this};
-  Hint hint_{*this};
-  Interstitial interstitial_{*this};
-  Spots spots_{*this};
+  Strip strip_{{root_, services, *this, house_, *this, *this, *this, drag_}};
+  Drag drag_{{root_, services, myVar, *this, house_, *this, *this, *this, *this, strip_, counters_}};
+  Counters counters_{{root_, services, myVar, house_, *this, strip_}};
+  Hint hint_{{root_, services, myVar, *this, *this, house_}};
+  Interstitial interstitial_{services};
+  Spots spots_{{root_, myVar, *this, house_, *this, *this}};
   BusySign busySign_{*this};
 };
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "context/context.hpp"
 #include "house/house.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
@@ -28,18 +29,6 @@ struct ArrowButton {
 std::span<const ArrowButton> arrowButtons();
 // How an arrow that leads nowhere is drawn: faded to this alpha.
 inline constexpr double kDeadArrowAlpha = 0.35;
-
-// Screens of the main timeline. Only the start-up frame has no label; the
-// wall views stand on the frames the house's labels mark, the first of them
-// where a new game arrives.
-inline constexpr int kStartUpFrame = 1;
-inline constexpr std::string_view kTitleLabel = "playpage";
-inline constexpr std::string_view kIntroLabel = "instrcutionpage";
-inline constexpr std::string_view kEndLabel = "finalpages";
-// The key under which the stage foresees the view a cover is about to
-// show (a wall view, a close-up opening or closing), so that its pictures
-// are made ready while the cover comes.
-inline constexpr const char* kForeseenView = "view";
 
 // Checks the root symbol against the views: every view label is on a frame of
 // its own, and each view's holder is placed on its view's frame and on no

@@ -54,6 +54,10 @@ void Screens::playNow1() {
   ads_.Disables();
   ads_.services.store.clear();
   root.at("BlackTween1").visible = true;
+  // The introduction's pictures are made ready while the cover comes (its
+  // frame lets the foresight go).
+  if (platform::Stage* stage = root.stage())
+    stage->foresee(kForeseenView, root.foreseeFrame(kIntroLabel), platform::Transform{});
   root.after(100ms, [&root] { root.at("BlackTween1").gotoAndPlay(2); });
 }
 
@@ -73,6 +77,7 @@ void Screens::loadbtn_fun() {
 
 void Screens::introFrame() {
   ads_.root().stop();
+  if (platform::Stage* stage = ads_.root().stage()) stage->forget(kForeseenView);
   ads_.rating().arm(ads_.root().at("rateBtn"));
   ads_.root().after(800ms, [this] { ttd(); });
 }

@@ -51,6 +51,7 @@ class Library {
   // The behaviour for a class name; attached to every clip of that class when
   // it is built. Registering a name again replaces the factory.
   void registerBehaviour(const std::string& className, BehaviourFactory f);
+  bool hasBehaviour(const std::string& className) const { return behaviours_.count(className) != 0; }
 
   // Builds a clip of the symbol at its frame 1, its children built with it,
   // with `params` as its component parameters (children placed as "$key" take

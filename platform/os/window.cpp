@@ -514,7 +514,13 @@ double Window::idleMs() const {
   const Loop& loop = *loop_;
   // More rasters to make: the next turn comes at once.
   if (loop.more) return 0;
-  double waitMs = double(loop.engine.nextFrameAt() - loop.engine.now()) / 1000.0;
+  // A timer due before the next stage frame runs at its time, and what it
+  // changes is shown then (a view switched behind a cover: the time left
+  // before the frame is the cover's to make what the fade will show).
+  Micros next = loop.engine.nextFrameAt();
+  const Micros timer = loop.engine.timers.nextDue();
+  if (timer >= 0 && timer < next) next = timer;
+  double waitMs = double(next - loop.engine.now()) / 1000.0;
   double spent = double(SDL_GetPerformanceCounter() - loop.last) / loop.ticksPerMs;
   return waitMs - spent;
 }

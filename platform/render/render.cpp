@@ -362,18 +362,20 @@ struct Renderer::Impl {
       counts.covered += first;
     }
     ++opDepth;  // a filtered clip lists its content one level down
-    for (std::size_t i = first; i < opLists[depth].size(); ++i) {
-      const Op op = opLists[depth][i];  // deeper lists may move this one
-      if (op.filtered) {
-        drawFiltered(*op.filtered, op.M, op.a);
-      } else if (offTarget(*op.g, op.M)) {
-        ++counts.offTarget;
-      } else {
-        drawGraphic(*op.g, op.M, op.a);
-        ++counts.drawn;
-      }
-    }
+    for (std::size_t i = first; i < opLists[depth].size(); ++i) drawOp(opLists[depth][i]);
     --opDepth;
+  }
+
+  // One op (a copy: deeper lists may move the one listed).
+  void drawOp(const Op op) {
+    if (op.filtered) {
+      drawFiltered(*op.filtered, op.M, op.a);
+    } else if (offTarget(*op.g, op.M)) {
+      ++counts.offTarget;
+    } else {
+      drawGraphic(*op.g, op.M, op.a);
+      ++counts.drawn;
+    }
   }
   static constexpr std::size_t kLook = ~std::size_t(0);
 
@@ -502,6 +504,9 @@ struct Renderer::Impl {
     bool valid = false;
     bool ahead = false;  // made before it is needed (a fade to come), kept through a pause
     Uint32 format = 0;
+    bool awaiting = false;  // made for a change foreseen behind a cover, not drawn into yet
+    bool making = false;    // being drawn between frames behind the cover (see layerBehindCover)
+    std::size_t drawn = 0;  // ops of `ops` drawn into it so far while it is made
     // For a shade over it (see shadeOverLayer): the texture its pixels are
     // read back into, and the shade laid over them there.
     SDL_Texture* shaded = nullptr;
@@ -636,7 +641,7 @@ struct Renderer::Impl {
     lastShade = found ? opHashes[at] : 0;
     if (!found || !shadeable(layerFormat())) return false;
     if (held != at) {
-      if (opHashes[at] == before || !buildLayer(first, at, clear)) return false;
+      if (!finishLayer(first, at) && (opHashes[at] == before || !buildLayer(first, at, clear))) return false;
       held = at;
     }
     void* px = nullptr;
@@ -676,27 +681,137 @@ struct Renderer::Impl {
   bool buildLayer(std::size_t first, std::size_t count, const std::function<void()>& clear) {
     layer.valid = false;
     layer.ahead = false;
+    layer.making = layer.awaiting = false;
     if (!layerTexture()) return false;
-    flushMesh();
-    SDL_Texture* prev = SDL_GetRenderTarget(r);
-    if (SDL_SetRenderTarget(r, layer.tex) != 0) return false;
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    Renderer::Counts keep = counts;
-    clear();
-    // Only the ops it keeps: the list is cut for the while.
-    std::vector<Op>& ops = opLists[0];
-    std::vector<Op> above(ops.begin() + static_cast<long>(first + count), ops.end());
-    ops.resize(first + count);
-    drawOps(first);
-    flushMesh();
-    ops.insert(ops.end(), above.begin(), above.end());
-    counts = keep;
-    SDL_SetRenderTarget(r, prev);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    if (drawIntoLayer(first, first + count, &clear, 0) != first + count) return false;
     layer.first = first;
     layer.ops.assign(opHashes.begin(), opHashes.begin() + static_cast<long>(count));
     layer.valid = true;
+    counts.layerMade = true;
     return true;
+  }
+
+  // Draws the top-level ops [from, to) into the layer's texture, after
+  // `clear` when there is one, until the clock reaches `until` (performance
+  // counter ticks; 0: all of them): the index of the first op not drawn.
+  std::size_t drawIntoLayer(std::size_t from, std::size_t to, const std::function<void()>* clear, Uint64 until) {
+    flushMesh();
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    if (SDL_SetRenderTarget(r, layer.tex) != 0) return from;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    const Renderer::Counts keep = counts;
+    if (clear) (*clear)();
+    ++opDepth;
+    std::size_t i = from;
+    while (i < to) {
+      drawOp(opLists[0][i++]);
+      if (!until) continue;
+      flushMesh();
+      SDL_RenderFlush(r);  // what it cost, not what it queued
+      if (SDL_GetPerformanceCounter() >= until) break;
+    }
+    --opDepth;
+    flushMesh();
+    counts = keep;
+    SDL_SetRenderTarget(r, prev);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    return i;
+  }
+
+  // --- the layer of a fade, made ahead ---
+  // A change foreseen behind a cover (see prepare) is made behind an opaque
+  // rectangle of one colour over the whole target. Once it is made (the
+  // foresight let go) and the cover still hides it, what lies below the
+  // cover is drawn into the layer between frames, a few ops at a time, so
+  // that the fade's first frame finds it there.
+  bool wholeCover(const Op& op) const {
+    SDL_Rect px;
+    return op.g && op.g->kind == ShapeKind::Rect && op.g->fill && !op.g->stroke &&
+           withAlpha(*op.g->fill, op.a).a == 255 && pixelRect(*op.g, op.M, &px) && px.x <= 0 && px.y <= 0 &&
+           px.x + px.w >= viewW && px.y + px.h >= viewH;
+  }
+
+  bool texturesAhead = false;  // the fade's textures are still to be made ahead
+
+  // Makes the next of the fade's textures still missing, one a call (each
+  // costs about a frame's clearing of the target's pixels), in a call with
+  // the time for it, or with most of a turn; true while one is left.
+  bool textureAhead(double ms) {
+    updateView();
+    const bool layerMissing = !(layer.tex && layer.w == viewW && layer.h == viewH && layer.format == layerFormat());
+    const bool shadedMissing = target.snap && shadeable(layerFormat()) && !layer.shaded;
+    if (viewW <= 0 || viewH <= 0 || !(layerMissing || shadedMissing)) {
+      if (!layerMissing) layer.ahead = layer.awaiting = true;
+      texturesAhead = false;
+      return false;
+    }
+    constexpr double kMostOfATurnMs = 10;
+    if (ms < std::min(kClearMsPerPixel * viewW * viewH, kMostOfATurnMs)) return true;
+    if (layerMissing ? !layerTexture() : !shadedTexture()) {
+      texturesAhead = false;
+      return false;
+    }
+    layer.ahead = true;
+    layer.awaiting = true;
+    return true;
+  }
+
+  // True while some of it remains to be drawn.
+  bool layerBehindCover(const Stage& stage, Uint64 until) {
+    if (!(layer.awaiting || layer.making) || !layer.tex || !stage.foreseen().empty() || !stage.root()) return false;
+    updateView();
+    std::vector<Op>& ops = opsAt(0);
+    ops.clear();
+    if (layer.w == viewW && layer.h == viewH && stage.width() > 0 && stage.height() > 0)
+      list(*stage.root(), Transform{double(viewW) / stage.width(), 0, 0, double(viewH) / stage.height(), 0, 0}, 1, ops);
+    std::size_t cover = 0;
+    if (ops.empty() || !coveredBelow(ops, &cover) || !wholeCover(ops[cover]) || cover == 0) {
+      layer.awaiting = layer.making = false;
+      return false;
+    }
+    // What the fade's frames will keep: from the lowest op that covers the
+    // target without the cover (as they will find it) up to the cover.
+    std::vector<Op> without(ops);
+    without.erase(without.begin() + static_cast<long>(cover));
+    std::size_t first = 0;
+    const bool covered = coveredBelow(without, &first);
+    if (first >= cover) {
+      layer.awaiting = layer.making = false;
+      return false;
+    }
+    std::vector<std::uint64_t> hashes;
+    for (std::size_t i = first; i < cover; ++i) hashes.push_back(opHash(ops[i]));
+    if (layer.making && (layer.first != first || layer.ops != hashes)) layer.making = false;  // it changed: again
+    const std::function<void()> clear = [this] {
+      SDL_SetRenderDrawColor(r, background.r, background.g, background.b, background.a);
+      SDL_RenderClear(r);
+    };
+    if (!layer.making) {
+      layer.making = true;
+      layer.awaiting = layer.valid = false;
+      layer.first = first;
+      layer.ops = std::move(hashes);
+      layer.drawn = 0;
+    }
+    layer.drawn = drawIntoLayer(first + layer.drawn, cover, layer.drawn == 0 && !covered ? &clear : nullptr, until) - first;
+    if (layer.drawn < layer.ops.size()) return true;
+    layer.making = false;
+    layer.valid = true;
+    layer.ahead = true;  // kept through a pause before the fade's frames
+    return false;
+  }
+
+  // The layer being made ahead holds the first of the `count` ops from
+  // `first` of this frame: draws the rest.
+  bool finishLayer(std::size_t first, std::size_t count) {
+    if (!layer.making || layer.first != first || layer.ops.size() != count ||
+        !std::equal(layer.ops.begin(), layer.ops.end(), opHashes.begin()))
+      return false;
+    layer.drawn = drawIntoLayer(first + layer.drawn, first + count, nullptr, 0) - first;
+    layer.making = false;
+    layer.valid = layer.drawn == count;
+    counts.layerMade = layer.valid;
+    return layer.valid;
   }
 
   // Device bounds of what a graphic covers.
@@ -895,17 +1010,18 @@ bool Renderer::prepare(const Stage& stage, double ms) {
       for (const auto& [key, seen] : stage.foreseen())
         if (seen.clip) m.foresee(*seen.clip, base * seen.parentToStage, 1);
     }
-    // What is foreseen comes behind a cover that fades: the layer the fade's
-    // frames start from is made now rather than in one of them.
-    if (!stage.foreseen().empty() && m.layerOn && m.target.targetsOk && m.viewW > 0 && m.viewH > 0 &&
-        !m.layer.tex && m.layerTexture()) {
-      if (m.target.snap) m.shadedTexture();
-      m.layer.ahead = true;
-      return true;
-    }
+    // What is foreseen comes behind a cover that fades: the textures the
+    // fade's frames start from are made now rather than in one of them, and
+    // what they hold is drawn once the change is made behind the cover.
+    m.texturesAhead = !stage.foreseen().empty() && m.layerOn && m.target.targetsOk;
   }
+  if (m.texturesAhead && m.textureAhead(ms)) return true;
+  const Uint64 start = SDL_GetPerformanceCounter(), perMs = SDL_GetPerformanceFrequency() / 1000;
+  if (m.layerBehindCover(stage, start + Uint64(std::max(ms, 0.0) * double(perMs)))) return true;
   if (!m.pictures.working()) return false;
-  return m.pictures.work(ms);
+  // The pictures in what is left of the time.
+  const double left = ms - double(SDL_GetPerformanceCounter() - start) / double(perMs);
+  return left <= 0 || m.pictures.work(left);
 }
 
 void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& overlay) {

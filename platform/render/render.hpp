@@ -129,6 +129,7 @@ class Renderer {
     std::size_t turned = 0;     // turned pictures copied from the texture they were turned into
     bool partial = false;       // only the part that changed was drawn (see setKeepsPixels)
     bool shaded = false;        // a translucent shade over the whole target laid on the kept layer's pixels
+    bool layerMade = false;     // the kept layer was drawn (or finished) in this frame, not before it
     bool cleared = false;
   };
   const Counts& counts() const;

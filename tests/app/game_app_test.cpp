@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "app/settings_defs.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -73,4 +75,29 @@ TEST(GameStart, PlaysTheHouseItIsGivenAndRefusesOneThatIsNotThere) {
   velmoss::GameApp app(o, settings);
   EXPECT_FALSE(app.start(&error));
   EXPECT_NE(error.find((house / "rule.json").string() + ": not a file of a house"), std::string::npos) << error;
+}
+
+TEST(GameStart, RefusesASymbolWhoseClassNothingOfTheGameIs) {
+  testing_support::TempDir tmp("velmoss-start");
+  ASSERT_TRUE(tmp.ok());
+  const fs::path house = fs::path(tmp.path()) / "house";
+  fs::copy(fs::path(VELMOSS_TEST_DIR) / "fixtures/small-house", house, fs::copy_options::recursive);
+  std::ifstream in(house / "scenes" / "house.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string list = R"("symbols": [)";
+  text.replace(text.find(list), list.size(), list + R"({"name": "Odd", "class": "CrateProps"},)");
+  std::ofstream(house / "scenes" / "house.json") << text;
+  platform::Settings settings{velmoss::gameSettings()};
+  velmoss::AppOptions o;
+  o.headless = true;
+  o.dataDir = tmp.path();
+  o.assetsDir = std::string(VELMOSS_SOURCE_DIR) + "/assets";
+  o.houseDir = house.string();
+  velmoss::GameApp app(o, settings);
+  std::string error;
+  EXPECT_FALSE(app.start(&error));
+  EXPECT_NE(error.find("house.json: symbol 'Odd': class: nothing of the game and no row of the house is \"CrateProps\""),
+            std::string::npos)
+      << error;
 }

@@ -78,19 +78,20 @@ TEST(SolveCommand, TheHouseFromANewGameAndFromASave) {
 TEST(SolveCommand, AHouseWithNoWayOutSaysWhatIsMissing) {
   testing_support::TempDir house("velmoss-no-way"), data("velmoss-solve");
   fs::copy(kSmallHouse, house.path(), fs::copy_options::recursive);
-  // The lock's clue becomes a flag nothing in the house sets.
+  // The lock's clue becomes the flag the lock itself sets: every fact is set
+  // by some row, so the house loads, but nothing can come first.
   const std::string puzzles = house / "puzzles.json";
   std::ifstream in(puzzles);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   in.close();
-  text = std::regex_replace(text, std::regex("\"clue\": \"paper_taken\""), "\"clue\": \"clue1\"");
+  text = std::regex_replace(text, std::regex("\"clue\": \"paper_taken\""), "\"clue\": \"deer\"");
   std::ofstream(puzzles) << text;
   const Solved s = solve(house.path(), data.path());
   EXPECT_EQ(s.rc, 1) << s.err;
   EXPECT_EQ(s.out,
             "no way out: the front door needs numdone (solve HallKeypad), which needs the KeypadCover at "
             "dor2/dor/m2/box open (use brush_hit), which needs key held (take key), which needs deer (solve "
-            "HallLock), which needs clue1, which nothing in the house makes hold\n");
+            "HallLock), which needs deer\n");
 }
 
 TEST(SolveCommand, AHouseThatCannotBeReadIsNamed) {

@@ -186,13 +186,42 @@ TEST(RulesFile, ATargetThatWaitsForNoSuchFlagOrHasNoDropAreaStopsTheStart) {
       {"name": "B", "class": "Box", "frames": 8, "labels": {"a3": 8}}]})")
                   .ok());
   const std::string file = tmp.path() + "/rules.json";
-  EXPECT_EQ(house->check(lib),
+  EXPECT_EQ(testing_support::apartFromReach(house->check(lib)),
             (std::vector<std::string>{
                 file + ": row 1: child: the target dor1/dor/m1/box has no hit on frame 1, where it waits for the drop "
                        "(s.json: symbol 'B')",
                 file + ": row 2: sets: the target dor1/dor/m1/box (s.json: symbol 'B', class \"Box\") waits for no "
                        "pencil_hit",
                 file + ": row 3: child: dor1/dor/m1 holds no lid (s.json: symbol 'Up')"}));
+}
+
+// A house must hold together: every fact a row waits for is set by some row,
+// and every item is offered somewhere.
+TEST(HouseReach, AFactNothingSetsAndAnItemNothingOffersStopTheStart) {
+  testing_support::TempDir tmp("velmoss-reach");
+  ASSERT_TRUE(tmp.ok());
+  std::ofstream(tmp.path() + "/items.json") << R"({"items": [{"id": 6, "name": "pipe"}, {"id": 1, "name": "pencil"}]})";
+  std::ofstream(tmp.path() + "/views.json")
+      << R"({"views": [{"view": "main", "holder": "dor1", "loose": ["pipe"],
+                        "closeUps": [{"closeUp": "m1", "doneWhen": ["pipe_hit", "deer"]}]}]})";
+  std::ofstream(tmp.path() + "/rules.json")
+      << R"({"rules": [{"item": "pipe", "view": "main", "closeUp": "m1", "child": "box", "sets": "pipe_hit"}]})";
+  std::ofstream(tmp.path() + "/mirrors.json") << R"({"mirrors": [{"class": "M", "open": "click9"}]})";
+  std::vector<std::string> read;
+  auto house = House::load(tmp.path(), read);
+  ASSERT_TRUE(read.empty()) << read.front();
+  EXPECT_TRUE(house->sets(Fact(&MyVar::pipe_hit)));
+  EXPECT_TRUE(house->sets(Fact(&MyVar::pipe_taken)));
+  EXPECT_FALSE(house->sets(Fact(&MyVar::deer)));
+  platform::Library lib;
+  ASSERT_TRUE(lib.loadText("s.json", R"({"root": "Ads", "symbols": [{"name": "Ads", "class": "Ads"}]})").ok());
+  std::vector<std::string> reach;
+  for (const auto& p : house->check(lib))
+    if (testing_support::apartFromReach({p}).empty()) reach.push_back(p);
+  EXPECT_EQ(reach, (std::vector<std::string>{
+                       tmp.path() + "/views.json: row 1: closeUps[0].doneWhen: nothing in the house sets deer",
+                       tmp.path() + "/mirrors.json: row 1: open: nothing in the house sets click9",
+                       tmp.path() + "/items.json: row 2: name: nothing in the house offers the pencil"}));
 }
 
 }  // namespace

@@ -641,7 +641,7 @@ TEST(PanelChecks, APanelThatLacksWhatItsPagesNeedIsRefusedNamingThePlace) {
   };
   for (const Case& c : cases)
     testing_support::expectCheckSays("p.json", c.scene, c.says, [&](const platform::Library& lib) {
-      auto problems = house->check(lib);
+      auto problems = testing_support::apartFromReach(house->check(lib));
       for (auto& p : checkPanel(lib, *house)) problems.push_back(p);
       return problems;
     });

@@ -59,6 +59,16 @@ inline void expectHouseSays(const std::string& dir, const std::map<std::string, 
   EXPECT_EQ(problems.front(), dir + "/" + file + ": " + says);
 }
 
+// The problems but those of a house that is not whole (a fact nothing sets,
+// an item nothing offers): for checks of a few rows on their own.
+inline std::vector<std::string> apartFromReach(std::vector<std::string> problems) {
+  std::erase_if(problems, [](const std::string& p) {
+    return p.find(": nothing in the house sets ") != std::string::npos ||
+           p.find(": nothing in the house offers ") != std::string::npos;
+  });
+  return problems;
+}
+
 // A row case: the rows of one house file, and the one problem they give
 // (without "FILE: "), or "" for none.
 struct RowCase {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -427,6 +428,40 @@ std::string idleScenario() {
   return log.str();
 }
 
+// A timer due between two stage frames: the loop sleeps until the timer,
+// not the frame, and what the timer changes is shown at its time.
+std::string timerScenario() {
+  SDL_Quit();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  Engine engine(EngineConfig{200, 100, 30});
+  ClipPtr root = Clip::make("root");
+  root->graphics.push_back(box(0, 0, 200, 100, {40, 40, 40, 255}));
+  ClipPtr mover = Clip::make("mover");
+  mover->graphics.push_back(box(0, 0, 20, 20, {255, 0, 0, 255}));
+  root->addChild(mover);
+  engine.stage.setRoot(root);
+  Lifecycle life;
+  std::string error;
+  auto window = Window::open(WindowOptions{}, &error);
+  if (!window) return "error " + error;
+  std::ostringstream log;
+  window->begin(engine, life);
+  // Right after a stage frame, a timer 8 ms on: the frame is 33 ms away.
+  for (int k = 0; k < 3; ++k) {
+    const std::uint64_t frames = engine.stage.frameCount();
+    while (engine.stage.frameCount() == frames) {
+      window->turn();
+      SDL_Delay(1);
+    }
+  }
+  root->after(std::chrono::milliseconds(8), [&] { mover->x = 50; });
+  const double toFrame = double(engine.nextFrameAt() - engine.now()) / 1000.0;
+  log << "frame " << (toFrame > 20 ? "later" : "soon") << "\n";
+  log << "wait " << (window->idleMs() <= 8.5 ? "for the timer" : "for the frame") << "\n";
+  window->finish();
+  return log.str();
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> out;
   std::stringstream ss(text);
@@ -608,6 +643,15 @@ TEST(Window, ShowsAFrameOnlyWhenTheSceneChanged) {
   EXPECT_LE(presented, 2u) << r.text;
   EXPECT_EQ(lines[1], "moved 1");
   EXPECT_EQ(lines[2], "still 1");
+}
+
+TEST(Window, WakesForATimerDueBeforeTheNextFrame) {
+  ChildResult r = inChild(timerScenario);
+  ASSERT_TRUE(r.exited) << "the child died: " << r.text;
+  const std::vector<std::string> lines = linesOf(r.text);
+  ASSERT_EQ(lines.size(), 2u) << r.text;
+  if (lines[0] != "frame later") GTEST_SKIP() << "the machine was too slow to look between two frames";
+  EXPECT_EQ(lines[1], "wait for the timer");
 }
 
 TEST(Window, RunsTheGameLoopOnAnXvfbDisplay) {

@@ -382,6 +382,70 @@ TEST(DrawLess, AFadeIsLaidOnTheKeptPixelsAndLooksTheSame) {
   }
 }
 
+// A change foreseen behind a cover: once it is made behind the opaque
+// cover, what the fade will show is drawn between frames, and the fade's
+// first translucent frame only lays the shade on it. Made in one go, in
+// slices finished by that frame, or made again when what lies below changed
+// since: always the pixels of drawing the frame whole.
+TEST(DrawLess, WhatAFadeWillShowIsMadeBehindItsCover) {
+  struct Case {
+    const char* what;
+    double ms;            // time given to each call between frames
+    bool changesBefore;   // something below changes before the first translucent frame
+    bool madeInTheFrame;  // that frame still draws into the layer
+  } cases[] = {
+      {"in one go", 1000, false, false},
+      {"a slice at a time, finished by the frame", 0, false, true},
+      {"changed below since", 1000, true, true},
+  };
+  for (const Case& c : cases) {
+    Stage stage(200, 100, 30);
+    ClipPtr root = Clip::make("root");
+    ClipPtr before = boxes("before", {rect(0, 0, 200, 100, kBlue)});
+    ClipPtr after = boxes("after", {rect(0, 0, 200, 100, {60, 50, 40, 255}), rect(10, 10, 50, 30, kGreen),
+                                    rect(80, 20, 60, 40, {0, 0, 255, 160}), rect(150, 50, 40, 40, kYellow)});
+    after->visible = false;
+    ClipPtr cover = boxes("cover", {rect(0, 0, 200, 100, kBlack)});
+    cover->visible = false;
+    for (const ClipPtr& k : {before, after, cover}) root->addChild(k);
+    stage.setRoot(root);
+    Surface kept(203, 101), whole(203, 101);
+    kept.r->setKeepsPixels(true);
+    kept.r->setProgressive(true);
+    whole.r->setKeepLayer(false);
+    auto frame = [&](const std::string& at) {
+      kept.draw(stage);
+      whole.draw(stage);
+      EXPECT_EQ(kept.differences(whole, true), 0) << c.what << ", " << at;
+    };
+    frame("before");
+    // The press: the cover comes, the view ahead is foreseen.
+    cover->visible = true;
+    stage.foresee("view", after, Transform{});
+    while (kept.r->prepare(stage, 1000)) {
+    }
+    frame("the cover");
+    // The change, behind the cover.
+    stage.forget("view");
+    before->visible = false;
+    after->visible = true;
+    frame("the change behind the cover");
+    int calls = 0;
+    while (kept.r->prepare(stage, c.ms) && ++calls < 2 && c.ms == 0) {
+    }
+    if (c.changesBefore) after->graphics[1].fill = kMagenta;
+    cover->alpha = 0.75;
+    frame("the first translucent frame");
+    EXPECT_TRUE(kept.r->counts().shaded) << c.what;
+    EXPECT_EQ(kept.r->counts().fromLayer, 4u) << c.what;
+    EXPECT_EQ(kept.r->counts().layerMade, c.madeInTheFrame) << c.what;
+    cover->alpha = 0.5;
+    frame("the next");
+    EXPECT_TRUE(kept.r->counts().shaded) << c.what;
+    EXPECT_FALSE(kept.r->counts().layerMade) << c.what;
+  }
+}
+
 // A shade that stands still (a panel's dimmed backdrop) while something
 // moves below it is drawn as before: its layer waits for what stands still.
 TEST(DrawLess, AShadeThatStandsStillIsNotAFade) {
