@@ -481,14 +481,18 @@ struct Renderer::Impl {
     return {dev.x - mx - 1, dev.y - my - 1, dev.w + 2 * mx + 2, dev.h + 2 * my + 2};
   }
 
+  // Where the top-level ops [from, to) lie on the target.
+  std::vector<Rect> boundsOf(std::size_t from, std::size_t to) {
+    std::vector<Rect> bounds;
+    bounds.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i) bounds.push_back(opBounds(opLists[0][i]));
+    return bounds;
+  }
+
   // The whole pixels to redraw for this frame's top-level ops from `first`
   // (hashes in `opHashes`): false when the frame must be drawn whole.
   bool changedArea(std::size_t first, std::uint64_t overlay, SDL_Rect* out) {
-    const std::vector<Op>& ops = opLists[0];
-    std::vector<Rect> bounds;
-    bounds.reserve(ops.size() - first);
-    for (std::size_t i = first; i < ops.size(); ++i) bounds.push_back(opBounds(ops[i]));
-    return kept.changed(viewW, viewH, first, overlay, opHashes, std::move(bounds), out);
+    return kept.changed(viewW, viewH, first, overlay, opHashes, boundsOf(first, opLists[0].size()), out);
   }
 
   // --- the kept layer ---
@@ -510,6 +514,7 @@ struct Renderer::Impl {
     // For a shade over it (see shadeOverLayer): the texture its pixels are
     // read back into, and the shade laid over them there.
     SDL_Texture* shaded = nullptr;
+    KeptPixels kept;  // where the ops it holds lie, to draw it again only where they changed
   } layer;
   std::uint32_t surfaceFormat = SDL_PIXELFORMAT_UNKNOWN;  // see Renderer::setTargetFormat
   std::uint64_t lastShade = 0;  // the last frame's shade (see findShade), 0 for none
@@ -627,23 +632,22 @@ struct Renderer::Impl {
 
   // In software, a shade that has changed since the last frame is a fade on
   // its way, which shows what lies below it for several frames: that is
-  // kept as a layer at once, and each frame writes the layer's pixels with
-  // the shade laid over them and copies them in, instead of copying the
-  // layer and blending the shade over every pixel (several times the cost
-  // of a copy there). A shade that stands still over a layer that holds
-  // what lies below it is laid the same way. True when it drew the frame
-  // up to the shade; `held` then counts the ops the layer holds.
+  // kept as a layer at once (or finished, or drawn again where it changed),
+  // and each frame writes the layer's pixels with the shade laid over them
+  // and copies them in, instead of copying the layer and blending the shade
+  // over every pixel (several times the cost of a copy there). A shade that
+  // stands still is left to the rest (a frame then redraws only what
+  // changed). True when it drew the frame up to the shade; `held` then
+  // counts the ops the layer holds.
   bool shadeOverLayer(std::size_t first, std::size_t& held, const std::function<void()>& clear) {
     std::size_t at = 0;
     SDL_Color col{};
     const bool found = target.snap && findShade(first, &at, &col);
     const std::uint64_t before = lastShade;
     lastShade = found ? opHashes[at] : 0;
-    if (!found || !shadeable(layerFormat())) return false;
-    if (held != at) {
-      if (!finishLayer(first, at) && (opHashes[at] == before || !buildLayer(first, at, clear))) return false;
-      held = at;
-    }
+    if (!found || !shadeable(layerFormat()) || opHashes[at] == before) return false;
+    if (held != at && !finishLayer(first, at) && !patchLayer(first, at) && !buildLayer(first, at, clear)) return false;
+    held = at;
     void* px = nullptr;
     int pitch = 0;
     if (!shadedTexture() || SDL_LockTexture(layer.shaded, nullptr, &px, &pitch) != 0) return false;
@@ -688,16 +692,52 @@ struct Renderer::Impl {
     layer.ops.assign(opHashes.begin(), opHashes.begin() + static_cast<long>(count));
     layer.valid = true;
     counts.layerMade = true;
+    holds(first, count);
     return true;
   }
 
-  // Draws the top-level ops [from, to) into the layer's texture, after
-  // `clear` when there is one, until the clock reaches `until` (performance
-  // counter ticks; 0: all of them): the index of the first op not drawn.
-  std::size_t drawIntoLayer(std::size_t from, std::size_t to, const std::function<void()>* clear, Uint64 until) {
+  // The layer now holds the `count` top-level ops from `first` as listed.
+  void holds(std::size_t first, std::size_t count) {
+    SDL_Rect area;
+    layer.kept.changed(viewW, viewH, first, 0, layer.ops, boundsOf(first, first + count), &area);
+  }
+
+  // The layer held what lies below a shade but for a few ops that changed
+  // since (the arrows a view sets once it has come, the clock's tick): it
+  // is drawn again only where they lay and lie, when that is a small part.
+  bool patchLayer(std::size_t first, std::size_t count) {
+    if (!layer.valid || layer.making || layer.w != viewW || layer.h != viewH) return false;
+    std::vector<std::uint64_t> hashes(opHashes.begin(), opHashes.begin() + static_cast<long>(count));
+    SDL_Rect area;
+    if (!layer.kept.changed(viewW, viewH, first, 0, hashes, boundsOf(first, first + count), &area)) {
+      layer.kept.invalidate();  // it still holds what it held
+      return false;
+    }
+    if (area.w > 0 && area.h > 0) {
+      const Color bg = background;
+      const std::function<void()> fill = [&] {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, bg.a);
+        SDL_RenderFillRect(r, &area);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      };
+      drawIntoLayer(first, first + count, &fill, 0, &area);
+    }
+    layer.ops = std::move(hashes);
+    counts.layerPatched = true;
+    return true;
+  }
+
+  // Draws the top-level ops [from, to) into the layer's texture (within
+  // `clip` when given), after `clear` when there is one, until the clock
+  // reaches `until` (performance counter ticks; 0: all of them): the index
+  // of the first op not drawn.
+  std::size_t drawIntoLayer(std::size_t from, std::size_t to, const std::function<void()>* clear, Uint64 until,
+                            const SDL_Rect* clip = nullptr) {
     flushMesh();
     SDL_Texture* prev = SDL_GetRenderTarget(r);
     if (SDL_SetRenderTarget(r, layer.tex) != 0) return from;
+    if (clip) SDL_RenderSetClipRect(r, clip);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     const Renderer::Counts keep = counts;
     if (clear) (*clear)();
@@ -713,6 +753,7 @@ struct Renderer::Impl {
     --opDepth;
     flushMesh();
     counts = keep;
+    if (clip) SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderTarget(r, prev);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     return i;
@@ -798,6 +839,7 @@ struct Renderer::Impl {
     layer.making = false;
     layer.valid = true;
     layer.ahead = true;  // kept through a pause before the fade's frames
+    holds(first, cover - first);
     return false;
   }
 
@@ -811,6 +853,7 @@ struct Renderer::Impl {
     layer.making = false;
     layer.valid = layer.drawn == count;
     counts.layerMade = layer.valid;
+    if (layer.valid) holds(first, count);
     return layer.valid;
   }
 

@@ -320,9 +320,10 @@ TEST(DrawLess, OnATargetThatKeepsItsPixelsOnlyWhatChangedIsRedrawn) {
 // clear, over a wall of pictures, shapes and text that stands still (its
 // clock ticking once on the way). In software, from the shade's first
 // translucent frame on, what lies below it is kept and the shade laid on
-// its pixels: the pixels, alpha included, are those of blending the shade
-// over everything drawn, on either kind of window surface and at a width
-// that is no whole number of four pixels.
+// its pixels; the tick is drawn into what is kept where the clock lies.
+// The pixels, alpha included, are those of blending the shade over
+// everything drawn, on either kind of window surface and at a width that
+// is no whole number of four pixels.
 TEST(DrawLess, AFadeIsLaidOnTheKeptPixelsAndLooksTheSame) {
   testing_support::TempDir dir("velmoss-shade");
   writePicture(dir.path(), "item.png", 16, 16, [](int x, int y) {
@@ -371,6 +372,8 @@ TEST(DrawLess, AFadeIsLaidOnTheKeptPixelsAndLooksTheSame) {
       EXPECT_FALSE(whole.r->counts().shaded) << at;
       if (translucent) {
         EXPECT_EQ(kept.r->counts().fromLayer, 4u) << at;  // the wall's two, the item, the clock
+        EXPECT_EQ(kept.r->counts().layerMade, k == 2) << at;
+        EXPECT_EQ(kept.r->counts().layerPatched, k == 5) << at;
       }
     }
     // Once the fade is over, the clock's tick redraws only the clock.
@@ -385,18 +388,19 @@ TEST(DrawLess, AFadeIsLaidOnTheKeptPixelsAndLooksTheSame) {
 // A change foreseen behind a cover: once it is made behind the opaque
 // cover, what the fade will show is drawn between frames, and the fade's
 // first translucent frame only lays the shade on it. Made in one go, in
-// slices finished by that frame, or made again when what lies below changed
-// since: always the pixels of drawing the frame whole.
+// slices finished by that frame, or drawn again where something below
+// changed since: always the pixels of drawing the frame whole.
 TEST(DrawLess, WhatAFadeWillShowIsMadeBehindItsCover) {
   struct Case {
     const char* what;
     double ms;            // time given to each call between frames
     bool changesBefore;   // something below changes before the first translucent frame
-    bool madeInTheFrame;  // that frame still draws into the layer
+    bool madeInTheFrame;  // that frame still draws into the layer, what is left of it
+    bool patched;         // or again where it changed
   } cases[] = {
-      {"in one go", 1000, false, false},
-      {"a slice at a time, finished by the frame", 0, false, true},
-      {"changed below since", 1000, true, true},
+      {"in one go", 1000, false, false, false},
+      {"a slice at a time, finished by the frame", 0, false, true, false},
+      {"changed below since", 1000, true, false, true},
   };
   for (const Case& c : cases) {
     Stage stage(200, 100, 30);
@@ -439,6 +443,7 @@ TEST(DrawLess, WhatAFadeWillShowIsMadeBehindItsCover) {
     EXPECT_TRUE(kept.r->counts().shaded) << c.what;
     EXPECT_EQ(kept.r->counts().fromLayer, 4u) << c.what;
     EXPECT_EQ(kept.r->counts().layerMade, c.madeInTheFrame) << c.what;
+    EXPECT_EQ(kept.r->counts().layerPatched, c.patched) << c.what;
     cover->alpha = 0.5;
     frame("the next");
     EXPECT_TRUE(kept.r->counts().shaded) << c.what;
