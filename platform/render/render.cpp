@@ -151,7 +151,7 @@ struct Renderer::Impl {
       SDL_SetTextureAlphaMod(tex, col.a);
       const bool copy = opaque && col.a == 255;
       if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-      SDL_RenderCopy(r, tex, nullptr, &dst);
+      blit(tex, dst);
       if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       SDL_SetTextureColorMod(tex, 255, 255, 255);
       SDL_SetTextureAlphaMod(tex, 255);
@@ -171,6 +171,29 @@ struct Renderer::Impl {
         m.add(toDevice(M, px0, py1), col, s0, t1);
         m.quad(a, a + 1, a + 2, a + 3);
       }
+  }
+
+  // Blits `tex` onto the whole pixels `dst`. A texture within a pixel of
+  // their size (an exact raster, whose height follows its proportions,
+  // in a box rounded at both ends) is copied pixel for pixel, its last row
+  // or column repeated where the box is a pixel larger: a stretch by one
+  // pixel would cost as much as any stretch (several times a copy).
+  void blit(SDL_Texture* tex, const SDL_Rect& dst) {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || std::abs(dst.w - tw) > 1 ||
+        std::abs(dst.h - th) > 1 || (dst.w == tw && dst.h == th)) {
+      SDL_RenderCopy(r, tex, nullptr, &dst);
+      return;
+    }
+    const int w = std::min(tw, dst.w), h = std::min(th, dst.h);
+    auto piece = [&](int sx, int sy, int dx, int dy, int pw, int ph) {
+      const SDL_Rect from{sx, sy, pw, ph}, to{dst.x + dx, dst.y + dy, pw, ph};
+      SDL_RenderCopy(r, tex, &from, &to);
+    };
+    piece(0, 0, 0, 0, w, h);
+    if (dst.w > tw) piece(tw - 1, 0, tw, 0, 1, h);
+    if (dst.h > th) piece(0, th - 1, 0, th, w, 1);
+    if (dst.w > tw && dst.h > th) piece(tw - 1, th - 1, tw, th, 1, 1);
   }
 
   // SDL's software renderer maps a textured triangle in 32-bit fixed point:

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -578,6 +579,68 @@ TEST(DrawLess, LargeTurnedPicturesInSoftwareReadTheirOwnPixels) {
     }
     EXPECT_EQ(s.r->counts().turned, 1u) << n << " pixels: the last frame is copied from the turned copy";
   }
+}
+
+// An SVG that stands still gets a raster of its exact width, its height
+// following its proportions, while its box is rounded to whole pixels at
+// both ends: raster and box may differ by a pixel either way. The raster is
+// then copied pixel for pixel (its last column or row repeated where the
+// box is a pixel larger), never stretched by a pixel.
+TEST(DrawLess, ARasterAPixelOffItsBoxIsCopiedNotStretched) {
+  testing_support::TempDir dir("velmoss-near-size");
+  std::filesystem::create_directories(dir / "images");
+  // Columns one pixel wide, every other row darker: a stretch blurs them.
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">";
+  for (int x = 0; x < 40; ++x)
+    svg += "<rect x=\"" + std::to_string(x) + "\" y=\"0\" width=\"1\" height=\"20\" fill=\"rgb(" +
+           std::to_string(x * 6) + "," + std::to_string(x % 2 ? 40 : 220) + ",120)\"/>";
+  for (int y = 1; y < 20; y += 2)
+    svg += "<rect x=\"0\" y=\"" + std::to_string(y) + "\" width=\"40\" height=\"1\" fill=\"black\" fill-opacity=\"0.5\"/>";
+  svg += "</svg>";
+  std::ofstream(dir / "images/stripes.svg") << svg;
+  SDL_Surface* read = readPicture(dir / "images/stripes.svg", 40);
+  ASSERT_NE(read, nullptr);
+  SDL_Surface* raster = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(read);
+  ASSERT_EQ(raster->w, 40);
+  ASSERT_EQ(raster->h, 20);
+  auto rasterAt = [&](int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(raster->pixels) + y * raster->pitch)[x] & 0xffffff;
+  };
+  struct Row {
+    const char* what;
+    double x, y, w, h;   // the box on the stage, which is the target's size
+    SDL_Rect pixels;     // the whole pixels it covers
+  } rows[] = {
+      {"a pixel wider", 10.4, 10, 40.2, 20, {10, 10, 41, 20}},
+      {"a pixel narrower", 10.6, 10, 39.8, 20, {11, 10, 39, 20}},
+      {"a pixel higher", 10, 10.4, 40, 20.2, {10, 10, 40, 21}},
+      {"wider and higher", 10.4, 10.4, 40.2, 20.2, {10, 10, 41, 21}},
+      {"exact", 10, 10, 40, 20, {10, 10, 40, 20}},
+  };
+  for (const Row& row : rows) {
+    Stage stage(80, 50, 30);
+    ClipPtr root = Clip::make("root");
+    root->addChild(boxes("backdrop", {rect(0, 0, 80, 50, kBlack)}));
+    root->addChild(boxes("stripes", {picture("stripes.svg", row.x, row.y, row.w, row.h)}));
+    stage.setRoot(root);
+    Surface s(80, 50, dir.path());
+    s.draw(stage);
+    const SDL_Rect& px = row.pixels;
+    int wrong = 0, outside = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const bool in = x >= px.x && x < px.x + px.w && y >= px.y && y < px.y + px.h;
+        if (!in) {
+          outside += s.at(x, y) != 0;
+          continue;
+        }
+        wrong += s.at(x, y) != rasterAt(std::min(x - px.x, 39), std::min(y - px.y, 19));
+      }
+    EXPECT_EQ(wrong, 0) << row.what;
+    EXPECT_EQ(outside, 0) << row.what;
+  }
+  SDL_FreeSurface(raster);
 }
 
 }  // namespace
