@@ -227,10 +227,10 @@ void Hint::follow() {
   for (int MyVar::*n : g->model().facts().numberFields()) key += std::to_string(s->var.*n) + ",";
   if (key == followed_) return;
   followed_ = key;
+  // Followed until what the step does has been done: only the way there is
+  // worked out anew, not the whole plan.
   const Action* a = g->model().action(step_);
-  const Plan plan = g->plan(*s);
-  const bool ahead = a && std::any_of(plan.steps.begin(), plan.steps.end(), [a](const Step& st) { return st.action == a; });
-  if (!ahead) return stop();  // done, or no longer the way
+  if (!a || g->model().done(*a, *s)) return stop();
   const auto moves = g->model().route(*s, a->place, a->does == Does::Arrive);
   Plan way;
   for (const Move& m : moves) way.steps.push_back({true, m, nullptr, {}});
