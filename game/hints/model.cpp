@@ -831,6 +831,15 @@ bool Model::makes(const Action& a, int fact) const {
   return false;
 }
 
+bool Model::done(const Action& a, const Situation& s) const {
+  Now now(facts_, s);
+  switch (a.does) {
+    case Does::Take: return now.is(a.taken);
+    case Does::Solve: return solved(map_.things()[a.thing], now);
+    default: return now.is(a.setsFact);
+  }
+}
+
 std::string Model::factName(int fact) const {
   if (fact >= facts_.held(0) && fact < facts_.opened(0)) {
     const Item* it = house().item(fact - facts_.held(0));

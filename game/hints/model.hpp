@@ -174,6 +174,9 @@ class Model {
   void apply(const Action& a, Situation& s, bool settle = true) const;
   // The action can make the fact hold.
   bool makes(const Action& a, int fact) const;
+  // What the action does has been done (its item taken, its flag set, its
+  // puzzle solved).
+  bool done(const Action& a, const Situation& s) const;
   // A fact as a message names it: a flag or field by its name, an item by
   // its name, a thing by its path.
   std::string factName(int fact) const;

@@ -63,8 +63,8 @@ void Hint::arm() {
   if (auto info = root.find(std::string(kOffer) + "/info"))
     info->setText(inGame(kVideoPage) ? "Watch a short video advert, then a hint shows your next step."
                                      : "Watch a short video advert, then the walkthrough video opens.");
-  c_.services.engine.stage.offFrame(kFollow);
-  glow("");
+  // (Armed again on every arrival in the first view: a glow that shows the
+  // way goes on showing it.)
   root.at("walk_btn").on(EventType::Tap, "walk_fun", [this](InputEvent&) { walk_fun(); });
 }
 
@@ -171,8 +171,12 @@ void Hint::showCard() {
   const Plan plan = s ? g->plan(*s) : Plan{};
   const Step* next = plan.found ? plan.firstAction() : nullptr;
   const std::string step = next ? next->action->name : std::string();
-  if (step != step_ || levels_.empty()) {
+  // A step read as far as it was, unless it is another one, or one of
+  // another game (whose clock started again).
+  const int played = c_.values.timerunss;
+  if (step != step_ || levels_.empty() || played < stepAt_) {
     step_ = step;
+    stepAt_ = played;
     level_ = 1;
     const HintText& t = next ? g->text(*next->action) : plainHint();
     levels_ = {t.where, t.need, t.todo};
@@ -218,7 +222,7 @@ void Hint::follow() {
     glow("");
     c_.services.engine.stage.offFrame(kFollow);
   };
-  if (!s || step_.empty()) return stop();
+  if (!s || step_.empty()) return stop();  // the title or the end screen: the game is left
   // Asked again only when the player has moved or done something.
   std::string key = root.currentLabel() + "|" + std::to_string(s->at.closeUp) + "|" + std::to_string(s->at.page) + "|";
   for (int id : s->held) key += std::to_string(id) + ",";
@@ -227,10 +231,10 @@ void Hint::follow() {
   for (int MyVar::*n : g->model().facts().numberFields()) key += std::to_string(s->var.*n) + ",";
   if (key == followed_) return;
   followed_ = key;
+  // Followed until what the step does has been done: only the way there is
+  // worked out anew, not the whole plan.
   const Action* a = g->model().action(step_);
-  const Plan plan = g->plan(*s);
-  const bool ahead = a && std::any_of(plan.steps.begin(), plan.steps.end(), [a](const Step& st) { return st.action == a; });
-  if (!ahead) return stop();  // done, or no longer the way
+  if (!a || g->model().done(*a, *s)) return stop();
   const auto moves = g->model().route(*s, a->place, a->does == Does::Arrive);
   Plan way;
   for (const Move& m : moves) way.steps.push_back({true, m, nullptr, {}});

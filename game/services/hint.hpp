@@ -100,6 +100,7 @@ class Hint {
   // The step the card shows (an action's name), how many of its levels are
   // shown, and its three texts.
   std::string step_;
+  int stepAt_ = 0;  // the seconds played when it was first shown
   int level_ = 0;
   std::vector<std::string> levels_;
   // What the glow last followed, to follow again only when it changes.
