@@ -29,10 +29,12 @@ std::vector<platform::SettingDef> gameSettings() {
       {"trace.frames", "false", "print \"first-frame T\" when the window first shows a frame (T: nanoseconds since 1970), \"frame MS\" for every turn of the loop that showed a frame and \"prepare MS\" for one that only made pictures ready (MS: milliseconds the turn took) and \"presented N\" once a second (frames shown so far), for scripts that measure the window", T::Flag},
 
       // Outside pages, opened in the system browser.
-      {"url.walkthroughVideo", "https://games.example.com/velmoss/walkthrough-video",
-       "walkthrough video page, opened after the hint's video advert", T::Url},
-      {"url.walkthrough", "https://games.example.com/velmoss/walkthrough",
-       "written walkthrough page", T::Url},
+      // The hint's two pages: empty, the hint and the walkthrough show in the game.
+      {"url.walkthroughVideo", "",
+       "page opened after the hint's video advert (empty: the hint shows the next step in the game)", T::Url, 0, 0,
+       {}, true},
+      {"url.walkthrough", "", "written walkthrough page (empty: the walkthrough shows in the game)", T::Url, 0, 0, {},
+       true},
       {"url.escapeGames", "https://games.example.com/escape-games",
        "escape-games page of the games site (more games link)", T::Url},
       {"url.gamesHome", "https://games.example.com/", "home page of the games site", T::Url},

@@ -167,12 +167,15 @@ void BM_ScreenDrawFlying(benchmark::State& state, const Screen* s) { drawScreen(
 // when a frame first draws it), and the wait for the next frame slept as
 // the window sleeps it. The time is the processor time of a change;
 // longest_ms is its longest turn of any kind, frame_ms its longest turn
-// that drew a frame (one over 16 ms drops one of a 60 Hz display), each
-// the worst of all the changes timed.
+// that drew a frame (one over 16 ms drops one of a 60 Hz display), draw_ms
+// the longest time a turn took to have its frame drawn (before it made
+// pictures ready in what was left), fade_ms the longest turn that drew one
+// of the cover's frames between opaque and clear: each the worst of all
+// the changes timed.
 struct CoverRun {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* sdl = nullptr;
-  double longest = 0, longestFrame = 0, turns = 0, standIns = 0, changes = 0;
+  double longest = 0, longestFrame = 0, longestDraw = 0, longestFade = 0, turns = 0, standIns = 0, changes = 0;
 
   CoverRun(int w, int h) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
@@ -183,10 +186,18 @@ struct CoverRun {
     if (surface) SDL_FreeSurface(surface);
   }
 
-  // One change: `press` starts it, `over` says when it has ended. The
-  // milliseconds spent in the loop's turns; below zero, with an error set,
-  // when it never ends.
-  double change(benchmark::State& state, Played& p, bool ahead, const std::function<void()>& press,
+  // Whether the fade cover `name` shows one of the frames between opaque
+  // and clear.
+  static bool fading(const platform::Stage& stage, const char* name) {
+    const platform::ClipPtr cover = stage.root()->find(name);
+    const platform::ClipPtr shade = cover && cover->visible ? cover->find("shade") : nullptr;
+    return shade && shade->visible && shade->alpha > 0 && shade->alpha < 1;
+  }
+
+  // One change behind `cover`: `press` starts it, `over` says when it has
+  // ended. The milliseconds spent in the loop's turns; below zero, with an
+  // error set, when it never ends.
+  double change(benchmark::State& state, Played& p, bool ahead, const char* cover, const std::function<void()>& press,
                 const std::function<bool()>& over) {
     platform::Engine& engine = p.engine();
     platform::Stage& stage = engine.stage;
@@ -218,10 +229,12 @@ struct CoverRun {
       const auto t0 = Clock::now();
       engine.advance(elapsed);
       const bool due = gate.due(stage, ads.overlay());
+      const bool fade = due && fading(stage, cover);
       if (due) {
         r.drawStage(stage, ads.overlay());
         r.flush();
         r.endFrame();
+        longestDraw = std::max(longestDraw, msSince(t0));
       }
       const double waitMs = double(engine.nextFrameAt() - engine.now()) / 1000.0;
       const double budget = ahead ? platform::Renderer::prepareBudget(msSince(t0), waitMs - msSince(t0)) : 0;
@@ -233,6 +246,7 @@ struct CoverRun {
       busy += turn;
       longest = std::max(longest, turn);
       if (due) longestFrame = std::max(longestFrame, turn);
+      if (fade) longestFade = std::max(longestFade, turn);
       if (due || more) ++turns;
       // The window sleeps until the next frame or timer is due when there
       // is no more to make.
@@ -248,6 +262,8 @@ struct CoverRun {
   void report(benchmark::State& state) const {
     state.counters["longest_ms"] = longest;
     state.counters["frame_ms"] = longestFrame;
+    state.counters["draw_ms"] = longestDraw;
+    state.counters["fade_ms"] = longestFade;
     state.counters["turns"] = benchmark::Counter(turns / std::max(changes, 1.0));
     state.counters["stand_ins"] = benchmark::Counter(standIns / std::max(changes, 1.0));
   }
@@ -274,7 +290,7 @@ void BM_ViewChange(benchmark::State& state) {
     const std::string to = route[at + dir];
     const platform::Point arrow = dir > 0 ? platform::Point{900, 320} : platform::Point{160, 320};
     const platform::Clip& cover = stage.root()->at("BlackTween");
-    const double ms = run.change(state, p, state.range(2) != 0, [&] { stage.press(arrow); stage.release(arrow); },
+    const double ms = run.change(state, p, state.range(2) != 0, "BlackTween", [&] { stage.press(arrow); stage.release(arrow); },
                                  [&] { return stage.root()->currentLabel() == to && cover.currentFrame() == cover.totalFrames(); });
     if (ms < 0) return;
     state.SetIterationTime(ms / 1000);
@@ -302,7 +318,7 @@ void BM_CloseUpChange(benchmark::State& state) {
   bool open = false;
   for (auto _ : state) {
     const char* spot = open ? "dor1/Down_btn" : "dor1/dor/m7";
-    const double ms = run.change(state, p, true, [&] { p.tap(spot); }, [&] { return coverStill(stage, "BlackTween"); });
+    const double ms = run.change(state, p, true, "BlackTween", [&] { p.tap(spot); }, [&] { return coverStill(stage, "BlackTween"); });
     if (ms < 0) return;
     state.SetIterationTime(ms / 1000);
     open = !open;
@@ -329,10 +345,10 @@ void BM_TitleChange(benchmark::State& state) {
     auto at = [&](const char* label) {
       return [&stage, label] { return stage.root()->currentLabel() == label && coverStill(stage, "BlackTween1"); };
     };
-    const double intro = run.change(state, p, true, [&] { p.tap("play_btn"); }, at("instrcutionpage"));
+    const double intro = run.change(state, p, true, "BlackTween1", [&] { p.tap("play_btn"); }, at("instrcutionpage"));
     if (intro < 0) return;
     p.run("wait 900\n");  // the introduction's next button wakes after 800 ms
-    const double main = run.change(state, p, true, [&] { p.tap("next_btn"); }, at("main"));
+    const double main = run.change(state, p, true, "BlackTween1", [&] { p.tap("next_btn"); }, at("main"));
     if (main < 0) return;
     state.SetIterationTime((intro + main) / 1000);
   }

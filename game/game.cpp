@@ -5,10 +5,13 @@
 #include <climits>
 #include <cmath>
 
+#include "hints/guide.hpp"
+#include "house/scene_paths.hpp"
 #include "house/house.hpp"
 #include "inventory/item_clips.hpp"
 #include "inventory/play_commands.hpp"
 #include "platform/host/game_host.hpp"
+#include "effects/glow.hpp"
 #include "scenes/scenes.hpp"
 #include "shell/navigation.hpp"
 #include "shell/ads.hpp"
@@ -107,6 +110,9 @@ class VelmossGame : public Game {
         if (!sym.className.empty() && !library.hasBehaviour(sym.className))
           problems.push_back(sym.file + ": symbol '" + name + "': class: nothing of the game and no row of the house is \"" +
                              sym.className + "\"");
+    // What the hint needs of the house: where its things stand, and its
+    // texts (hints.json), for a house that holds together otherwise.
+    if (problems.empty() && ScenePaths(library).playsTheGame()) Guide(*house_, library, problems);
     return problems;
   }
 
@@ -143,6 +149,13 @@ class VelmossGame : public Game {
       const auto& shown = currentAds(runner).spots().shown();
       const bool in = std::find(shown.begin(), shown.end(), a[1]) != shown.end();
       return platform::checkEqual(a[2], in ? "true" : "false");
+    });
+    // `expect glow PATH true|false`: the clip glows (the hint's pointer, a
+    // selected tile).
+    runner.addExpect("glow", [&runner](const ScriptRunner::Args& a) -> Check {
+      if (a.size() != 3) throw ScriptError("usage: glow PATH true|false");
+      ScriptRunner::boolean(a[2]);
+      return platform::checkEqual(a[2], glows(*runner.resolve(a[1])) ? "true" : "false");
     });
     // `expect held 9,6,2`: the held list, newest first ("-" when empty).
     runner.addExpect("held", [&runner](const ScriptRunner::Args& a) -> Check {

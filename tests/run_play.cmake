@@ -2,14 +2,19 @@
 # checks its exit status against the "# exit: N" header (default 0). A
 # "# save: FILE" header (relative to tests/) puts FILE in the data directory
 # as the saved game, for a script that continues a game from a given point;
-# "# house: DIR" (relative to tests/) plays that house instead of the game's.
+# "# house: DIR" (relative to tests/) plays that house instead of the game's;
+# "# set: KEY=VALUE" (one a line, any number) gives the game a setting.
 file(STRINGS ${SCRIPT} header LIMIT_COUNT 5)
 set(expected 0)
 set(assets "")
 set(says "")
 set(save "")
 set(house "")
+set(sets "")
 foreach(line ${header})
+  if(line MATCHES "^# set: (.+)$")
+    list(APPEND sets --set "${CMAKE_MATCH_1}")
+  endif()
   if(line MATCHES "^# exit: ([0-9]+)")
     set(expected ${CMAKE_MATCH_1})
   endif()
@@ -40,7 +45,7 @@ endif()
 # LAUNCHER runs VELMOSS when it is no executable of its own (node, for the
 # browser build's runner).
 separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
-execute_process(COMMAND ${launcher} ${VELMOSS} --headless --script ${SCRIPT} --data-dir ${data} ${assets} ${house}
+execute_process(COMMAND ${launcher} ${VELMOSS} --headless --script ${SCRIPT} --data-dir ${data} ${assets} ${sets} ${house}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
 message("${out}${err}")
 file(REMOVE_RECURSE ${data})

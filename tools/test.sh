@@ -32,7 +32,8 @@ if wanted desktop; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
   cmake --build build -j"$jobs"
   # Scene and house files stay in their canonical layout: run build/scenefmt on them to fix.
-  build/scenefmt --check assets/scenes/*.json assets/house/scenes/*.json $(ls assets/house/*.json 2>/dev/null)
+  build/scenefmt --check assets/scenes/*.json assets/house/scenes/*.json assets/house/*.json \
+    tests/fixtures/small-house/*.json tests/fixtures/small-house/scenes/*.json
   ctest --test-dir build --output-on-failure -j"$jobs"
 fi
 

@@ -303,7 +303,6 @@ void Model::build(std::vector<std::string>& problems) {
         if (!f.empty()) ups[k + 1].push_back(facts_.fact(f));
     doneWhen_.push_back(std::move(ups));
   }
-  if (doorView_ < 0) problems.push_back("the house has no front door in a wall view: no way out");
   for (int v = 0; v < static_cast<int>(h.views().size()); ++v) exits_.push_back(findExits(v));
 }
 

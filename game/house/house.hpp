@@ -121,7 +121,8 @@ class House {
   const MirrorRow* mirror(std::string_view className) const;
 
   // The data files a house folder may hold; any other *.json there is a
-  // problem, so that a misnamed file is not quietly left out.
+  // problem, so that a misnamed file is not quietly left out. (hints.json,
+  // the hint's texts, is read by the hint itself: game/hints.)
   static const std::vector<std::string>& fileNames();
 
  private:

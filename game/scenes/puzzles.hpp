@@ -5,18 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "effects/glow.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
 
 namespace velmoss {
 
 class House;
-
-// The yellow outline a selected tile or a tapped button shows.
-platform::Filter puzzleGlow();
-// Puts the outline on `c`, or takes it off.
-void setGlow(platform::Clip& c, bool on);
-bool glows(const platform::Clip& c);
 
 // Registers the behaviours of every puzzle.
 void installPuzzles(platform::Library& library, const House& house);

@@ -63,6 +63,31 @@ class WalkthroughButton : public Behaviour {
   }
 };
 
+// The hint's card: its next level and its close button.
+class HintCard : public Behaviour {
+ public:
+  explicit HintCard(Clip& c) {
+    clip = &c;
+    c.setFrameAction(1, [&c] {
+      armControl(c, c.at("more"), EventType::Tap, "more", [](ServiceParts& a) { a.hint().more(); });
+      armControl(c, c.at("close"), EventType::Tap, "close", [](ServiceParts& a) { a.hint().closeCard(); });
+    });
+  }
+};
+
+// The written walkthrough's pages: back, on and away.
+class WalkthroughPages : public Behaviour {
+ public:
+  explicit WalkthroughPages(Clip& c) {
+    clip = &c;
+    c.setFrameAction(1, [&c] {
+      armControl(c, c.at("prev"), EventType::Tap, "prev", [](ServiceParts& a) { a.hint().turnPage(-1); });
+      armControl(c, c.at("next"), EventType::Tap, "next", [](ServiceParts& a) { a.hint().turnPage(1); });
+      armControl(c, c.at("close"), EventType::Tap, "close", [](ServiceParts& a) { a.hint().closeWalkthrough(); });
+    });
+  }
+};
+
 // `nMc`: rests at frame 1, "adv" (the break runs) and "ends" (after it); it
 // never takes a touch, so it never stands in the way of one.
 class AdvertBreakClip : public Behaviour {
@@ -188,6 +213,8 @@ void installServices(PlatformServices& services) {
   auto& lib = services.engine.library;
   add<HintOfferPanel>(lib, "HintOfferPanel");
   add<WalkthroughButton>(lib, "WalkthroughButton");
+  add<HintCard>(lib, "HintCard");
+  add<WalkthroughPages>(lib, "WalkthroughPages");
   add<AdvertBreakClip>(lib, "AdvertBreakClip");
   add<AdvertBreakAnimation>(lib, "AdvertBreakAnimation");
   add<AdvertBreakAltAnimation>(lib, "AdvertBreakAltAnimation");

@@ -224,7 +224,7 @@ class Ads : public platform::Behaviour,
   Strip strip_{{root_, services, *this, house_, *this, *this, *this, drag_}};
   Drag drag_{{root_, services, myVar, *this, house_, *this, *this, *this, *this, strip_, counters_}};
   Counters counters_{{root_, services, myVar, house_, *this, strip_}};
-  Hint hint_{{root_, services, myVar, *this}};
+  Hint hint_{{root_, services, myVar, *this, *this, house_}};
   Interstitial interstitial_{services};
   Spots spots_{{root_, myVar, *this, house_, *this, *this}};
   BusySign busySign_{{root_, services, *this, *this}};

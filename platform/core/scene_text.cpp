@@ -56,7 +56,8 @@ const Layout& layoutOf(Kind k) {
   // What names a row comes first; every list of objects in it is written
   // one item a line.
   static const Layout row{{"id", "name", "class", "kind", "item", "view", "holder", "right", "left", "up", "upArrow", "closeUp", "page", "target",
-                           "child", "tap", "take", "flag", "code", "clue", "open", "when", "gone", "rest", "decides", "at", "sets", "stages", "offers", "marks"},
+                           "child", "tap", "take", "flag", "code", "clue", "open", "when", "gone", "rest", "decides", "at", "sets", "stages", "offers", "marks",
+                           "for", "where", "need", "do"},
                           {},
                           {}};
   static const Layout plain{};

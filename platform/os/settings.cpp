@@ -95,6 +95,7 @@ bool Settings::valid(const SettingDef& d, const std::string& v, std::string* why
       if (flagWord(v).empty()) return say(shown + " is not a flag (true or false)");
       return true;
     case SettingDef::Type::Url:
+      if (v.empty() && d.mayBeEmpty) return true;
       if (!isSafeWebAddress(v))
         return say(shown + " is not a plain http or https address");
       return true;

@@ -19,6 +19,8 @@ struct SettingDef {
   double min = 0, max = 0;
   // A text that must be one of these words (none: any text).
   std::vector<std::string> choices = {};
+  // An address that may be left empty (it then names no page).
+  bool mayBeEmpty = false;
 };
 
 class Settings {

@@ -35,8 +35,8 @@ constexpr double kQuickPixels = 160 * 1024;
 // (SvgBands::work), and for reading the file's shapes once.
 constexpr double kGuessMsPerUnit = 30e-6, kGuessFixedMs = 1.5;
 constexpr int kLeastBandRows = 8;
-// What opening a picture and clearing a pixel of a new texture are taken to cost.
-constexpr double kOpenMs = 1, kClearMsPerPixel = 3e-6;
+// What opening a picture is taken to cost (for a texture: kClearMsPerPixel).
+constexpr double kOpenMs = 1;
 // A band of at least this many pixels times what a row costs.
 constexpr double kTimedPixels = 16 * 1024;
 

@@ -151,7 +151,7 @@ struct Renderer::Impl {
       SDL_SetTextureAlphaMod(tex, col.a);
       const bool copy = opaque && col.a == 255;
       if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-      SDL_RenderCopy(r, tex, nullptr, &dst);
+      blit(tex, dst);
       if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       SDL_SetTextureColorMod(tex, 255, 255, 255);
       SDL_SetTextureAlphaMod(tex, 255);
@@ -171,6 +171,29 @@ struct Renderer::Impl {
         m.add(toDevice(M, px0, py1), col, s0, t1);
         m.quad(a, a + 1, a + 2, a + 3);
       }
+  }
+
+  // Blits `tex` onto the whole pixels `dst`. A texture within a pixel of
+  // their size (an exact raster, whose height follows its proportions,
+  // in a box rounded at both ends) is copied pixel for pixel, its last row
+  // or column repeated where the box is a pixel larger: a stretch by one
+  // pixel would cost as much as any stretch (several times a copy).
+  void blit(SDL_Texture* tex, const SDL_Rect& dst) {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || std::abs(dst.w - tw) > 1 ||
+        std::abs(dst.h - th) > 1 || (dst.w == tw && dst.h == th)) {
+      SDL_RenderCopy(r, tex, nullptr, &dst);
+      return;
+    }
+    const int w = std::min(tw, dst.w), h = std::min(th, dst.h);
+    auto piece = [&](int sx, int sy, int dx, int dy, int pw, int ph) {
+      const SDL_Rect from{sx, sy, pw, ph}, to{dst.x + dx, dst.y + dy, pw, ph};
+      SDL_RenderCopy(r, tex, &from, &to);
+    };
+    piece(0, 0, 0, 0, w, h);
+    if (dst.w > tw) piece(tw - 1, 0, tw, 0, 1, h);
+    if (dst.h > th) piece(0, th - 1, 0, th, w, 1);
+    if (dst.w > tw && dst.h > th) piece(tw - 1, th - 1, tw, th, 1, 1);
   }
 
   // SDL's software renderer maps a textured triangle in 32-bit fixed point:
@@ -481,14 +504,18 @@ struct Renderer::Impl {
     return {dev.x - mx - 1, dev.y - my - 1, dev.w + 2 * mx + 2, dev.h + 2 * my + 2};
   }
 
+  // Where the top-level ops [from, to) lie on the target.
+  std::vector<Rect> boundsOf(std::size_t from, std::size_t to) {
+    std::vector<Rect> bounds;
+    bounds.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i) bounds.push_back(opBounds(opLists[0][i]));
+    return bounds;
+  }
+
   // The whole pixels to redraw for this frame's top-level ops from `first`
   // (hashes in `opHashes`): false when the frame must be drawn whole.
   bool changedArea(std::size_t first, std::uint64_t overlay, SDL_Rect* out) {
-    const std::vector<Op>& ops = opLists[0];
-    std::vector<Rect> bounds;
-    bounds.reserve(ops.size() - first);
-    for (std::size_t i = first; i < ops.size(); ++i) bounds.push_back(opBounds(ops[i]));
-    return kept.changed(viewW, viewH, first, overlay, opHashes, std::move(bounds), out);
+    return kept.changed(viewW, viewH, first, overlay, opHashes, boundsOf(first, opLists[0].size()), out);
   }
 
   // --- the kept layer ---
@@ -510,6 +537,7 @@ struct Renderer::Impl {
     // For a shade over it (see shadeOverLayer): the texture its pixels are
     // read back into, and the shade laid over them there.
     SDL_Texture* shaded = nullptr;
+    KeptPixels kept;  // where the ops it holds lie, to draw it again only where they changed
   } layer;
   std::uint32_t surfaceFormat = SDL_PIXELFORMAT_UNKNOWN;  // see Renderer::setTargetFormat
   std::uint64_t lastShade = 0;  // the last frame's shade (see findShade), 0 for none
@@ -627,23 +655,22 @@ struct Renderer::Impl {
 
   // In software, a shade that has changed since the last frame is a fade on
   // its way, which shows what lies below it for several frames: that is
-  // kept as a layer at once, and each frame writes the layer's pixels with
-  // the shade laid over them and copies them in, instead of copying the
-  // layer and blending the shade over every pixel (several times the cost
-  // of a copy there). A shade that stands still over a layer that holds
-  // what lies below it is laid the same way. True when it drew the frame
-  // up to the shade; `held` then counts the ops the layer holds.
+  // kept as a layer at once (or finished, or drawn again where it changed),
+  // and each frame writes the layer's pixels with the shade laid over them
+  // and copies them in, instead of copying the layer and blending the shade
+  // over every pixel (several times the cost of a copy there). A shade that
+  // stands still is left to the rest (a frame then redraws only what
+  // changed). True when it drew the frame up to the shade; `held` then
+  // counts the ops the layer holds.
   bool shadeOverLayer(std::size_t first, std::size_t& held, const std::function<void()>& clear) {
     std::size_t at = 0;
     SDL_Color col{};
     const bool found = target.snap && findShade(first, &at, &col);
     const std::uint64_t before = lastShade;
     lastShade = found ? opHashes[at] : 0;
-    if (!found || !shadeable(layerFormat())) return false;
-    if (held != at) {
-      if (!finishLayer(first, at) && (opHashes[at] == before || !buildLayer(first, at, clear))) return false;
-      held = at;
-    }
+    if (!found || !shadeable(layerFormat()) || opHashes[at] == before) return false;
+    if (held != at && !finishLayer(first, at) && !patchLayer(first, at) && !buildLayer(first, at, clear)) return false;
+    held = at;
     void* px = nullptr;
     int pitch = 0;
     if (!shadedTexture() || SDL_LockTexture(layer.shaded, nullptr, &px, &pitch) != 0) return false;
@@ -688,16 +715,52 @@ struct Renderer::Impl {
     layer.ops.assign(opHashes.begin(), opHashes.begin() + static_cast<long>(count));
     layer.valid = true;
     counts.layerMade = true;
+    holds(first, count);
     return true;
   }
 
-  // Draws the top-level ops [from, to) into the layer's texture, after
-  // `clear` when there is one, until the clock reaches `until` (performance
-  // counter ticks; 0: all of them): the index of the first op not drawn.
-  std::size_t drawIntoLayer(std::size_t from, std::size_t to, const std::function<void()>* clear, Uint64 until) {
+  // The layer now holds the `count` top-level ops from `first` as listed.
+  void holds(std::size_t first, std::size_t count) {
+    SDL_Rect area;
+    layer.kept.changed(viewW, viewH, first, 0, layer.ops, boundsOf(first, first + count), &area);
+  }
+
+  // The layer held what lies below a shade but for a few ops that changed
+  // since (the arrows a view sets once it has come, the clock's tick): it
+  // is drawn again only where they lay and lie, when that is a small part.
+  bool patchLayer(std::size_t first, std::size_t count) {
+    if (!layer.valid || layer.making || layer.w != viewW || layer.h != viewH) return false;
+    std::vector<std::uint64_t> hashes(opHashes.begin(), opHashes.begin() + static_cast<long>(count));
+    SDL_Rect area;
+    if (!layer.kept.changed(viewW, viewH, first, 0, hashes, boundsOf(first, first + count), &area)) {
+      layer.kept.invalidate();  // it still holds what it held
+      return false;
+    }
+    if (area.w > 0 && area.h > 0) {
+      const Color bg = background;
+      const std::function<void()> fill = [&] {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, bg.a);
+        SDL_RenderFillRect(r, &area);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      };
+      drawIntoLayer(first, first + count, &fill, 0, &area);
+    }
+    layer.ops = std::move(hashes);
+    counts.layerPatched = true;
+    return true;
+  }
+
+  // Draws the top-level ops [from, to) into the layer's texture (within
+  // `clip` when given), after `clear` when there is one, until the clock
+  // reaches `until` (performance counter ticks; 0: all of them): the index
+  // of the first op not drawn.
+  std::size_t drawIntoLayer(std::size_t from, std::size_t to, const std::function<void()>* clear, Uint64 until,
+                            const SDL_Rect* clip = nullptr) {
     flushMesh();
     SDL_Texture* prev = SDL_GetRenderTarget(r);
     if (SDL_SetRenderTarget(r, layer.tex) != 0) return from;
+    if (clip) SDL_RenderSetClipRect(r, clip);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     const Renderer::Counts keep = counts;
     if (clear) (*clear)();
@@ -713,6 +776,7 @@ struct Renderer::Impl {
     --opDepth;
     flushMesh();
     counts = keep;
+    if (clip) SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderTarget(r, prev);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     return i;
@@ -729,6 +793,31 @@ struct Renderer::Impl {
     return op.g && op.g->kind == ShapeKind::Rect && op.g->fill && !op.g->stroke &&
            withAlpha(*op.g->fill, op.a).a == 255 && pixelRect(*op.g, op.M, &px) && px.x <= 0 && px.y <= 0 &&
            px.x + px.w >= viewW && px.y + px.h >= viewH;
+  }
+
+  bool texturesAhead = false;  // the fade's textures are still to be made ahead
+
+  // Makes the next of the fade's textures still missing, one a call (each
+  // costs about a frame's clearing of the target's pixels), in a call with
+  // the time for it, or with most of a turn; true while one is left.
+  bool textureAhead(double ms) {
+    updateView();
+    const bool layerMissing = !(layer.tex && layer.w == viewW && layer.h == viewH && layer.format == layerFormat());
+    const bool shadedMissing = target.snap && shadeable(layerFormat()) && !layer.shaded;
+    if (viewW <= 0 || viewH <= 0 || !(layerMissing || shadedMissing)) {
+      if (!layerMissing) layer.ahead = layer.awaiting = true;
+      texturesAhead = false;
+      return false;
+    }
+    constexpr double kMostOfATurnMs = 10;
+    if (ms < std::min(kClearMsPerPixel * viewW * viewH, kMostOfATurnMs)) return true;
+    if (layerMissing ? !layerTexture() : !shadedTexture()) {
+      texturesAhead = false;
+      return false;
+    }
+    layer.ahead = true;
+    layer.awaiting = true;
+    return true;
   }
 
   // True while some of it remains to be drawn.
@@ -773,6 +862,7 @@ struct Renderer::Impl {
     layer.making = false;
     layer.valid = true;
     layer.ahead = true;  // kept through a pause before the fade's frames
+    holds(first, cover - first);
     return false;
   }
 
@@ -786,6 +876,7 @@ struct Renderer::Impl {
     layer.making = false;
     layer.valid = layer.drawn == count;
     counts.layerMade = layer.valid;
+    if (layer.valid) holds(first, count);
     return layer.valid;
   }
 
@@ -988,20 +1079,15 @@ bool Renderer::prepare(const Stage& stage, double ms) {
     // What is foreseen comes behind a cover that fades: the textures the
     // fade's frames start from are made now rather than in one of them, and
     // what they hold is drawn once the change is made behind the cover.
-    if (!stage.foreseen().empty() && m.layerOn && m.target.targetsOk && m.viewW > 0 && m.viewH > 0) {
-      const bool made = !m.layer.tex;
-      if (m.layerTexture()) {
-        if (m.target.snap) m.shadedTexture();
-        m.layer.ahead = true;
-        m.layer.awaiting = true;
-        if (made) return true;
-      }
-    }
+    m.texturesAhead = !stage.foreseen().empty() && m.layerOn && m.target.targetsOk;
   }
-  const Uint64 until = SDL_GetPerformanceCounter() + Uint64(std::max(ms, 0.0) * double(SDL_GetPerformanceFrequency()) / 1000);
-  if (m.layerBehindCover(stage, until)) return true;
+  if (m.texturesAhead && m.textureAhead(ms)) return true;
+  const Uint64 start = SDL_GetPerformanceCounter(), perMs = SDL_GetPerformanceFrequency() / 1000;
+  if (m.layerBehindCover(stage, start + Uint64(std::max(ms, 0.0) * double(perMs)))) return true;
   if (!m.pictures.working()) return false;
-  return m.pictures.work(ms);
+  // The pictures in what is left of the time.
+  const double left = ms - double(SDL_GetPerformanceCounter() - start) / double(perMs);
+  return left <= 0 || m.pictures.work(left);
 }
 
 void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& overlay) {

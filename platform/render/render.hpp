@@ -130,6 +130,7 @@ class Renderer {
     bool partial = false;       // only the part that changed was drawn (see setKeepsPixels)
     bool shaded = false;        // a translucent shade over the whole target laid on the kept layer's pixels
     bool layerMade = false;     // the kept layer was drawn (or finished) in this frame, not before it
+    bool layerPatched = false;  // the kept layer was drawn again where what it holds changed
     bool cleared = false;
   };
   const Counts& counts() const;

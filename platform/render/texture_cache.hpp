@@ -15,6 +15,9 @@
 
 namespace platform::paint {
 
+// What making a texture is taken to cost a pixel (its pixels are cleared).
+inline constexpr double kClearMsPerPixel = 3e-6;
+
 // `Entry` holds an `SDL_Texture* tex` (null: there is nothing to draw, which
 // is remembered too, so a failure is not tried again every frame) of
 // `w` x `h` pixels; the cache owns that texture.

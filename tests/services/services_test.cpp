@@ -92,8 +92,8 @@ TEST_F(ServicesTest, EveryLinkOpensItsPageThroughTheBrowsersCheck) {
   for (const OutsideLink& link : outsideLinks())
     EXPECT_TRUE(platform::isSafeWebAddress(settings_.get(link.pageSetting))) << link.className;
   // An address the browser refuses opens nothing.
-  ASSERT_FALSE(settings_.set("url.walkthrough", "javascript:alert(1)"));
-  EXPECT_EQ(settings_.get("url.walkthrough"), "https://games.example.com/velmoss/walkthrough");
+  ASSERT_FALSE(settings_.set("url.escapeGames", "javascript:alert(1)"));
+  EXPECT_EQ(settings_.get("url.escapeGames"), "https://games.example.com/escape-games");
 }
 
 }  // namespace

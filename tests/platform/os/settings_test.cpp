@@ -211,8 +211,24 @@ TEST(GameSettings, EveryDefaultIsValidAndEveryKeyUnique) {
       EXPECT_LT(d.min, d.max) << d.key << " states no range";
     }
     if (d.type != T::Url) continue;
+    // An address that may be left empty names no page when it is.
+    if (d.mayBeEmpty && d.defaultValue.empty()) continue;
     EXPECT_TRUE(platform::isSafeWebAddress(d.defaultValue)) << d.key;
   }
+}
+
+TEST(GameSettings, OnlyTheHintsPagesMayBeEmpty) {
+  Settings s(velmoss::gameSettings());
+  for (const auto& d : velmoss::gameSettings()) {
+    if (d.type != T::Url) continue;
+    std::string why;
+    const bool hints = d.key == "url.walkthroughVideo" || d.key == "url.walkthrough";
+    EXPECT_EQ(s.set(d.key, "", &why), hints) << d.key << ": " << why;
+  }
+  // Empty or not, what is set is checked as before.
+  EXPECT_FALSE(s.set("url.walkthrough", "javascript:alert(1)"));
+  EXPECT_TRUE(s.set("url.walkthrough", "https://games.example.com/walkthrough"));
+  EXPECT_EQ(s.get("url.walkthrough"), "https://games.example.com/walkthrough");
 }
 
 TEST(GameSettings, HoldTheGamesFixedValues) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -320,9 +321,10 @@ TEST(DrawLess, OnATargetThatKeepsItsPixelsOnlyWhatChangedIsRedrawn) {
 // clear, over a wall of pictures, shapes and text that stands still (its
 // clock ticking once on the way). In software, from the shade's first
 // translucent frame on, what lies below it is kept and the shade laid on
-// its pixels: the pixels, alpha included, are those of blending the shade
-// over everything drawn, on either kind of window surface and at a width
-// that is no whole number of four pixels.
+// its pixels; the tick is drawn into what is kept where the clock lies.
+// The pixels, alpha included, are those of blending the shade over
+// everything drawn, on either kind of window surface and at a width that
+// is no whole number of four pixels.
 TEST(DrawLess, AFadeIsLaidOnTheKeptPixelsAndLooksTheSame) {
   testing_support::TempDir dir("velmoss-shade");
   writePicture(dir.path(), "item.png", 16, 16, [](int x, int y) {
@@ -371,6 +373,8 @@ TEST(DrawLess, AFadeIsLaidOnTheKeptPixelsAndLooksTheSame) {
       EXPECT_FALSE(whole.r->counts().shaded) << at;
       if (translucent) {
         EXPECT_EQ(kept.r->counts().fromLayer, 4u) << at;  // the wall's two, the item, the clock
+        EXPECT_EQ(kept.r->counts().layerMade, k == 2) << at;
+        EXPECT_EQ(kept.r->counts().layerPatched, k == 5) << at;
       }
     }
     // Once the fade is over, the clock's tick redraws only the clock.
@@ -385,18 +389,19 @@ TEST(DrawLess, AFadeIsLaidOnTheKeptPixelsAndLooksTheSame) {
 // A change foreseen behind a cover: once it is made behind the opaque
 // cover, what the fade will show is drawn between frames, and the fade's
 // first translucent frame only lays the shade on it. Made in one go, in
-// slices finished by that frame, or made again when what lies below changed
-// since: always the pixels of drawing the frame whole.
+// slices finished by that frame, or drawn again where something below
+// changed since: always the pixels of drawing the frame whole.
 TEST(DrawLess, WhatAFadeWillShowIsMadeBehindItsCover) {
   struct Case {
     const char* what;
     double ms;            // time given to each call between frames
     bool changesBefore;   // something below changes before the first translucent frame
-    bool madeInTheFrame;  // that frame still draws into the layer
+    bool madeInTheFrame;  // that frame still draws into the layer, what is left of it
+    bool patched;         // or again where it changed
   } cases[] = {
-      {"in one go", 1000, false, false},
-      {"a slice at a time, finished by the frame", 0, false, true},
-      {"changed below since", 1000, true, true},
+      {"in one go", 1000, false, false, false},
+      {"a slice at a time, finished by the frame", 0, false, true, false},
+      {"changed below since", 1000, true, false, true},
   };
   for (const Case& c : cases) {
     Stage stage(200, 100, 30);
@@ -439,6 +444,7 @@ TEST(DrawLess, WhatAFadeWillShowIsMadeBehindItsCover) {
     EXPECT_TRUE(kept.r->counts().shaded) << c.what;
     EXPECT_EQ(kept.r->counts().fromLayer, 4u) << c.what;
     EXPECT_EQ(kept.r->counts().layerMade, c.madeInTheFrame) << c.what;
+    EXPECT_EQ(kept.r->counts().layerPatched, c.patched) << c.what;
     cover->alpha = 0.5;
     frame("the next");
     EXPECT_TRUE(kept.r->counts().shaded) << c.what;
@@ -573,6 +579,68 @@ TEST(DrawLess, LargeTurnedPicturesInSoftwareReadTheirOwnPixels) {
     }
     EXPECT_EQ(s.r->counts().turned, 1u) << n << " pixels: the last frame is copied from the turned copy";
   }
+}
+
+// An SVG that stands still gets a raster of its exact width, its height
+// following its proportions, while its box is rounded to whole pixels at
+// both ends: raster and box may differ by a pixel either way. The raster is
+// then copied pixel for pixel (its last column or row repeated where the
+// box is a pixel larger), never stretched by a pixel.
+TEST(DrawLess, ARasterAPixelOffItsBoxIsCopiedNotStretched) {
+  testing_support::TempDir dir("velmoss-near-size");
+  std::filesystem::create_directories(dir / "images");
+  // Columns one pixel wide, every other row darker: a stretch blurs them.
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">";
+  for (int x = 0; x < 40; ++x)
+    svg += "<rect x=\"" + std::to_string(x) + "\" y=\"0\" width=\"1\" height=\"20\" fill=\"rgb(" +
+           std::to_string(x * 6) + "," + std::to_string(x % 2 ? 40 : 220) + ",120)\"/>";
+  for (int y = 1; y < 20; y += 2)
+    svg += "<rect x=\"0\" y=\"" + std::to_string(y) + "\" width=\"40\" height=\"1\" fill=\"black\" fill-opacity=\"0.5\"/>";
+  svg += "</svg>";
+  std::ofstream(dir / "images/stripes.svg") << svg;
+  SDL_Surface* read = readPicture(dir / "images/stripes.svg", 40);
+  ASSERT_NE(read, nullptr);
+  SDL_Surface* raster = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(read);
+  ASSERT_EQ(raster->w, 40);
+  ASSERT_EQ(raster->h, 20);
+  auto rasterAt = [&](int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(raster->pixels) + y * raster->pitch)[x] & 0xffffff;
+  };
+  struct Row {
+    const char* what;
+    double x, y, w, h;   // the box on the stage, which is the target's size
+    SDL_Rect pixels;     // the whole pixels it covers
+  } rows[] = {
+      {"a pixel wider", 10.4, 10, 40.2, 20, {10, 10, 41, 20}},
+      {"a pixel narrower", 10.6, 10, 39.8, 20, {11, 10, 39, 20}},
+      {"a pixel higher", 10, 10.4, 40, 20.2, {10, 10, 40, 21}},
+      {"wider and higher", 10.4, 10.4, 40.2, 20.2, {10, 10, 41, 21}},
+      {"exact", 10, 10, 40, 20, {10, 10, 40, 20}},
+  };
+  for (const Row& row : rows) {
+    Stage stage(80, 50, 30);
+    ClipPtr root = Clip::make("root");
+    root->addChild(boxes("backdrop", {rect(0, 0, 80, 50, kBlack)}));
+    root->addChild(boxes("stripes", {picture("stripes.svg", row.x, row.y, row.w, row.h)}));
+    stage.setRoot(root);
+    Surface s(80, 50, dir.path());
+    s.draw(stage);
+    const SDL_Rect& px = row.pixels;
+    int wrong = 0, outside = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const bool in = x >= px.x && x < px.x + px.w && y >= px.y && y < px.y + px.h;
+        if (!in) {
+          outside += s.at(x, y) != 0;
+          continue;
+        }
+        wrong += s.at(x, y) != rasterAt(std::min(x - px.x, 39), std::min(y - px.y, 19));
+      }
+    EXPECT_EQ(wrong, 0) << row.what;
+    EXPECT_EQ(outside, 0) << row.what;
+  }
+  SDL_FreeSurface(raster);
 }
 
 }  // namespace
