@@ -24,6 +24,10 @@ std::vector<platform::SettingDef> gameSettings() {
        "how the window draws: software, accelerated (OpenGL and the like), or auto: accelerated only with a "
        "graphics processor that is not itself drawn in software",
        T::Text, 0, 0, {"auto", "software", "accelerated"}},
+      {"window.memory", "0",
+       "megabytes the window may keep of pictures not on the screen and of drawing made ahead of a fade (0: "
+       "three screens' worth, at least 32; in the browser 20)",
+       T::Number, 0, 4096},
       {"data.dir", "", "folder of the save store (empty: the per-user data folder)", T::Text},
       {"trace.screens", "false", "print \"screen LABEL\" on stdout each time the game shows a screen (for scripts that drive the window)", T::Flag},
       {"trace.frames", "false", "print \"first-frame T\" when the window first shows a frame (T: nanoseconds since 1970), \"frame MS\" for every turn of the loop that showed a frame and \"prepare MS\" for one that only made pictures ready (MS: milliseconds the turn took) and \"presented N\" once a second (frames shown so far), for scripts that measure the window", T::Flag},

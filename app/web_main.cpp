@@ -183,6 +183,10 @@ int main(int argc, char** argv) {
   wo.followFocus = false;
   wo.highDpi = false;
   wo.traceFrames = settings.flag("trace.frames");
+  // A phone's memory: the page keeps less than a desktop's window would.
+  constexpr std::size_t kPageKeptMegabytes = 20;
+  const auto kept = std::size_t(settings.number("window.memory"));
+  wo.keptMemory = (kept > 0 ? kept : kPageKeptMegabytes) << 20;
   wo.toggleFullscreen = [] { platform::togglePageFullscreen(); };
   wo.fullscreenShown = [] { return platform::pageFullscreen(); };
   std::string error;

@@ -41,6 +41,7 @@ int runWindowed(const AppOptions& options, const platform::Settings& settings) {
   wo.fullscreen = settings.flag("fullscreen");
   wo.assetDir = options.assetsDir;
   wo.traceFrames = settings.flag("trace.frames");
+  wo.keptMemory = std::size_t(settings.number("window.memory")) << 20;
   const std::string& renderer = settings.get("window.renderer");
   wo.renderer = renderer == "software"       ? platform::RendererChoice::Software
                 : renderer == "accelerated" ? platform::RendererChoice::Accelerated

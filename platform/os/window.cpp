@@ -183,6 +183,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     return fail(why);
   }
   w->renderer_ = std::make_unique<Renderer>(w->sdlRenderer_, options.assetDir);
+  w->renderer_->setKeptMemory(options.keptMemory);
   // The software renderer draws into the window's own surface, which keeps
   // its pixels between frames: a frame need only redraw what changed.
   SDL_RendererInfo info{};

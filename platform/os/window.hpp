@@ -17,6 +17,7 @@
 // writes a screenshot of the stage at its design size to the current
 // directory (velmoss-YYYYmmdd-HHMMSS.png). Every other key press goes to
 // Lifecycle::key as an SDL key code.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,6 +71,9 @@ struct WindowOptions {
   // ratio (SDL's high-DPI window). A page sizes its canvas's backing store
   // itself, so its window size is already in pixels.
   bool highDpi = true;
+  // Bytes of pictures off the screen and drawing made ahead that the
+  // renderer may keep (Renderer::setKeptMemory; 0: its default).
+  std::size_t keptMemory = 0;
 };
 
 // Whether the application counts as active, followed from the window's

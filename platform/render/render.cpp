@@ -182,7 +182,7 @@ struct Renderer::Impl {
     int tw = 0, th = 0;
     if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || std::abs(dst.w - tw) > 1 ||
         std::abs(dst.h - th) > 1 || (dst.w == tw && dst.h == th)) {
-      SDL_RenderCopy(r, tex, nullptr, &dst);
+      stretch(tex, tw, th, dst);
       return;
     }
     const int w = std::min(tw, dst.w), h = std::min(th, dst.h);
@@ -194,6 +194,32 @@ struct Renderer::Impl {
     if (dst.w > tw) piece(tw - 1, 0, tw, 0, 1, h);
     if (dst.h > th) piece(0, th - 1, 0, th, w, 1);
     if (dst.w > tw && dst.h > th) piece(tw - 1, th - 1, tw, th, 1, 1);
+  }
+
+  // Stretches `tex` (tw x th pixels) onto `dst`. SDL's software renderer
+  // stretches a blended picture, or one of another pixel format than the
+  // target's, through a temporary surface of the destination's size: a
+  // large stretch goes in bands of rows, so that the temporary is a band
+  // (a picture stretched over the screen, a stand-in for a wall, would
+  // otherwise take a screen's memory for a moment, and the heap of a page
+  // grows by it). Each band is the stretch of whole source rows, within
+  // half a pixel of where the whole stretch puts them.
+  void stretch(SDL_Texture* tex, int tw, int th, const SDL_Rect& dst) {
+    constexpr std::int64_t kBandPixels = 256 * 1024;
+    const std::int64_t pixels = std::int64_t(dst.w) * dst.h;
+    const int rows = tw > 0 && th > 0 ? static_cast<int>(kBandPixels * th / std::max<std::int64_t>(pixels, 1)) : 0;
+    if (pixels <= 2 * kBandPixels || dst.w > kBandPixels || rows < 1 || rows >= th) {
+      SDL_RenderCopy(r, tex, nullptr, &dst);
+      return;
+    }
+    for (int y0 = 0; y0 < th; y0 += rows) {
+      const int y1 = std::min(th, y0 + rows);
+      const int d0 = dst.y + static_cast<int>(std::lround(double(y0) * dst.h / th));
+      const int d1 = dst.y + static_cast<int>(std::lround(double(y1) * dst.h / th));
+      if (d1 <= d0 || d1 <= 0 || d0 >= viewH) continue;
+      const SDL_Rect from{0, y0, tw, y1 - y0}, to{dst.x, d0, dst.w, d1 - d0};
+      SDL_RenderCopy(r, tex, &from, &to);
+    }
   }
 
   // SDL's software renderer maps a textured triangle in 32-bit fixed point:
@@ -689,10 +715,22 @@ struct Renderer::Impl {
   // The texture the layer's pixels go into with a shade over them, made
   // with the layer (ahead of a fade when one is foreseen).
   bool shadedTexture() {
-    if (!layer.shaded && layer.tex && shadeable(layer.format))
+    if (!layer.shaded && layer.tex && shadeable(layer.format) && shadeFits())
       layer.shaded = SDL_CreateTexture(r, layer.format, SDL_TEXTUREACCESS_STREAMING, layer.w, layer.h);
     return layer.shaded != nullptr;
   }
+
+  // What is kept for later frames and made ahead may take (see
+  // Renderer::setKeptMemory): by default a few screens' worth.
+  std::size_t keptMemory = 0;
+  std::size_t keptBudget() const {
+    constexpr std::size_t kLeastKeptBytes = std::size_t(32) << 20;
+    if (keptMemory > 0) return keptMemory;
+    return std::max(kLeastKeptBytes, 3 * screenBytes());
+  }
+  std::size_t screenBytes() const { return std::size_t(std::max(viewW, 0)) * std::size_t(std::max(viewH, 0)) * 4; }
+  // The shade's texture comes on top of the layer's only when both fit.
+  bool shadeFits() const { return 2 * screenBytes() <= keptBudget(); }
 
   // Copies the layer's pixels to `to` (rows `pitch` bytes apart): a plain
   // copy of rows, as the layer has the format they are read in.
@@ -803,7 +841,7 @@ struct Renderer::Impl {
   bool textureAhead(double ms) {
     updateView();
     const bool layerMissing = !(layer.tex && layer.w == viewW && layer.h == viewH && layer.format == layerFormat());
-    const bool shadedMissing = target.snap && shadeable(layerFormat()) && !layer.shaded;
+    const bool shadedMissing = target.snap && shadeable(layerFormat()) && shadeFits() && !layer.shaded;
     if (viewW <= 0 || viewH <= 0 || !(layerMissing || shadedMissing)) {
       if (!layerMissing) layer.ahead = layer.awaiting = true;
       texturesAhead = false;
@@ -1035,6 +1073,7 @@ void Renderer::setKeepLayer(bool on) {
   impl_->layer.valid = false;
 }
 void Renderer::setTargetFormat(std::uint32_t sdlFormat) { impl_->surfaceFormat = sdlFormat; }
+void Renderer::setKeptMemory(std::size_t bytes) { impl_->keptMemory = bytes; }
 void Renderer::setKeepsPixels(bool on) {
   impl_->keepsPixels = on;
   impl_->kept.invalidate();
@@ -1095,9 +1134,8 @@ void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& ove
   if (!m.r) return;
   m.updateView();
   // Pictures kept for a later frame (a wall view left for a while, the
-  // title's slides) take at most a few screens' worth of memory.
-  constexpr std::size_t kLeastPictureBytes = std::size_t(32) << 20;
-  m.pictures.setBudget(std::max(kLeastPictureBytes, 3 * std::size_t(std::max(m.viewW, 0)) * std::size_t(std::max(m.viewH, 0)) * 4));
+  // title's slides) take at most what is kept may.
+  m.pictures.setBudget(m.keptBudget());
   m.counts = {};
   auto clear = [&] {
     m.counts.cleared = true;

@@ -80,6 +80,14 @@ class Renderer {
   // plain copy.
   void setTargetFormat(std::uint32_t sdlFormat);
 
+  // What is kept for later frames and made ahead of them takes at most
+  // `bytes` of textures: the pictures not drawn on the last frame, and the
+  // second texture of a fade (the kept layer with the shade laid over it,
+  // which makes a fade's frames cheaper in software), which comes only when
+  // it and the layer fit. 0 (the default): three screens' worth of the
+  // target, at least 32 MB.
+  void setKeptMemory(std::size_t bytes);
+
   // Progressive pictures (off by default; the window turns them on): a
   // picture too large to rasterise within a frame is drawn, while its raster
   // is not made yet, from another raster of it stretched to its box, and

@@ -643,4 +643,78 @@ TEST(DrawLess, ARasterAPixelOffItsBoxIsCopiedNotStretched) {
   SDL_FreeSurface(raster);
 }
 
+// A fade under a memory budget too small for a second texture of the
+// target's size: the shade is blended over the copied layer instead of
+// being laid on its pixels, and the frames look the same as ever.
+TEST(DrawLess, AFadeWithinASmallMemoryBudgetBlendsItsShadeAndLooksTheSame) {
+  testing_support::TempDir dir("velmoss-shade-budget");
+  writePicture(dir.path(), "wall.png", 200, 100, [](int x, int y) {
+    return Color{Uint8(x), Uint8(255 - 2 * y), Uint8(x * y), 255};
+  });
+  for (const std::size_t budget : {std::size_t(100000), std::size_t(0)}) {
+    Stage stage(200, 100, 30);
+    ClipPtr root = Clip::make("root");
+    root->addChild(boxes("wall", {picture("wall.png", 0, 0, 200, 100), rect(150, 10, 30, 20, {0, 0, 255, 140})}));
+    root->addChild(clipWith("clock", 120, 70, {text("00:01", 0, 0, 60, 20, 14, "left")}));
+    root->addChild(clipWith("label", 20, 20, {text("velmoss", 0, 0, 80, 20, 14, "left")}));
+    root->addChild(clipWith("mark", 60, 50, {rect(0, 0, 10, 10, kYellow)}));
+    ClipPtr cover = clipWith("cover", 0, 0, {rect(0, 0, 200, 100, kBlack)});
+    root->addChild(cover);
+    stage.setRoot(root);
+    Surface kept(200, 100, dir.path(), SDL_PIXELFORMAT_RGB888), whole(200, 100, dir.path(), SDL_PIXELFORMAT_RGB888);
+    kept.r->setKeptMemory(budget);  // 200 x 100 pixels: 80 kB a texture; 32 MB by default
+    kept.r->setKeepsPixels(true);
+    whole.r->setKeepLayer(false);
+    const std::string what = budget ? "within 100 kB" : "by default";
+    bool shaded = false, layered = false;
+    for (const double alpha : {1.0, 1.0, 0.75, 0.5, 0.25, 0.0}) {
+      cover->alpha = alpha;
+      kept.draw(stage);
+      whole.draw(stage);
+      EXPECT_EQ(kept.differences(whole), 0) << what << ", alpha " << alpha;
+      shaded = shaded || kept.r->counts().shaded;
+      layered = layered || kept.r->counts().fromLayer > 0;
+    }
+    EXPECT_EQ(shaded, budget == 0) << what;
+    EXPECT_TRUE(layered) << what;
+  }
+}
+
+// A picture stretched over much of the target in software (a stand-in
+// for a wall whose raster is still being made, a picture fading in over
+// the screen) is drawn in bands of rows, and looks as one stretch does:
+// blended, and onto a target of another pixel format, which is when SDL
+// stretches through a temporary surface of what it draws.
+TEST(DrawLess, ALargeStretchInBandsLooksLikeOneStretch) {
+  testing_support::TempDir dir("velmoss-stretch");
+  writePicture(dir.path(), "small.png", 96, 64, [](int x, int y) {
+    return Color{Uint8(2 * x), Uint8(3 * y), Uint8(90 + x + y), 200};
+  });
+  constexpr int kW = 1200, kH = 800;  // 960 000 pixels: several bands
+  Stage stage(kW, kH, 30);
+  ClipPtr root = Clip::make("root");
+  root->addChild(boxes("backdrop", {rect(0, 0, kW, kH, Color{30, 60, 90, 255})}));
+  root->addChild(boxes("stretched", {picture("small.png", 10, 7, 1150, 780)}));
+  stage.setRoot(root);
+  Surface banded(kW, kH, dir.path(), SDL_PIXELFORMAT_RGB888), once(kW, kH, dir.path(), SDL_PIXELFORMAT_RGB888);
+  banded.draw(stage);
+  // The same stretch in one call of SDL's.
+  SDL_SetRenderDrawColor(once.sdl, 30, 60, 90, 255);
+  SDL_RenderClear(once.sdl);
+  SDL_Surface* read = IMG_Load((dir.path() + "/images/small.png").c_str());
+  ASSERT_NE(read, nullptr);
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(once.sdl, read);
+  SDL_FreeSurface(read);
+  ASSERT_NE(tex, nullptr);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  const SDL_Rect to{10, 7, 1150, 780};
+  SDL_RenderCopy(once.sdl, tex, nullptr, &to);
+  SDL_RenderFlush(once.sdl);
+  SDL_DestroyTexture(tex);
+  EXPECT_EQ(farFrom(banded, once), 0);
+  EXPECT_EQ(banded.at(5, 5), rgb(Color{30, 60, 90, 255}));      // outside the box
+  EXPECT_NE(banded.at(600, 785), rgb(Color{30, 60, 90, 255}));  // its last rows are drawn
+}
+
 }  // namespace
