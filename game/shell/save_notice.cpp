@@ -49,9 +49,12 @@ void SaveNotice::show() {
   if (shown_) return;
   shown_ = true;
   platform::Clip& note = c_.root.at("saveNote");
-  // Why: the folder cannot be written, or another game holds it.
-  note.gotoAndStop(c_.services.store.saving() ? kUnwritableLabel : kInUseLabel);
-  note.at("folder_txt").setText(folderLines(c_.services.store.folder(), kFolderLineLength, kFolderLines));
+  // Why: the folder cannot be written (or the browser's storage, which has
+  // no folder to name), or another game holds it.
+  const platform::Store& store = c_.services.store;
+  const bool browser = store.saving() && store.inBrowserStorage();
+  note.gotoAndStop(!store.saving() ? kInUseLabel : browser ? kBrowserLabel : kUnwritableLabel);
+  note.at("folder_txt").setText(browser ? "" : folderLines(store.folder(), kFolderLineLength, kFolderLines));
   note.at("okBtn").on(EventType::Tap, "saveNoteOk", [&note](InputEvent&) { note.visible = false; });
   note.visible = true;
 }

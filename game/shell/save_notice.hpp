@@ -1,7 +1,7 @@
 #pragma once
 // The notice `saveNote` that tells the player, once a run, that the save
 // store cannot be written: the progress of this game cannot be kept, and in
-// which folder; or, shown on the title, that another game holds the save
+// which folder (or that the browser does not keep it, for a page); or, shown on the title, that another game holds the save
 // folder and this one runs without saving. Play goes on behind it; its OK
 // puts it away.
 #include "context/context.hpp"
@@ -19,6 +19,7 @@ inline constexpr std::size_t kFolderLineLength = 52, kFolderLines = 2;
 // The notice's frames: why the progress is not kept.
 inline constexpr const char* kUnwritableLabel = "unwritable";
 inline constexpr const char* kInUseLabel = "inUse";
+inline constexpr const char* kBrowserLabel = "browserStorage";  // the browser refused to keep it
 
 class SaveNotice {
  public:

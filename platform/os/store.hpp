@@ -59,6 +59,11 @@ class Store {
   // This store may write its folder: no other game holds it. When not,
   // notSaving() says why.
   bool saving() const { return notSaving_.empty(); }
+  // Whether its folder is a copy of what the browser keeps for the page
+  // (platform/os/web_store.hpp) rather than a folder of a disk: what a
+  // player is told to free or allow when a write fails.
+  bool inBrowserStorage() const { return inBrowser_; }
+  void setInBrowserStorage(bool on) { inBrowser_ = on; }
   const std::string& notSaving() const { return notSaving_; }
   // Told, with the reason, each time a flush or a clear cannot write the
   // file (after the line on stderr).
@@ -90,6 +95,7 @@ class Store {
   std::function<bool(const std::string&)> sync_;
   std::unique_ptr<FolderLock> lock_;
   bool toldNotSaving_ = false;
+  bool inBrowser_ = false;
   std::map<std::string, StoreValue> data_;
   std::map<std::string, std::string> foreign_;
   std::function<void(const std::string&)> onWriteFailed_;

@@ -114,6 +114,7 @@ void PageStorage::restore(const std::string& folder) {
 }
 
 PageStorage::PageStorage(Store& store, bool mayWrite) : store_(store), mayWrite_(mayWrite) {
+  store_.setInBrowserStorage(true);
   store_.onFlushed([this] {
     std::string why;
     if (!keep(&why)) store_.reportWriteFailure(why);

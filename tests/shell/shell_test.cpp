@@ -297,6 +297,29 @@ TEST_F(ShellTest, ASaveThatCannotBeWrittenIsToldOnceNamingTheFolder) {
   ::testing::internal::GetCapturedStderr();
 }
 
+// A save kept in the browser's storage (a page) that the browser refuses:
+// the notice speaks of the browser, names no folder, and says what to allow.
+TEST_F(ShellTest, ASaveTheBrowserRefusesIsToldAsTheBrowsersStorage) {
+  std::ofstream(tmp_ / "blocker") << "x";
+  dataDir_ = tmp_ / "blocker/velmoss";
+  boot();
+  app_->store().setInBrowserStorage(true);
+  startGame();
+  ::testing::internal::CaptureStderr();
+  leaveAndComeBack();
+  ::testing::internal::GetCapturedStderr();
+  play("expect visible saveNote true\n"
+       "expect label saveNote browserStorage\n"
+       "expect text saveNote/folder_txt \"\"\n");
+  std::string shown;
+  const platform::Clip& note = app_->engine().stage.root()->at("saveNote");
+  for (const platform::Graphic* g : note.graphicsNow()) shown += g->text + "\n";
+  EXPECT_NE(shown.find("browser"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("disk"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("folder"), std::string::npos) << shown;
+  play("tap saveNote/okBtn\nexpect visible saveNote false\n");
+}
+
 // Another game holds the save folder: this one says so on the title, plays
 // on without saving, and the other's save stays as it was.
 TEST_F(ShellTest, ASecondGameOnTheSaveFolderPlaysWithoutSaving) {

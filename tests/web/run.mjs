@@ -224,6 +224,8 @@ const cases = {
     await tap(page, 'dor1/dor/crowbar');
     await page.waitForTimeout(800);
     await expectLine(page, 'expect visible saveNote true');
+    // It speaks of the browser's storage, not of a folder on a disk.
+    await expectLine(page, 'expect label saveNote browserStorage');
     await page.screenshot({ path: `${shots}/progress-not-kept.png` });
     await tap(page, 'saveNote/okBtn');
     await page.waitForTimeout(300);
