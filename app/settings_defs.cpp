@@ -25,7 +25,7 @@ std::vector<platform::SettingDef> gameSettings() {
        "graphics processor that is not itself drawn in software",
        T::Text, 0, 0, {"auto", "software", "accelerated"}},
       {"window.memory", "0",
-       "megabytes the window may keep of pictures not on the screen and of drawing made ahead of a fade (0: "
+       "megabytes the window may keep of pictures and texts not on the screen and of drawing made ahead of a fade (0: "
        "three screens' worth, at least 32; in the browser 20)",
        T::Number, 0, 4096},
       {"data.dir", "", "folder of the save store (empty: the per-user data folder)", T::Text},

@@ -1134,8 +1134,10 @@ void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& ove
   if (!m.r) return;
   m.updateView();
   // Pictures kept for a later frame (a wall view left for a while, the
-  // title's slides) take at most what is kept may.
+  // title's slides) take at most what is kept may, and texts (those of a
+  // screen left, the labels of a view) a quarter of it.
   m.pictures.setBudget(m.keptBudget());
+  m.texts.setBudget(m.keptBudget() / 4);
   m.counts = {};
   auto clear = [&] {
     m.counts.cleared = true;

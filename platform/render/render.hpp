@@ -81,7 +81,8 @@ class Renderer {
   void setTargetFormat(std::uint32_t sdlFormat);
 
   // What is kept for later frames and made ahead of them takes at most
-  // `bytes` of textures: the pictures not drawn on the last frame, and the
+  // `bytes` of textures: the pictures not drawn on the last frame (and a
+  // quarter of it the texts not drawn on it), and the
   // second texture of a fade (the kept layer with the shade laid over it,
   // which makes a fade's frames cheaper in software), which comes only when
   // it and the layer fit. 0 (the default): three screens' worth of the

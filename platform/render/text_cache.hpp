@@ -36,6 +36,8 @@ class TextCache {
 
   void endFrame() { textures_.endFrame(); }
   std::size_t size() const { return textures_.size(); }
+  // At most this many bytes of texts are kept beyond what the last frame drew.
+  void setBudget(std::size_t bytes) { textures_.setBudget(bytes); }
 
  private:
   TTF_Font* font(bool bold, int px);
