@@ -796,6 +796,7 @@ struct Renderer::Impl {
   }
 
   bool texturesAhead = false;  // the fade's textures are still to be made ahead
+  double wantsMs = 0;          // see Renderer::prepareWants
 
   // Makes the next of the fade's textures still missing, one a call (each
   // costs about a frame's clearing of the target's pixels), in a call with
@@ -809,8 +810,11 @@ struct Renderer::Impl {
       texturesAhead = false;
       return false;
     }
-    constexpr double kMostOfATurnMs = 10;
-    if (ms < std::min(kClearMsPerPixel * viewW * viewH, kMostOfATurnMs)) return true;
+    const double needs = std::min(kClearMsPerPixel * viewW * viewH, kMostOfATurnMs);
+    if (ms < needs) {
+      wantsMs = needs;
+      return true;
+    }
     if (layerMissing ? !layerTexture() : !shadedTexture()) {
       texturesAhead = false;
       return false;
@@ -990,10 +994,27 @@ struct Renderer::Impl {
     const Transform M = parent * c.localTransform();
     if (degenerate(M)) return;
     const int frame = c.currentFrame();
-    for (const Graphic& g : c.graphics)
-      if (g.drawn && g.kind == ShapeKind::Image && g.onFrame(frame) && !offTarget(g, M)) pictures.want(g, M);
+    for (const Graphic& g : c.graphics) {
+      if (!g.drawn || !g.onFrame(frame)) continue;
+      if (g.kind == ShapeKind::Image && !offTarget(g, M)) pictures.want(g, M);
+      if (g.kind == ShapeKind::Text && !g.text.empty()) textsAhead.push_back({g, meanScale(M)});
+    }
     for (const ClipPtr& child : c.children())
       if (child) foresee(*child, M, a);
+  }
+
+  // The texts of what is foreseen, laid out between frames (a view with many
+  // labels would otherwise lay them all out in the frame that shows it).
+  std::vector<std::pair<Graphic, double>> textsAhead;
+
+  // Lays out texts ahead until the clock reaches `until`; true while some remain.
+  bool layOutAhead(Uint64 until) {
+    while (!textsAhead.empty()) {
+      texts.get(textsAhead.back().first, textsAhead.back().second);
+      textsAhead.pop_back();
+      if (SDL_GetPerformanceCounter() >= until) break;
+    }
+    return !textsAhead.empty();
   }
 
   // --- overlay ---
@@ -1065,12 +1086,16 @@ double Renderer::prepareBudget(double turnMs, double gapMs) {
   return ms >= kLeastMs ? ms : 0;
 }
 
+double Renderer::prepareWants() const { return impl_->wantsMs; }
+
 bool Renderer::prepare(const Stage& stage, double ms) {
   Impl& m = *impl_;
+  m.wantsMs = 0;
   if (!m.r) return false;
   if (stage.foresightVersion() != m.foreseenVersion) {
     m.foreseenVersion = stage.foresightVersion();
     m.updateView();
+    m.textsAhead.clear();
     if (stage.width() > 0 && stage.height() > 0 && m.viewW > 0 && m.viewH > 0) {
       const Transform base{double(m.viewW) / stage.width(), 0, 0, double(m.viewH) / stage.height(), 0, 0};
       for (const auto& [key, seen] : stage.foreseen())
@@ -1083,11 +1108,16 @@ bool Renderer::prepare(const Stage& stage, double ms) {
   }
   if (m.texturesAhead && m.textureAhead(ms)) return true;
   const Uint64 start = SDL_GetPerformanceCounter(), perMs = SDL_GetPerformanceFrequency() / 1000;
-  if (m.layerBehindCover(stage, start + Uint64(std::max(ms, 0.0) * double(perMs)))) return true;
+  const Uint64 until = start + Uint64(std::max(ms, 0.0) * double(perMs));
+  if (m.layerBehindCover(stage, until)) return true;
+  if (m.layOutAhead(until)) return true;
   if (!m.pictures.working()) return false;
   // The pictures in what is left of the time.
   const double left = ms - double(SDL_GetPerformanceCounter() - start) / double(perMs);
-  return left <= 0 || m.pictures.work(left);
+  if (left <= 0) return true;
+  const bool more = m.pictures.work(left);
+  m.wantsMs = m.pictures.wantsMs();
+  return more;
 }
 
 void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& overlay) {
