@@ -5,7 +5,7 @@
 #   tools/format.sh FILE...    reformats these files only
 # Our own sources are the C and C++ files under platform/, game/, app/,
 # tests/, bench/ and tools/, as git knows them; test fixtures (tests/fixtures/)
-# are data and keep their layout.
+# are data and keep their layout, and so do the play scripts (.play, .inc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +26,7 @@ if [ $# -gt 0 ]; then
   files=("$@")
 else
   mapfile -t files < <(git ls-files 'platform/*' 'game/*' 'app/*' 'tests/*' 'bench/*' 'tools/*' |
-    grep -E '\.(c|cc|cpp|cxx|h|hh|hpp|hxx|inc)$' | grep -v '^tests/fixtures/')
+    grep -E '\.(c|cc|cpp|cxx|h|hh|hpp|hxx)$' | grep -v '^tests/fixtures/')
 fi
 
 if [ $check -eq 0 ]; then

@@ -3,6 +3,7 @@
 // its two break animations, the rating popup, the outside links and the
 // pause panel's button that shows the tappable spots.
 #include <chrono>
+#include <vector>
 
 #include "platform/core/library.hpp"
 #include "services/services.hpp"
@@ -42,48 +43,48 @@ void armControl(Clip& holder, Clip& control, EventType type, const std::string& 
 constexpr int kBreakInterstitialFrame = 122;
 constexpr int kAltBreakEndFrame = 132;
 
-// The hint offer: accept and decline.
-class HintOfferPanel : public Behaviour {
- public:
-  explicit HintOfferPanel(Clip& c) {
-    clip = &c;
-    c.setFrameAction(1, [&c] {
-      armControl(c, c.at("vid_Btn"), EventType::Tap, "accept", [](ServiceParts& a) { a.hint().accept(); });
-      armControl(c, c.at("vidNo_Btn"), EventType::Tap, "decline", [](ServiceParts& a) { a.hint().decline(); });
-    });
-  }
+// A panel of controls, each a child (or the clip itself) armed at frame 1
+// to run one operation of the service parts on a tap.
+struct PanelControl {
+  const char* child;  // "" for the clip itself
+  const char* key;
+  void (*run)(ServiceParts&);
+};
+struct ControlPanelKind {
+  const char* className;
+  std::vector<PanelControl> controls;
 };
 
-// The written walkthrough, from its child `walkbtn`.
-class WalkthroughButton : public Behaviour {
- public:
-  explicit WalkthroughButton(Clip& c) {
-    clip = &c;
-    c.setFrameAction(1, [&c] { armControl(c, c.at("walkbtn"), EventType::Tap, "walk", [](ServiceParts& a) { a.hint().walk(); }); });
-  }
-};
+const std::vector<ControlPanelKind>& controlPanels() {
+  static const std::vector<ControlPanelKind> kinds = {
+      // The hint offer: accept and decline.
+      {"HintOfferPanel",
+       {{"vid_Btn", "accept", [](ServiceParts& a) { a.hint().accept(); }},
+        {"vidNo_Btn", "decline", [](ServiceParts& a) { a.hint().decline(); }}}},
+      // The written walkthrough, from its child `walkbtn`.
+      {"WalkthroughButton", {{"walkbtn", "walk", [](ServiceParts& a) { a.hint().walk(); }}}},
+      // The hint's card: its next level and its close button.
+      {"HintCard",
+       {{"more", "more", [](ServiceParts& a) { a.hint().more(); }},
+        {"close", "close", [](ServiceParts& a) { a.hint().closeCard(); }}}},
+      // The written walkthrough's pages: back, on and away.
+      {"WalkthroughPages",
+       {{"prev", "prev", [](ServiceParts& a) { a.hint().turnPage(-1); }},
+        {"next", "next", [](ServiceParts& a) { a.hint().turnPage(1); }},
+        {"close", "close", [](ServiceParts& a) { a.hint().closeWalkthrough(); }}}},
+      // The pause panel's button that shows what can be tapped.
+      {"SpotsButton", {{"", "spots", [](ServiceParts& a) { a.spots().fromPausePanel(); }}}},
+  };
+  return kinds;
+}
 
-// The hint's card: its next level and its close button.
-class HintCard : public Behaviour {
+class ControlPanel : public Behaviour {
  public:
-  explicit HintCard(Clip& c) {
+  ControlPanel(Clip& c, const ControlPanelKind& kind) {
     clip = &c;
-    c.setFrameAction(1, [&c] {
-      armControl(c, c.at("more"), EventType::Tap, "more", [](ServiceParts& a) { a.hint().more(); });
-      armControl(c, c.at("close"), EventType::Tap, "close", [](ServiceParts& a) { a.hint().closeCard(); });
-    });
-  }
-};
-
-// The written walkthrough's pages: back, on and away.
-class WalkthroughPages : public Behaviour {
- public:
-  explicit WalkthroughPages(Clip& c) {
-    clip = &c;
-    c.setFrameAction(1, [&c] {
-      armControl(c, c.at("prev"), EventType::Tap, "prev", [](ServiceParts& a) { a.hint().turnPage(-1); });
-      armControl(c, c.at("next"), EventType::Tap, "next", [](ServiceParts& a) { a.hint().turnPage(1); });
-      armControl(c, c.at("close"), EventType::Tap, "close", [](ServiceParts& a) { a.hint().closeWalkthrough(); });
+    c.setFrameAction(1, [&c, &kind] {
+      for (const PanelControl& k : kind.controls)
+        armControl(c, *k.child ? c.at(k.child) : c, EventType::Tap, k.key, k.run);
     });
   }
 };
@@ -182,15 +183,6 @@ class LinkClip : public Behaviour {
   }
 };
 
-// The pause panel's button that shows what can be tapped.
-class SpotsButton : public Behaviour {
- public:
-  explicit SpotsButton(Clip& c) {
-    clip = &c;
-    c.setFrameAction(1, [&c] { armControl(c, c, EventType::Tap, "spots", [](ServiceParts& a) { a.spots().fromPausePanel(); }); });
-  }
-};
-
 template <class B>
 void add(platform::Library& lib, const char* name) {
   lib.registerBehaviour(name, [](Clip& c) { return std::make_unique<B>(c); });
@@ -211,15 +203,12 @@ const std::vector<OutsideLink>& outsideLinks() {
 
 void installServices(PlatformServices& services) {
   auto& lib = services.engine.library;
-  add<HintOfferPanel>(lib, "HintOfferPanel");
-  add<WalkthroughButton>(lib, "WalkthroughButton");
-  add<HintCard>(lib, "HintCard");
-  add<WalkthroughPages>(lib, "WalkthroughPages");
+  for (const ControlPanelKind& kind : controlPanels())
+    lib.registerBehaviour(kind.className, [&kind](Clip& c) { return std::make_unique<ControlPanel>(c, kind); });
   add<AdvertBreakClip>(lib, "AdvertBreakClip");
   add<AdvertBreakAnimation>(lib, "AdvertBreakAnimation");
   add<AdvertBreakAltAnimation>(lib, "AdvertBreakAltAnimation");
   add<RatingPopup>(lib, "RatingPopup");
-  add<SpotsButton>(lib, "SpotsButton");
   for (const OutsideLink& link : outsideLinks())
     lib.registerBehaviour(link.className, [&link](Clip& c) { return std::make_unique<LinkClip>(c, link); });
 }
