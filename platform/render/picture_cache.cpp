@@ -340,6 +340,10 @@ void PictureCache::dropJob(Job& j) {
   j.tex = nullptr;
 }
 
+bool PictureCache::making(const std::string& file) const {
+  return std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.file == file; });
+}
+
 bool PictureCache::work(double ms) {
   const auto start = std::chrono::steady_clock::now();
   bool any = false;

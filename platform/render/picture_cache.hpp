@@ -60,6 +60,8 @@ class PictureCache {
   // (at least one band); true while some remain.
   bool work(double ms);
   bool working() const { return !jobs_.empty(); }
+  // Whether a raster of `file` is still being made.
+  bool making(const std::string& file) const;
   // The time the next piece of work needs in one call, when the last
   // work() left it for want of time before doing anything (0 otherwise).
   double wantsMs() const { return wantsMs_; }

@@ -782,6 +782,15 @@ struct Renderer::Impl {
     return i;
   }
 
+  // A picture whose raster is still being made: drawn (or even looked at)
+  // now, it would be a stand-in stretched to its box, which at the size of
+  // a wall costs a frame's time, and the layer would be drawn again once
+  // the raster comes.
+  bool pictureOnItsWay(const Op& op) const {
+    return op.g && op.g->kind == ShapeKind::Image && pictures.making(op.g->image);
+  }
+  bool layerWaits = false;  // the layer behind the cover waits for its pictures
+
   // --- the layer of a fade, made ahead ---
   // A change foreseen behind a cover (see prepare) is made behind an opaque
   // rectangle of one colour over the whole target. Once it is made (the
@@ -826,6 +835,7 @@ struct Renderer::Impl {
 
   // True while some of it remains to be drawn.
   bool layerBehindCover(const Stage& stage, Uint64 until) {
+    layerWaits = false;
     if (!(layer.awaiting || layer.making) || !layer.tex || !stage.foreseen().empty() || !stage.root()) return false;
     updateView();
     std::vector<Op>& ops = opsAt(0);
@@ -837,6 +847,10 @@ struct Renderer::Impl {
       layer.awaiting = layer.making = false;
       return false;
     }
+    // Its pictures first (the pictures get the time meanwhile).
+    layerWaits = std::any_of(ops.begin(), ops.begin() + static_cast<long>(cover),
+                             [this](const Op& op) { return pictureOnItsWay(op); });
+    if (layerWaits) return true;
     // What the fade's frames will keep: from the lowest op that covers the
     // target without the cover (as they will find it) up to the cover.
     std::vector<Op> without(ops);
@@ -1109,15 +1123,17 @@ bool Renderer::prepare(const Stage& stage, double ms) {
   if (m.texturesAhead && m.textureAhead(ms)) return true;
   const Uint64 start = SDL_GetPerformanceCounter(), perMs = SDL_GetPerformanceFrequency() / 1000;
   const Uint64 until = start + Uint64(std::max(ms, 0.0) * double(perMs));
-  if (m.layerBehindCover(stage, until)) return true;
+  // (A layer that waits for its pictures lets them have the time.)
+  const bool layerLeft = m.layerBehindCover(stage, until);
+  if (layerLeft && !m.layerWaits) return true;
   if (m.layOutAhead(until)) return true;
-  if (!m.pictures.working()) return false;
+  if (!m.pictures.working()) return layerLeft;
   // The pictures in what is left of the time.
   const double left = ms - double(SDL_GetPerformanceCounter() - start) / double(perMs);
   if (left <= 0) return true;
   const bool more = m.pictures.work(left);
   m.wantsMs = m.pictures.wantsMs();
-  return more;
+  return more || layerLeft;
 }
 
 void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& overlay) {
