@@ -238,7 +238,8 @@ struct CoverRun {
       }
       const double waitMs = double(engine.nextFrameAt() - engine.now()) / 1000.0;
       const double budget = ahead ? platform::Renderer::prepareBudget(msSince(t0), waitMs - msSince(t0)) : 0;
-      const bool more = budget > 0 && r.prepare(stage, budget);
+      bool more = budget > 0 && r.prepare(stage, budget);
+      if (more && r.prepareWants() > 0) more = platform::Renderer::prepareBudget(0, waitMs - msSince(t0)) >= r.prepareWants();
       const double turn = msSince(t0);
       // It wakes for a timer due before the frame.
       const platform::Micros timer = engine.timers.nextDue();

@@ -504,6 +504,12 @@ bool Window::turn() {
   const double budget = Renderer::prepareBudget(took, waitMs - spent);
   const std::size_t bands = renderer_->rasterBands();
   loop.more = budget > 0 && renderer_->prepare(stage, budget);
+  // What is left may need more time than a turn can have before the frame:
+  // then it waits for the turn after the frame rather than turning at once.
+  if (loop.more && renderer_->prepareWants() > 0) {
+    const double spentNow = double(SDL_GetPerformanceCounter() - now) / loop.ticksPerMs;
+    loop.more = Renderer::prepareBudget(0, waitMs - spentNow) >= renderer_->prepareWants();
+  }
   if (traceFrames_ && (shown || renderer_->rasterBands() != bands)) {
     std::printf("%s %.2f\n", shown ? "frame" : "prepare", double(SDL_GetPerformanceCounter() - turnStart) / loop.ticksPerMs);
     std::fflush(stdout);

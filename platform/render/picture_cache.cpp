@@ -35,6 +35,11 @@ constexpr double kQuickPixels = 160 * 1024;
 // (SvgBands::work), and for reading the file's shapes once.
 constexpr double kGuessMsPerUnit = 30e-6, kGuessFixedMs = 1.5;
 constexpr int kLeastBandRows = 8;
+// A picture not timed yet is taken to cost this many times the going rate.
+constexpr double kUntimedFactor = 2;
+// A band is to fill at most this part of the time it is given: rows differ
+// in cost more than the work counted says.
+constexpr double kBandFill = 0.7;
 // What opening a picture is taken to cost (for a texture: kClearMsPerPixel).
 constexpr double kOpenMs = 1;
 // A band of at least this many pixels times what a row costs.
@@ -286,24 +291,30 @@ void PictureCache::want(const Graphic& g, const Transform& M) {
 }
 
 double PictureCache::bandMs(const Job& j, int rows) const {
-  return (j.fixedMs < 0 ? kGuessFixedMs : j.fixedMs) + (j.unitMs > 0 ? j.unitMs : msPerUnit_) * j.svg->work(j.done, rows);
+  // Pictures of the same work differ severalfold in what it costs them (the
+  // kinds of shapes, strokes, gradients): one not timed yet is taken to
+  // cost a few times what the pictures timed so far cost on the whole.
+  const double unit = j.unitMs > 0 ? j.unitMs : kUntimedFactor * msPerUnit_;
+  return (j.fixedMs < 0 ? kGuessFixedMs : j.fixedMs) + unit * j.svg->work(j.done, rows);
 }
 
 int PictureCache::bandRows(const Job& j, double ms) const {
   const int left = j.svg->height() - j.done;
   if (!j.svg->banded()) return left;
   if (bandRows_ > 0) return std::min(bandRows_, left);
-  // A small picture, or what is left of one, in one band.
-  if (double(j.width) * left <= kQuickPixels) return left;
-  // A small first band times the fixed part. After it, as many rows as
-  // are expected to fill most of the time (rows of many shapes cost more
-  // than rows of few), but at most about twice the band before, so that a
-  // wrong guess costs little.
-  if (j.fixedMs < 0) return std::min(kLeastBandRows, left);
-  int lo = std::min(kLeastBandRows, left), hi = std::min(left, 2 * j.lastRows + kLeastBandRows);
+  // A small picture, or what is left of one, in one band when it is
+  // expected to fit.
+  const bool small = double(j.width) * left <= kQuickPixels;
+  if (small && bandMs(j, left) <= kBandFill * ms) return left;
+  // A small first band of a large one times the fixed part. After it, as
+  // many rows as are expected to fill most of the time (rows of many shapes
+  // cost more than rows of few), but at most about twice the band before,
+  // so that a wrong guess costs little.
+  if (j.fixedMs < 0 && !small) return std::min(kLeastBandRows, left);
+  int lo = std::min(kLeastBandRows, left), hi = small ? left : std::min(left, 2 * j.lastRows + kLeastBandRows);
   while (lo < hi) {
     const int mid = (lo + hi + 1) / 2;
-    if (bandMs(j, mid) <= 0.8 * ms) lo = mid;
+    if (bandMs(j, mid) <= kBandFill * ms) lo = mid;
     else hi = mid - 1;
   }
   return lo;
@@ -329,9 +340,14 @@ void PictureCache::dropJob(Job& j) {
   j.tex = nullptr;
 }
 
+bool PictureCache::making(const std::string& file) const {
+  return std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.file == file; });
+}
+
 bool PictureCache::work(double ms) {
   const auto start = std::chrono::steady_clock::now();
   bool any = false;
+  wantsMs_ = 0;
   // A raster that cannot be made is said once, and kept as nothing to draw.
   auto fail = [this](const std::string& why) {
     Job& j = jobs_.front();
@@ -346,9 +362,16 @@ bool PictureCache::work(double ms) {
     const double left = ms - msSince(start);
     if (any && left <= 0) break;
     // Opening a picture (reading and measuring its file) and making its
-    // texture (clearing its pixels) take their time too.
+    // texture (clearing its pixels) take their time too: a large texture
+    // waits for a call with the time for it, even as the call's first work.
     if (any && !j.svg && left < kOpenMs) break;
-    if (any && j.svg && !j.tex && left < kClearMsPerPixel * j.width * j.svg->height()) break;
+    if (j.svg && !j.tex) {
+      const double clear = kClearMsPerPixel * j.width * j.svg->height();
+      if (any ? left < clear : clear > kOpenMs && left < std::min(clear, kMostOfATurnMs)) {
+        if (!any) wantsMs_ = std::min(clear, kMostOfATurnMs);
+        break;
+      }
+    }
     if (!j.svg) {
       std::string why;
       j.svg = SvgBands::open(pathOf(j.file), j.width, &why);
@@ -358,6 +381,8 @@ bool PictureCache::work(double ms) {
       }
       j.width = j.svg->width();  // the budget may have made it smaller
       ++svgRasters_;
+      any = true;
+      continue;  // its texture when there is time for it
     }
     if (!j.tex) {
       // The texture the bands go into (clearing its pixels costs a band's time).
@@ -386,9 +411,11 @@ bool PictureCache::work(double ms) {
     // most a quarter a band) and for all (up at once, down slowly).
     const double spent = msSince(t0);
     const double work = j.svg->work(j.done - rows, rows);
+    // (A first band's fixed part is not known: all of it is taken as work.)
+    const double fixed = j.fixedMs < 0 ? 0 : std::min(j.fixedMs, spent);
     if (j.fixedMs < 0 || spent < j.fixedMs) j.fixedMs = spent;
     if (double(rows) * j.width >= kTimedPixels && work > 0) {
-      const double perUnit = (spent - j.fixedMs) / work;
+      const double perUnit = (spent - fixed) / work;
       j.unitMs = j.unitMs > 0 ? std::max(perUnit, 0.75 * j.unitMs) : perUnit;
       msPerUnit_ = perUnit > msPerUnit_ ? perUnit : 0.8 * msPerUnit_ + 0.2 * perUnit;
     }

@@ -60,6 +60,11 @@ class PictureCache {
   // (at least one band); true while some remain.
   bool work(double ms);
   bool working() const { return !jobs_.empty(); }
+  // Whether a raster of `file` is still being made.
+  bool making(const std::string& file) const;
+  // The time the next piece of work needs in one call, when the last
+  // work() left it for want of time before doing anything (0 otherwise).
+  double wantsMs() const { return wantsMs_; }
   // Every band this many rows high (0: as many as fit the time), for tests.
   void setBandRows(int rows) { bandRows_ = rows; }
   // Bands rasterised so far, and stand-ins drawn (rasters drawn in place of
@@ -119,6 +124,7 @@ class PictureCache {
   bool progressive_ = false;
   int bandRows_ = 0;
   double msPerUnit_ = 0;  // what a unit of a band's work costs, as timed
+  double wantsMs_ = 0;    // see wantsMs
   std::deque<Job> jobs_;
   std::size_t bands_ = 0, standIns_ = 0;
 

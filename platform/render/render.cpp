@@ -820,6 +820,15 @@ struct Renderer::Impl {
     return i;
   }
 
+  // A picture whose raster is still being made: drawn (or even looked at)
+  // now, it would be a stand-in stretched to its box, which at the size of
+  // a wall costs a frame's time, and the layer would be drawn again once
+  // the raster comes.
+  bool pictureOnItsWay(const Op& op) const {
+    return op.g && op.g->kind == ShapeKind::Image && pictures.making(op.g->image);
+  }
+  bool layerWaits = false;  // the layer behind the cover waits for its pictures
+
   // --- the layer of a fade, made ahead ---
   // A change foreseen behind a cover (see prepare) is made behind an opaque
   // rectangle of one colour over the whole target. Once it is made (the
@@ -834,6 +843,7 @@ struct Renderer::Impl {
   }
 
   bool texturesAhead = false;  // the fade's textures are still to be made ahead
+  double wantsMs = 0;          // see Renderer::prepareWants
 
   // Makes the next of the fade's textures still missing, one a call (each
   // costs about a frame's clearing of the target's pixels), in a call with
@@ -847,8 +857,11 @@ struct Renderer::Impl {
       texturesAhead = false;
       return false;
     }
-    constexpr double kMostOfATurnMs = 10;
-    if (ms < std::min(kClearMsPerPixel * viewW * viewH, kMostOfATurnMs)) return true;
+    const double needs = std::min(kClearMsPerPixel * viewW * viewH, kMostOfATurnMs);
+    if (ms < needs) {
+      wantsMs = needs;
+      return true;
+    }
     if (layerMissing ? !layerTexture() : !shadedTexture()) {
       texturesAhead = false;
       return false;
@@ -860,6 +873,7 @@ struct Renderer::Impl {
 
   // True while some of it remains to be drawn.
   bool layerBehindCover(const Stage& stage, Uint64 until) {
+    layerWaits = false;
     if (!(layer.awaiting || layer.making) || !layer.tex || !stage.foreseen().empty() || !stage.root()) return false;
     updateView();
     std::vector<Op>& ops = opsAt(0);
@@ -871,6 +885,10 @@ struct Renderer::Impl {
       layer.awaiting = layer.making = false;
       return false;
     }
+    // Its pictures first (the pictures get the time meanwhile).
+    layerWaits = std::any_of(ops.begin(), ops.begin() + static_cast<long>(cover),
+                             [this](const Op& op) { return pictureOnItsWay(op); });
+    if (layerWaits) return true;
     // What the fade's frames will keep: from the lowest op that covers the
     // target without the cover (as they will find it) up to the cover.
     std::vector<Op> without(ops);
@@ -1028,10 +1046,27 @@ struct Renderer::Impl {
     const Transform M = parent * c.localTransform();
     if (degenerate(M)) return;
     const int frame = c.currentFrame();
-    for (const Graphic& g : c.graphics)
-      if (g.drawn && g.kind == ShapeKind::Image && g.onFrame(frame) && !offTarget(g, M)) pictures.want(g, M);
+    for (const Graphic& g : c.graphics) {
+      if (!g.drawn || !g.onFrame(frame)) continue;
+      if (g.kind == ShapeKind::Image && !offTarget(g, M)) pictures.want(g, M);
+      if (g.kind == ShapeKind::Text && !g.text.empty()) textsAhead.push_back({g, meanScale(M)});
+    }
     for (const ClipPtr& child : c.children())
       if (child) foresee(*child, M, a);
+  }
+
+  // The texts of what is foreseen, laid out between frames (a view with many
+  // labels would otherwise lay them all out in the frame that shows it).
+  std::vector<std::pair<Graphic, double>> textsAhead;
+
+  // Lays out texts ahead until the clock reaches `until`; true while some remain.
+  bool layOutAhead(Uint64 until) {
+    while (!textsAhead.empty()) {
+      texts.get(textsAhead.back().first, textsAhead.back().second);
+      textsAhead.pop_back();
+      if (SDL_GetPerformanceCounter() >= until) break;
+    }
+    return !textsAhead.empty();
   }
 
   // --- overlay ---
@@ -1104,12 +1139,16 @@ double Renderer::prepareBudget(double turnMs, double gapMs) {
   return ms >= kLeastMs ? ms : 0;
 }
 
+double Renderer::prepareWants() const { return impl_->wantsMs; }
+
 bool Renderer::prepare(const Stage& stage, double ms) {
   Impl& m = *impl_;
+  m.wantsMs = 0;
   if (!m.r) return false;
   if (stage.foresightVersion() != m.foreseenVersion) {
     m.foreseenVersion = stage.foresightVersion();
     m.updateView();
+    m.textsAhead.clear();
     if (stage.width() > 0 && stage.height() > 0 && m.viewW > 0 && m.viewH > 0) {
       const Transform base{double(m.viewW) / stage.width(), 0, 0, double(m.viewH) / stage.height(), 0, 0};
       for (const auto& [key, seen] : stage.foreseen())
@@ -1122,11 +1161,18 @@ bool Renderer::prepare(const Stage& stage, double ms) {
   }
   if (m.texturesAhead && m.textureAhead(ms)) return true;
   const Uint64 start = SDL_GetPerformanceCounter(), perMs = SDL_GetPerformanceFrequency() / 1000;
-  if (m.layerBehindCover(stage, start + Uint64(std::max(ms, 0.0) * double(perMs)))) return true;
-  if (!m.pictures.working()) return false;
+  const Uint64 until = start + Uint64(std::max(ms, 0.0) * double(perMs));
+  // (A layer that waits for its pictures lets them have the time.)
+  const bool layerLeft = m.layerBehindCover(stage, until);
+  if (layerLeft && !m.layerWaits) return true;
+  if (m.layOutAhead(until)) return true;
+  if (!m.pictures.working()) return layerLeft;
   // The pictures in what is left of the time.
   const double left = ms - double(SDL_GetPerformanceCounter() - start) / double(perMs);
-  return left <= 0 || m.pictures.work(left);
+  if (left <= 0) return true;
+  const bool more = m.pictures.work(left);
+  m.wantsMs = m.pictures.wantsMs();
+  return more || layerLeft;
 }
 
 void Renderer::drawStage(const Stage& stage, const std::vector<OverlayItem>& overlay) {

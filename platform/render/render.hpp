@@ -101,6 +101,11 @@ class Renderer {
   // events are seen to. With nothing to do it returns at once, so an idle
   // screen stays idle.
   bool prepare(const Stage& stage, double ms);
+  // When the last prepare() did nothing for want of time (what remains
+  // comes in pieces larger than it had: a texture the size of the target),
+  // the time the next piece needs; 0 otherwise. A caller that has no more
+  // time than that before the next frame need not call again until after it.
+  double prepareWants() const;
   // How long prepare() may work in a turn that has taken `turnMs` so far,
   // with `gapMs` left before the next stage frame is due (0: not now): a
   // turn stays short enough for a display's frame, and the next frame is

@@ -17,6 +17,10 @@ namespace platform::paint {
 
 // What making a texture is taken to cost a pixel (its pixels are cleared).
 inline constexpr double kClearMsPerPixel = 3e-6;
+// A large texture is made in a call between frames that has the time for
+// it, or has this much (most of a turn): never in the few milliseconds left
+// before a frame is due.
+inline constexpr double kMostOfATurnMs = 10;
 
 // `Entry` holds an `SDL_Texture* tex` (null: there is nothing to draw, which
 // is remembered too, so a failure is not tried again every frame) of

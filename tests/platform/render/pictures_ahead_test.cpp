@@ -216,5 +216,49 @@ TEST(ProgressivePictures, WhatTheStageForeseesIsMadeBeforeItIsShown) {
   EXPECT_FALSE(r.prepare(stage, 1000));
 }
 
+// A view switched behind a cover before its pictures are made: what the
+// fade will show is drawn ahead only once they are, never from a stand-in
+// (stretched to its box, drawn again when the raster comes), and the fade's
+// frames find it made.
+TEST(ProgressivePictures, TheLayerOfAFadeWaitsForItsPictures) {
+  Canvas canvas(640, 320);
+  ASSERT_NE(canvas.sdl, nullptr);
+  Stage stage(40, 20, 30);
+  ClipPtr root = Clip::make("root");
+  ClipPtr cover = Clip::make("cover");
+  Graphic black;
+  black.kind = ShapeKind::Rect;
+  black.w = 40;
+  black.h = 20;
+  black.fill = Color{0, 0, 0, 255};
+  cover->graphics.push_back(black);
+  root->addChild(cover);
+  stage.setRoot(root);
+  Renderer r(canvas.sdl, kPictures);
+  r.setProgressive(true);
+  r.drawStage(stage);
+  ClipPtr view = Clip::make("view");
+  view->graphics.push_back(slope(40, 20));
+  stage.foresee("view", view, Transform{});
+  // The fade's textures, one a call, before any of the picture is made.
+  for (int k = 0; k < 2; ++k) r.prepare(stage, 1);
+  ASSERT_EQ(r.svgRasters(), 0u);
+  // The switch, behind the cover.
+  stage.forget("view");
+  root->addChildAt(view, 0);
+  r.drawStage(stage);
+  int calls = 0;
+  while (r.prepare(stage, 1)) {
+    EXPECT_EQ(r.standIns(), 0u);
+    ASSERT_LT(++calls, 1000);
+  }
+  EXPECT_EQ(r.svgRasters(), 1u);
+  cover->alpha = 0.5;
+  r.drawStage(stage);
+  EXPECT_TRUE(r.counts().shaded);
+  EXPECT_FALSE(r.counts().layerMade);
+  EXPECT_EQ(r.standIns(), 0u);
+}
+
 }  // namespace
 }  // namespace platform
