@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/sim/adverts.hpp"
 #include "platform/os/asset_names.hpp"
 #include "platform/os/audio.hpp"
 #include "platform/os/browser.hpp"
 #include "platform/os/network.hpp"
 #include "platform/os/picture_loader.hpp"
 #include "platform/os/store.hpp"
+#include "platform/sim/adverts.hpp"
 #ifdef __EMSCRIPTEN__
 #include "platform/os/web_page.hpp"
 #include "platform/os/web_picture_loader.hpp"
@@ -112,8 +112,8 @@ bool GameApp::start(std::string* error) {
     engine_->timers.every(std::chrono::milliseconds(2000), [this] { network_->poll(); });
 #endif
   }
-  adverts_ = std::make_unique<platform::SimulatedAdverts>(engine_->timers, *browser_, adOptions,
-                                                          engine_->stage.width(), engine_->stage.height());
+  adverts_ = std::make_unique<platform::SimulatedAdverts>(engine_->timers, *browser_, adOptions, engine_->stage.width(),
+                                                          engine_->stage.height());
 
   auto refuse = [&](const char* what, const platform::LoadResult& result) {
     if (error) {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/game_host.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/host/game_host.hpp"
 #include "platform/os/settings.hpp"
 
 namespace platform {
@@ -22,11 +22,11 @@ namespace velmoss {
 
 struct AppOptions {
   bool headless = false;
-  std::string script;     // play script (headless)
-  std::string dataDir;    // where the save store lives
-  std::string assetsDir;  // scenes, images, sounds
-  std::string houseDir;   // the house played (its data, scenes and pictures); "": <assetsDir>/house
-  bool canQuit = true;    // false: the host cannot be left from within (a page)
+  std::string script;         // play script (headless)
+  std::string dataDir;        // where the save store lives
+  std::string assetsDir;      // scenes, images, sounds
+  std::string houseDir;       // the house played (its data, scenes and pictures); "": <assetsDir>/house
+  bool canQuit = true;        // false: the host cannot be left from within (a page)
   bool checkPictures = true;  // read every picture before the start
 };
 

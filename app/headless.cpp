@@ -4,16 +4,16 @@
 #include <cmath>
 #include <iostream>
 
-#include "platform/sim/adverts.hpp"
+#include "platform/core/script.hpp"
+#include "platform/core/text.hpp"
 #include "platform/os/audio.hpp"
 #include "platform/os/browser.hpp"
 #include "platform/os/network.hpp"
+#include "platform/os/store.hpp"
 #include "platform/render/bitmap.hpp"
 #include "platform/render/offscreen.hpp"
 #include "platform/render/render.hpp"
-#include "platform/core/script.hpp"
-#include "platform/os/store.hpp"
-#include "platform/core/text.hpp"
+#include "platform/sim/adverts.hpp"
 
 namespace velmoss {
 
@@ -94,8 +94,10 @@ void HeadlessGame::addCommands() {
   runner.addCommand("advert", [this](const Args& a) {
     need(a, 2, "advert filled|unfilled|closed");
     using K = platform::VideoAdEvent::Kind;
-    K kind = a[1] == "filled" ? K::RequestFilled : a[1] == "unfilled" ? K::RequestNotFilled
-           : a[1] == "closed" ? K::Closed : K::Other;
+    K kind = a[1] == "filled"     ? K::RequestFilled
+             : a[1] == "unfilled" ? K::RequestNotFilled
+             : a[1] == "closed"   ? K::Closed
+                                  : K::Other;
     if (kind == K::Other) throw ScriptError("advert takes filled, unfilled or closed, not '" + a[1] + "'");
     app_->adverts().deliver(kind);
   });
@@ -164,10 +166,14 @@ void HeadlessGame::addCommands() {
     onOff(a[2], "shown", "hidden");  // only shown or hidden may be asked for
     auto& ads = app_->adverts();
     bool shown;
-    if (a[1] == "banner") shown = ads.bannerShown();
-    else if (a[1] == "interstitial") shown = ads.interstitialShown();
-    else if (a[1] == "video") shown = ads.videoShown();
-    else throw ScriptError("advert checks banner, interstitial or video, not '" + a[1] + "'");
+    if (a[1] == "banner")
+      shown = ads.bannerShown();
+    else if (a[1] == "interstitial")
+      shown = ads.interstitialShown();
+    else if (a[1] == "video")
+      shown = ads.videoShown();
+    else
+      throw ScriptError("advert checks banner, interstitial or video, not '" + a[1] + "'");
     return platform::checkEqual(a[2], shown ? "shown" : "hidden");
   });
   runner.addExpect("pages", [this](const Args& a) {
@@ -179,11 +185,14 @@ void HeadlessGame::addCommands() {
   runner.addExpect("advertcount", [this](const Args& a) {
     need(a, 3, "advertcount NAME N");
     const auto& c = app_->adverts().counts();
-    const std::pair<const char*, int> counts[] = {
-        {"bannerShows", c.bannerShows},           {"bannerDestroys", c.bannerDestroys},
-        {"interstitialLoads", c.interstitialLoads}, {"interstitialRefused", c.interstitialRefused},
-        {"interstitialShows", c.interstitialShows}, {"videoRequests", c.videoRequests},
-        {"videoShows", c.videoShows},             {"ratingPagesOpened", c.ratingPagesOpened}};
+    const std::pair<const char*, int> counts[] = {{"bannerShows", c.bannerShows},
+                                                  {"bannerDestroys", c.bannerDestroys},
+                                                  {"interstitialLoads", c.interstitialLoads},
+                                                  {"interstitialRefused", c.interstitialRefused},
+                                                  {"interstitialShows", c.interstitialShows},
+                                                  {"videoRequests", c.videoRequests},
+                                                  {"videoShows", c.videoShows},
+                                                  {"ratingPagesOpened", c.ratingPagesOpened}};
     for (const auto& [name, value] : counts)
       if (a[1] == name)
         return platform::checkEqual(platform::numberText(platform::ScriptRunner::number(a[2], "count")),
@@ -196,8 +205,8 @@ void HeadlessGame::addCommands() {
     const std::string want = platform::numberText(platform::ScriptRunner::number(a[2], "scale"));
     // Both axes, to three decimals.
     auto round3 = [](double v) { return platform::numberText(std::round(v * 1000) / 1000); };
-    const std::string got = round3(c->scaleX) == round3(c->scaleY) ? round3(c->scaleX)
-                                                                    : round3(c->scaleX) + " x " + round3(c->scaleY);
+    const std::string got =
+        round3(c->scaleX) == round3(c->scaleY) ? round3(c->scaleX) : round3(c->scaleX) + " x " + round3(c->scaleY);
     return platform::checkEqual(want, got);
   });
   runner.addExpect("left", [this](const Args& a) {

@@ -5,9 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -77,7 +77,9 @@ bool anyPlaying(const Clip& c) {
 struct Monkey::Impl {
  public:
   Impl(AppOptions options, const platform::Settings& settings)
-      : options_(std::move(options)), dataDir_(freshFolder()), game_(withData(options_, dataDir_), settings),
+      : options_(std::move(options)),
+        dataDir_(freshFolder()),
+        game_(withData(options_, dataDir_), settings),
         steps_(escapeSteps(options_)) {
     game_.onBoot([this](GameApp& app) {
       background_ = false;
@@ -471,7 +473,8 @@ struct Monkey::Impl {
     const platform::Rect r = from[dice.below(from.size())]->stageBounds();
     Point p = r.centre();
     auto targets = controls();
-    const Point to = !targets.empty() && dice.below(2) ? near(dice, *targets[dice.below(targets.size())]) : anywhere(dice);
+    const Point to =
+        !targets.empty() && dice.below(2) ? near(dice, *targets[dice.below(targets.size())]) : anywhere(dice);
     Event e{at("pressat", p)};
     const int steps = 2 + static_cast<int>(dice.below(5));
     for (int i = 1; i <= steps; ++i) {
@@ -644,8 +647,10 @@ Outcome inChild(const std::function<int(Pipe&)>& body, bool quiet) {
   ::waitpid(pid, &status, 0);
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
-    if (line == "E") out.events.emplace_back();
-    else if (line.rfind("L ", 0) == 0 && !out.events.empty()) out.events.back().push_back(line.substr(2));
+    if (line == "E")
+      out.events.emplace_back();
+    else if (line.rfind("L ", 0) == 0 && !out.events.empty())
+      out.events.back().push_back(line.substr(2));
     else if (line.rfind("F ", 0) == 0) {
       auto space = line.find(' ', 2);
       out.failure = Failure{line.substr(2, space - 2), space == std::string::npos ? "" : line.substr(space + 1)};
@@ -654,7 +659,8 @@ Outcome inChild(const std::function<int(Pipe&)>& body, bool quiet) {
     }
   }
   const bool normal = WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kInvariantFailed);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotStart) out.cannotStart = true;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotStart)
+    out.cannotStart = true;
   else if (!normal && !out.failure)
     out.failure = Failure{"crash", WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
                                                        : "exit status " + std::to_string(WEXITSTATUS(status)) +
@@ -695,9 +701,12 @@ std::vector<Event> shrink(const AppOptions& app, const platform::Settings& setti
       for (std::size_t i = 0; i < list.size() && list.size() > 1;) {
         if (std::chrono::steady_clock::now() > until) return;
         std::vector<Event> candidate(list.begin(), list.begin() + static_cast<long>(i));
-        candidate.insert(candidate.end(), list.begin() + static_cast<long>(std::min(i + chunk, list.size())), list.end());
-        if (fails(candidate)) list = std::move(candidate);
-        else i += chunk;
+        candidate.insert(candidate.end(), list.begin() + static_cast<long>(std::min(i + chunk, list.size())),
+                         list.end());
+        if (fails(candidate))
+          list = std::move(candidate);
+        else
+          i += chunk;
       }
       if (chunk == 1) break;
     }

@@ -40,7 +40,7 @@ namespace velmoss {
 using MonkeyEvent = std::vector<std::string>;
 
 struct MonkeyFailure {
-  std::string kind;     // lock, held, taken, store, missing, script, crash
+  std::string kind;  // lock, held, taken, store, missing, script, crash
   std::string message;
 };
 
@@ -72,7 +72,7 @@ class Monkey {
   MonkeyEvent next(MonkeyDice& dice);
 
   GameApp& app();
-  const std::map<std::string, long>& counts() const;   // events by kind
+  const std::map<std::string, long>& counts() const;  // events by kind
   double gameSeconds() const;
   const std::set<int>& unmappedItems() const;          // held ids with no taken flag known
   const std::map<std::string, long>& screens() const;  // events that ended on each screen
@@ -87,9 +87,9 @@ class Monkey {
 struct MonkeyOptions {
   std::uint64_t seed = 1;
   long events = 10000;
-  std::string replay;         // play-script events to replay instead of random ones
-  double shrinkSeconds = 120; // time given to shrinking a failure
-  std::string failureScript;  // where the shortest failing script goes ("" : beside the temp folder)
+  std::string replay;          // play-script events to replay instead of random ones
+  double shrinkSeconds = 120;  // time given to shrinking a failure
+  std::string failureScript;   // where the shortest failing script goes ("" : beside the temp folder)
 };
 
 // 0 when every invariant held; 1 with the seed, the failure and the

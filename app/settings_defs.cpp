@@ -20,24 +20,46 @@ std::vector<platform::SettingDef> gameSettings() {
        kSmallestWindow, kLargestWindow},
       {"window.height", "640", "height of the window in pixels", T::Number, kSmallestWindow, kLargestWindow},
       {"fullscreen", "false", "fill the whole screen", T::Flag},
-      {"window.renderer", "auto",
+      {"window.renderer",
+       "auto",
        "how the window draws: software, accelerated (OpenGL and the like), or auto: accelerated only with a "
        "graphics processor that is not itself drawn in software",
-       T::Text, 0, 0, {"auto", "software", "accelerated"}},
+       T::Text,
+       0,
+       0,
+       {"auto", "software", "accelerated"}},
       {"window.memory", "0",
        "megabytes the window may keep of pictures and texts not on the screen and of drawing made ahead of a fade (0: "
        "three screens' worth, at least 32; in the browser 20)",
        T::Number, 0, 4096},
       {"data.dir", "", "folder of the save store (empty: the per-user data folder)", T::Text},
-      {"trace.screens", "false", "print \"screen LABEL\" on stdout each time the game shows a screen (for scripts that drive the window)", T::Flag},
-      {"trace.frames", "false", "print \"first-frame T\" when the window first shows a frame (T: nanoseconds since 1970), \"frame MS\" for every turn of the loop that showed a frame and \"prepare MS\" for one that only made pictures ready (MS: milliseconds the turn took) and \"presented N\" once a second (frames shown so far), for scripts that measure the window", T::Flag},
+      {"trace.screens", "false",
+       "print \"screen LABEL\" on stdout each time the game shows a screen (for scripts that drive the window)",
+       T::Flag},
+      {"trace.frames", "false",
+       "print \"first-frame T\" when the window first shows a frame (T: nanoseconds since 1970), \"frame MS\" for "
+       "every turn of the loop that showed a frame and \"prepare MS\" for one that only made pictures ready (MS: "
+       "milliseconds the turn took) and \"presented N\" once a second (frames shown so far), for scripts that measure "
+       "the window",
+       T::Flag},
 
       // Outside pages, opened in the system browser.
       // The hint's two pages: empty, the hint and the walkthrough show in the game.
-      {"url.walkthroughVideo", "",
-       "page opened after the hint's video advert (empty: the hint shows the next step in the game)", T::Url, 0, 0,
-       {}, true},
-      {"url.walkthrough", "", "written walkthrough page (empty: the walkthrough shows in the game)", T::Url, 0, 0, {},
+      {"url.walkthroughVideo",
+       "",
+       "page opened after the hint's video advert (empty: the hint shows the next step in the game)",
+       T::Url,
+       0,
+       0,
+       {},
+       true},
+      {"url.walkthrough",
+       "",
+       "written walkthrough page (empty: the walkthrough shows in the game)",
+       T::Url,
+       0,
+       0,
+       {},
        true},
       {"url.escapeGames", "https://games.example.com/escape-games",
        "escape-games page of the games site (more games link)", T::Url},
@@ -50,8 +72,8 @@ std::vector<platform::SettingDef> gameSettings() {
        "the store's rating page of this game, opened by the rating buttons", T::Url},
 
       // Advert identifiers.
-      {"adverts.interstitialUnit", "example-account/interstitial-0001",
-       "interstitial unit id: account part/unit part", T::Text},
+      {"adverts.interstitialUnit", "example-account/interstitial-0001", "interstitial unit id: account part/unit part",
+       T::Text},
       {"adverts.videoAppId", "app0123456789abcdef01", "video-advert application id", T::Text},
       {"adverts.videoZone", "vzfedcba987654321001", "video-advert zone id of the hint", T::Text},
 

@@ -64,7 +64,7 @@ EM_JS(int, velmoss_webgl_in_software, (), {
     var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
     var lose = gl.getExtension('WEBGL_lose_context');
     if (lose) lose.loseContext();
-    return /swiftshader|llvmpipe|softpipe|software/i.test(name) ? 1 : 0;
+    return / swiftshader | llvmpipe | softpipe | software / i.test(name) ? 1 : 0;
   } catch (e) {
     return 1;
   }
@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
     const std::string kv = argv[++i];
     const auto eq = kv.find('=');
     std::string why;
-    if (eq == std::string::npos) problems.push_back("set takes KEY=VALUE, not '" + platform::printable(kv) + "'");
+    if (eq == std::string::npos)
+      problems.push_back("set takes KEY=VALUE, not '" + platform::printable(kv) + "'");
     else if (!settings.set(kv.substr(0, eq), kv.substr(eq + 1), &why))
       problems.push_back("set " + platform::printable(kv.substr(0, eq)) + ": " + why);
   }
@@ -208,11 +209,12 @@ int main(int argc, char** argv) {
   if (app.game()) app.game()->addScriptCommands(*page->checks);
 
   platform::PageAudio* audio = app.pageAudio();
-  platform::runInPage(*page->window, app.engine(), app.lifecycle(), [&app] { return app.adverts().overlay(); },
-                      [&app](platform::Point p) { return app.adverts().tap(p); },
-                      [audio] {
-                        if (audio) audio->poll();
-                      });
+  platform::runInPage(
+      *page->window, app.engine(), app.lifecycle(), [&app] { return app.adverts().overlay(); },
+      [&app](platform::Point p) { return app.adverts().tap(p); },
+      [audio] {
+        if (audio) audio->poll();
+      });
   // After the window's start (invoke): activation follows the page.
   page->lifecycle = std::make_unique<platform::PageLifecycle>(app.lifecycle());
   velmoss_page_ready();

@@ -8,8 +8,8 @@
 #include <malloc.h>
 #endif
 
-#include "platform/sim/adverts.hpp"
 #include "platform/os/window.hpp"
+#include "platform/sim/adverts.hpp"
 
 namespace velmoss {
 
@@ -43,7 +43,7 @@ int runWindowed(const AppOptions& options, const platform::Settings& settings) {
   wo.traceFrames = settings.flag("trace.frames");
   wo.keptMemory = std::size_t(settings.number("window.memory")) << 20;
   const std::string& renderer = settings.get("window.renderer");
-  wo.renderer = renderer == "software"       ? platform::RendererChoice::Software
+  wo.renderer = renderer == "software"      ? platform::RendererChoice::Software
                 : renderer == "accelerated" ? platform::RendererChoice::Accelerated
                                             : platform::RendererChoice::Auto;
   std::string error;
@@ -58,8 +58,9 @@ int runWindowed(const AppOptions& options, const platform::Settings& settings) {
     return 1;
   }
   if (settings.flag("trace.screens")) traceScreens(app.engine().stage, std::cout);
-  return window->run(app.engine(), app.lifecycle(), [&] { return app.adverts().overlay(); },
-                     [&](platform::Point p) { return app.adverts().tap(p); });
+  return window->run(
+      app.engine(), app.lifecycle(), [&] { return app.adverts().overlay(); },
+      [&](platform::Point p) { return app.adverts().tap(p); });
 }
 
 }  // namespace velmoss

@@ -91,8 +91,9 @@ void addSymbols(Library& lib) {
 // start again from their completion, and are taken over by a fresh tween
 // every so often.
 void keepTweening(const ClipPtr& c, double home, bool out) {
-  c->tweenTo({{Prop::X, out ? home + 30 : home}, {Prop::Alpha, out ? 0.5 : 1.0}}, Seconds(0.5),
-             [c, home, out] { keepTweening(c, home, !out); }, Ease::QuadOut);
+  c->tweenTo(
+      {{Prop::X, out ? home + 30 : home}, {Prop::Alpha, out ? 0.5 : 1.0}}, Seconds(0.5),
+      [c, home, out] { keepTweening(c, home, !out); }, Ease::QuadOut);
 }
 
 struct Synthetic {

@@ -47,8 +47,10 @@ struct Screen {
 const Screen kScreens[] = {
     {"main", "include new_game.inc\n", "main"},
     {"f1", "include new_game.inc\ntap Right_btn\nuntil label . f1 within 1000\nwait 800\n", "f1"},
-    {"f3", "include new_game.inc\ntap Right_btn\nuntil label . f1 within 1000\nwait 800\n"
-           "tap Up_btn\nuntil label . f3 within 1000\nwait 800\n", "f3"},
+    {"f3",
+     "include new_game.inc\ntap Right_btn\nuntil label . f1 within 1000\nwait 800\n"
+     "tap Up_btn\nuntil label . f3 within 1000\nwait 800\n",
+     "f3"},
 };
 
 std::string freshDir() {
@@ -203,7 +205,9 @@ struct CoverRun {
     platform::Stage& stage = engine.stage;
     auto& ads = p.app->adverts();
     using Clock = std::chrono::steady_clock;
-    auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+    auto msSince = [](Clock::time_point t) {
+      return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
     platform::Renderer r(sdl, p.app->options().assetsDir);
     r.setKeepsPixels(true);
     r.setTargetFormat(surface->format->format);
@@ -239,11 +243,13 @@ struct CoverRun {
       const double waitMs = double(engine.nextFrameAt() - engine.now()) / 1000.0;
       const double budget = ahead ? platform::Renderer::prepareBudget(msSince(t0), waitMs - msSince(t0)) : 0;
       bool more = budget > 0 && r.prepare(stage, budget);
-      if (more && r.prepareWants() > 0) more = platform::Renderer::prepareBudget(0, waitMs - msSince(t0)) >= r.prepareWants();
+      if (more && r.prepareWants() > 0)
+        more = platform::Renderer::prepareBudget(0, waitMs - msSince(t0)) >= r.prepareWants();
       const double turn = msSince(t0);
       // It wakes for a timer due before the frame.
       const platform::Micros timer = engine.timers.nextDue();
-      const double sleepMs = timer >= 0 && timer < engine.nextFrameAt() ? double(timer - engine.now()) / 1000.0 : waitMs;
+      const double sleepMs =
+          timer >= 0 && timer < engine.nextFrameAt() ? double(timer - engine.now()) / 1000.0 : waitMs;
       busy += turn;
       longest = std::max(longest, turn);
       if (due) longestFrame = std::max(longestFrame, turn);
@@ -251,7 +257,8 @@ struct CoverRun {
       if (due || more) ++turns;
       // The window sleeps until the next frame or timer is due when there
       // is no more to make.
-      if (!more && sleepMs > turn) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(sleepMs - turn));
+      if (!more && sleepMs > turn)
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(sleepMs - turn));
       elapsed = more ? turn : std::max(turn, sleepMs);
       since += elapsed;
     }
@@ -291,8 +298,13 @@ void BM_ViewChange(benchmark::State& state) {
     const std::string to = route[at + dir];
     const platform::Point arrow = dir > 0 ? platform::Point{900, 320} : platform::Point{160, 320};
     const platform::Clip& cover = stage.root()->at("BlackTween");
-    const double ms = run.change(state, p, state.range(2) != 0, "BlackTween", [&] { stage.press(arrow); stage.release(arrow); },
-                                 [&] { return stage.root()->currentLabel() == to && cover.currentFrame() == cover.totalFrames(); });
+    const double ms = run.change(
+        state, p, state.range(2) != 0, "BlackTween",
+        [&] {
+          stage.press(arrow);
+          stage.release(arrow);
+        },
+        [&] { return stage.root()->currentLabel() == to && cover.currentFrame() == cover.totalFrames(); });
     if (ms < 0) return;
     state.SetIterationTime(ms / 1000);
     at += dir;
@@ -319,7 +331,8 @@ void BM_CloseUpChange(benchmark::State& state) {
   bool open = false;
   for (auto _ : state) {
     const char* spot = open ? "dor1/Down_btn" : "dor1/dor/m7";
-    const double ms = run.change(state, p, true, "BlackTween", [&] { p.tap(spot); }, [&] { return coverStill(stage, "BlackTween"); });
+    const double ms = run.change(
+        state, p, true, "BlackTween", [&] { p.tap(spot); }, [&] { return coverStill(stage, "BlackTween"); });
     if (ms < 0) return;
     state.SetIterationTime(ms / 1000);
     open = !open;
@@ -346,10 +359,12 @@ void BM_TitleChange(benchmark::State& state) {
     auto at = [&](const char* label) {
       return [&stage, label] { return stage.root()->currentLabel() == label && coverStill(stage, "BlackTween1"); };
     };
-    const double intro = run.change(state, p, true, "BlackTween1", [&] { p.tap("play_btn"); }, at("instrcutionpage"));
+    const double intro = run.change(
+        state, p, true, "BlackTween1", [&] { p.tap("play_btn"); }, at("instrcutionpage"));
     if (intro < 0) return;
     p.run("wait 900\n");  // the introduction's next button wakes after 800 ms
-    const double main = run.change(state, p, true, "BlackTween1", [&] { p.tap("next_btn"); }, at("main"));
+    const double main = run.change(
+        state, p, true, "BlackTween1", [&] { p.tap("next_btn"); }, at("main"));
     if (main < 0) return;
     state.SetIterationTime((intro + main) / 1000);
   }

@@ -5,19 +5,19 @@
 #include <climits>
 #include <cmath>
 
+#include "effects/effects.hpp"
+#include "effects/glow.hpp"
+#include "effects/snow_effect.hpp"
 #include "hints/guide.hpp"
-#include "house/scene_paths.hpp"
 #include "house/house.hpp"
+#include "house/scene_paths.hpp"
 #include "inventory/item_clips.hpp"
 #include "inventory/play_commands.hpp"
 #include "platform/host/game_host.hpp"
-#include "effects/glow.hpp"
 #include "scenes/scenes.hpp"
-#include "shell/navigation.hpp"
-#include "shell/ads.hpp"
-#include "effects/effects.hpp"
-#include "effects/snow_effect.hpp"
 #include "services/services.hpp"
+#include "shell/ads.hpp"
+#include "shell/navigation.hpp"
 
 namespace velmoss {
 
@@ -48,8 +48,7 @@ std::string expectedValue(FieldKind kind, const std::string& text) {
       std::size_t start = 0;
       while (start <= text.size()) {
         const std::size_t comma = text.find(',', start);
-        const std::string part =
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const double n = ScriptRunner::number(part, "item id", INT_MIN, INT_MAX);
         if (n != std::floor(n)) throw ScriptError("not an item id: " + part);
         ids.push_back(static_cast<int>(n));
@@ -108,8 +107,8 @@ class VelmossGame : public Game {
     if (const platform::Symbol* root = library.symbol(library.rootSymbol()); root && root->className == "Ads")
       for (const auto& [name, sym] : library.symbols())
         if (!sym.className.empty() && !library.hasBehaviour(sym.className))
-          problems.push_back(sym.file + ": symbol '" + name + "': class: nothing of the game and no row of the house is \"" +
-                             sym.className + "\"");
+          problems.push_back(sym.file + ": symbol '" + name +
+                             "': class: nothing of the game and no row of the house is \"" + sym.className + "\"");
     // What the hint needs of the house: where its things stand, and its
     // texts (hints.json), for a house that holds together otherwise.
     if (problems.empty() && ScenePaths(library).playsTheGame()) Guide(*house_, library, problems);
@@ -117,10 +116,8 @@ class VelmossGame : public Game {
   }
 
   void addScriptCommands(ScriptRunner& runner) override {
-    runner.addExpect("var", fieldExpect<MyVar>(runner, "var",
-                                               [](Ads& a) -> const MyVar& { return a.myVar; }));
-    runner.addExpect("ads", fieldExpect<GameValues>(
-                                runner, "ads", [](Ads& a) -> const GameValues& { return a; }));
+    runner.addExpect("var", fieldExpect<MyVar>(runner, "var", [](Ads& a) -> const MyVar& { return a.myVar; }));
+    runner.addExpect("ads", fieldExpect<GameValues>(runner, "ads", [](Ads& a) -> const GameValues& { return a; }));
     // `expect spots PATH,PATH,...` (or -): the clips outlined now, in any order.
     runner.addExpect("spots", [&runner](const ScriptRunner::Args& a) -> Check {
       if (a.size() != 2) throw ScriptError("usage: spots PATH,PATH,...|-");

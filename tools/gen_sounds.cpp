@@ -44,8 +44,8 @@ bool writeWav(const std::string& path, const Samples& s) {
   out.write("WAVE", 4);
   out.write("fmt ", 4);
   put32(out, 16);
-  put16(out, 1);          // PCM
-  put16(out, 1);          // mono
+  put16(out, 1);  // PCM
+  put16(out, 1);  // mono
   put32(out, kRate);
   put32(out, kRate * 2);  // bytes a second
   put16(out, 2);          // bytes a frame
@@ -71,8 +71,7 @@ void addNote(Samples& s, double startSec, double lenSec, double hz, double gain,
     double env = std::fmin(1.0, t / attackSec) * std::exp(-2.2 * t / lenSec);
     double tail = static_cast<double>(n - i) / kRate;
     env *= std::fmin(1.0, tail / 0.06);
-    double v = std::sin(2 * kPi * hz * t) + 0.25 * std::sin(4 * kPi * hz * t) +
-               0.08 * std::sin(6 * kPi * hz * t);
+    double v = std::sin(2 * kPi * hz * t) + 0.25 * std::sin(4 * kPi * hz * t) + 0.08 * std::sin(6 * kPi * hz * t);
     s[from + i] += gain * env * v;
   }
 }
@@ -82,13 +81,13 @@ void addNote(Samples& s, double startSec, double lenSec, double hz, double gain,
 Samples backgroundTune() {
   const double beat = 0.3;
   // Semitones from A4: C4 -9, D4 -7, E4 -5, G4 -2, A4 0, C5 3, D5 5.
-  const int melody[] = {-5, -2, 0, -2, -5, -7, -9, -7, -5, -2, 0, 3, 0, -2, -5, -7,
-                        -9, -5, -2, 0, 3, 5, 3, 0, -2, 0, -2, -5, -7, -5, -7, -9};
+  const int melody[] = {-5, -2, 0,  -2, -5, -7, -9, -7, -5, -2, 0,  3,  0,  -2, -5, -7,
+                        -9, -5, -2, 0,  3,  5,  3,  0,  -2, 0,  -2, -5, -7, -5, -7, -9};
   const int bass[] = {-33, -36, -38, -31, -33, -36, -31, -33};  // C2 A1 G1 D2 ...
   const int notes = sizeof melody / sizeof melody[0];
   Samples s(static_cast<std::size_t>(notes * beat * kRate), 0.0);
-  for (int i = 0; i < notes; ++i) addNote(s, i * beat, beat * 1.6 > beat * (notes - i) ? beat : beat * 1.6,
-                                          noteHz(melody[i]), 0.18, 0.015);
+  for (int i = 0; i < notes; ++i)
+    addNote(s, i * beat, beat * 1.6 > beat * (notes - i) ? beat : beat * 1.6, noteHz(melody[i]), 0.18, 0.015);
   for (int b = 0; b < 8; ++b) addNote(s, b * 4 * beat, 4 * beat, noteHz(bass[b] + 12), 0.14, 0.25);
   return s;
 }

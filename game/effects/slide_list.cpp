@@ -49,12 +49,12 @@ SlideList readSlideList(const std::string& text, const std::string& file) {
     if (e.type() != pugi::node_element) continue;
     const std::ptrdiff_t at = e.offset_debug();
     const pugi::xml_attribute url = e.attribute("url");
-    if (!url || std::string(url.value()).empty())
-      return fail(at, "entry <" + std::string(e.name()) + "> has no url");
-    out.entries.push_back({url.value(), e.attribute("duration").value(), e.attribute("wind").value(),
-                           e.attribute("gravity").value()});
+    if (!url || std::string(url.value()).empty()) return fail(at, "entry <" + std::string(e.name()) + "> has no url");
+    out.entries.push_back(
+        {url.value(), e.attribute("duration").value(), e.attribute("wind").value(), e.attribute("gravity").value()});
   }
-  if (out.entries.empty()) return fail(root.offset_debug(), "the list <" + std::string(root.name()) + "> holds no entry");
+  if (out.entries.empty())
+    return fail(root.offset_debug(), "the list <" + std::string(root.name()) + "> holds no entry");
   return out;
 }
 

@@ -71,9 +71,9 @@ void drawScaled(const Bitmap& src, Bitmap& dst, double scale, double ox, double 
       }
       if (acc[3] <= 0) continue;
       auto chan = [&](double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v / acc[3]), 0L, 255L)); };
-      dst.rgba[static_cast<std::size_t>(y) * dst.w + x] = platform::Bitmap::pack(
-          {chan(acc[0]), chan(acc[1]), chan(acc[2]),
-           static_cast<std::uint8_t>(std::clamp(std::lround(acc[3] * 255), 0L, 255L))});
+      dst.rgba[static_cast<std::size_t>(y) * dst.w + x] =
+          platform::Bitmap::pack({chan(acc[0]), chan(acc[1]), chan(acc[2]),
+                                  static_cast<std::uint8_t>(std::clamp(std::lround(acc[3] * 255), 0L, 255L))});
     }
   }
 }
@@ -160,13 +160,20 @@ void SnowEffect::applyParams(const platform::Params& params) {
     const double* n = std::get_if<double>(&value);
     const std::string* t = std::get_if<std::string>(&value);
     if (n && finite(*n)) {
-      if (key == "numOfFlakes") numOfFlakes = static_cast<int>(std::clamp(*n, -1e6, 1e6));
-      else if (key == "blurCoeff") blurCoeff = std::clamp(*n, 0.0, 10.0);
-      else if (key == "transitionDuration") transitionDuration = std::clamp(*n, 0.0, 60.0);
-      else if (key == "wind") setWind(*n);
-      else if (key == "gravity") setGravity(*n);
-      else if (key == "width") setWidth(*n);
-      else if (key == "height") setHeight(*n);
+      if (key == "numOfFlakes")
+        numOfFlakes = static_cast<int>(std::clamp(*n, -1e6, 1e6));
+      else if (key == "blurCoeff")
+        blurCoeff = std::clamp(*n, 0.0, 10.0);
+      else if (key == "transitionDuration")
+        transitionDuration = std::clamp(*n, 0.0, 60.0);
+      else if (key == "wind")
+        setWind(*n);
+      else if (key == "gravity")
+        setGravity(*n);
+      else if (key == "width")
+        setWidth(*n);
+      else if (key == "height")
+        setHeight(*n);
     } else if (t) {
       if (key == "flakeSamples") {
         flakeSamples.clear();
@@ -317,8 +324,10 @@ void SnowEffect::frame() {
       double nx = f.x + (f.speed + windStep) * steps;
       double ny = f.y + fall * steps;
       if (ny > h) ny = kSnowWrap;
-      if (nx > w) nx = kSnowWrap;
-      else if (nx < kSnowWrap) nx = w;
+      if (nx > w)
+        nx = kSnowWrap;
+      else if (nx < kSnowWrap)
+        nx = w;
       f.x = nx * fx;
       f.y = ny * fy;
       f.picture->x = f.x;
@@ -451,7 +460,8 @@ SlideList readSlideListFile(const std::string& assetDir, const std::string& path
   std::string file, why, text;
   // The list itself is a local file; its entries may name the web.
   if (platform::classifyAddress(assetDir, path, &file, &why) != platform::AddressKind::AssetFile) {
-    out.error = path + ":0: the slideshow list must be a file under the assets folder" + (why.empty() ? "" : " (" + why + ")");
+    out.error =
+        path + ":0: the slideshow list must be a file under the assets folder" + (why.empty() ? "" : " (" + why + ")");
     return out;
   }
   constexpr std::size_t kMostListBytes = 1u << 20;
@@ -465,7 +475,7 @@ SlideList readSlideListFile(const std::string& assetDir, const std::string& path
 namespace {
 
 constexpr const char* kNumberParams[] = {"numOfFlakes", "blurCoeff", "transitionDuration", "wind", "gravity",
-                                         "width", "height"};
+                                         "width",       "height"};
 constexpr const char* kTextParams[] = {"flakeSamples", "slideshow"};
 
 }  // namespace
@@ -477,8 +487,8 @@ std::vector<std::string> checkSnowPlacements(const platform::Library& library) {
       const platform::Placement& p = sym.children[k];
       const platform::Symbol* placed = library.symbol(p.symbol);
       if (!placed || placed->className != "SnowEffect") continue;
-      const std::string where = sym.file + ": symbol '" + sym.name + "': children[" + std::to_string(k) + "] '" +
-                                p.name + "': params: ";
+      const std::string where =
+          sym.file + ": symbol '" + sym.name + "': children[" + std::to_string(k) + "] '" + p.name + "': params: ";
       for (const auto& param : p.params) {
         // Lambdas below take the name by reference, so give it a plain name first.
         const std::string& key = param.first;
@@ -487,9 +497,12 @@ std::vector<std::string> checkSnowPlacements(const platform::Library& library) {
                                          [&](const char* n) { return key == n; }) != std::end(kNumberParams);
         const bool text = std::find_if(std::begin(kTextParams), std::end(kTextParams),
                                        [&](const char* n) { return key == n; }) != std::end(kTextParams);
-        if (!number && !text) problems.push_back(where + "\"" + key + "\" is not a setting of the snow");
-        else if (number && !std::holds_alternative<double>(value)) problems.push_back(where + "\"" + key + "\" takes a number");
-        else if (text && !std::holds_alternative<std::string>(value)) problems.push_back(where + "\"" + key + "\" takes a text");
+        if (!number && !text)
+          problems.push_back(where + "\"" + key + "\" is not a setting of the snow");
+        else if (number && !std::holds_alternative<double>(value))
+          problems.push_back(where + "\"" + key + "\" takes a number");
+        else if (text && !std::holds_alternative<std::string>(value))
+          problems.push_back(where + "\"" + key + "\" takes a text");
       }
       auto show = p.params.find("slideshow");
       if (show == p.params.end() || !std::holds_alternative<std::string>(show->second)) continue;

@@ -44,12 +44,12 @@ double snowDisplaySeconds(const std::string& duration);
 
 // What the effect needs from around it.
 struct SnowHost {
-  platform::Stage* stage = nullptr;            // the per-frame update runs on it (none: call frame())
-  platform::Library* library = nullptr;        // flake samples by name
-  platform::PictureLoader* pictures = nullptr; // the slideshow's pictures
-  std::string assetDir;                        // the slideshow list and the samples' pictures
+  platform::Stage* stage = nullptr;             // the per-frame update runs on it (none: call frame())
+  platform::Library* library = nullptr;         // flake samples by name
+  platform::PictureLoader* pictures = nullptr;  // the slideshow's pictures
+  std::string assetDir;                         // the slideshow list and the samples' pictures
   double stageWidth = 960, stageHeight = 640, fps = 30;
-  std::function<double()> random;              // uniform in [0, 1)
+  std::function<double()> random;  // uniform in [0, 1)
 };
 
 class SnowEffect : public platform::Behaviour {
@@ -62,17 +62,17 @@ class SnowEffect : public platform::Behaviour {
   SnowEffect& operator=(const SnowEffect&) = delete;
 
   // --- settings ---
-  int numOfFlakes = 1000;        // asked for; the per-layer count once built
+  int numOfFlakes = 1000;  // asked for; the per-layer count once built
   double blurCoeff = 0.4;
-  double transitionDuration = 2; // seconds
+  double transitionDuration = 2;  // seconds
   std::vector<std::string> flakeSamples;
   double wind() const { return wind_.now; }
   double gravity() const { return gravity_.now; }
-  void setWind(double v);        // a new target, reached in 72 frames
+  void setWind(double v);  // a new target, reached in 72 frames
   void setGravity(double v);
   double width() const { return width_; }
   double height() const { return height_; }
-  void setWidth(double w);       // taken over on the next frame
+  void setWidth(double w);  // taken over on the next frame
   void setHeight(double h);
 
   // The scene applies the component parameters between true and false;
@@ -134,7 +134,7 @@ class SnowEffect : public platform::Behaviour {
   void startSlideshowFromParam();
 
   SnowHost host_;
-  std::string id_;              // prefix of its in-memory images
+  std::string id_;  // prefix of its in-memory images
   std::string frameKey_;
   bool built_ = false, listening_ = false;
   double width_, height_, reqWidth_, reqHeight_;
@@ -143,11 +143,11 @@ class SnowEffect : public platform::Behaviour {
   int ticker_ = 0;
   int sampleCount_ = 0;
   std::vector<std::vector<Flake>> layers_;
-  std::string slideshowFile_;   // from the params, read when built
+  std::string slideshowFile_;  // from the params, read when built
 
   platform::ClipPtr container_, loaderContainer_, bgLoader_, loader_;
-  platform::Bitmap snapshot_;   // reused while the size stays
-  platform::Bitmap shown_;      // the loaded picture, for its snapshot
+  platform::Bitmap snapshot_;  // reused while the size stays
+  platform::Bitmap shown_;     // the loaded picture, for its snapshot
   bool pictureLoaded_ = false;
   platform::PictureTicket ticket_ = 0;
   std::uint64_t generation_ = 0;

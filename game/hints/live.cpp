@@ -21,7 +21,8 @@ void readStage(const Model& model, const platform::Clip& root, Situation& s) {
     const Thing& t = things[k];
     // Only what stands where the player is: a page that shows, the wall
     // and the close-up open.
-    if (t.place.page ? t.place.page != s.at.page : t.place.view != s.at.view || (t.place.closeUp && t.place.closeUp != s.at.closeUp))
+    if (t.place.page ? t.place.page != s.at.page
+                     : t.place.view != s.at.view || (t.place.closeUp && t.place.closeUp != s.at.closeUp))
       continue;
     const platform::Clip* c = root.find(t.path).get();
     bool open = false;

@@ -466,8 +466,7 @@ bool Model::can(const Action& a, Query& q) const {
         case ThingKind::Taps: return q.is(f.clue) && q.isNot(f.solved.front());
         case ThingKind::Swap:
           return q.isNot(f.solved.front()) && (f.needs < 0 || q.is(f.needs)) && (f.slotsDone < 0 || q.is(f.slotsDone));
-        case ThingKind::Dial:
-          return std::any_of(f.solved.begin(), f.solved.end(), [&](int s) { return q.isNot(s); });
+        case ThingKind::Dial: return std::any_of(f.solved.begin(), f.solved.end(), [&](int s) { return q.isNot(s); });
         case ThingKind::Keypad: return q.isNot(f.solved.front()) && (f.cover < 0 || q.is(facts_.opened(f.cover)));
         case ThingKind::Phone: return q.isNot(f.solved.front());
         default: return false;
@@ -551,8 +550,8 @@ void Model::apply(const Action& a, Situation& s, bool settleAfter) const {
   {
     Now now(facts_, s);
     for (std::size_t k = 0; k < things.size(); ++k)
-      if (things[k].prop && things[k].prop->atRest == AtRest::Leaves && things[k].place == Place{s.at.view, s.at.closeUp, 0} &&
-          !atRest(things[k], now))
+      if (things[k].prop && things[k].prop->atRest == AtRest::Leaves &&
+          things[k].place == Place{s.at.view, s.at.closeUp, 0} && !atRest(things[k], now))
         leaving.push_back(static_cast<int>(k));
   }
   switch (a.does) {
@@ -583,17 +582,15 @@ void Model::apply(const Action& a, Situation& s, bool settleAfter) const {
         case Way::Piece: {
           const CountedKind& k = *a.kind;
           s.var.*k.count -= 1;
-          const bool allPlaced =
-              !k.placed.empty() && std::all_of(k.placed.begin(), k.placed.end(), [&](bool MyVar::*p) { return s.var.*p; });
+          const bool allPlaced = !k.placed.empty() && std::all_of(k.placed.begin(), k.placed.end(),
+                                                                  [&](bool MyVar::*p) { return s.var.*p; });
           if (s.var.*k.count <= 0 || allPlaced) drop(k.slot, s);
           break;
         }
       }
       if (a.waits == Action::Waits::Cover || a.waits == Action::Waits::Slot) s.opened.push_back(a.thing);
       break;
-    case Does::Tap:
-      s.var.*a.sets = true;
-      break;
+    case Does::Tap: s.var.*a.sets = true; break;
     case Does::Solve:
       switch (t->kind) {
         case ThingKind::Lock:
@@ -653,7 +650,9 @@ void Model::leave(Situation& s, const Place& left) const {
   });
 }
 
-int Model::frameOfView(int view) const { return view >= 0 && view < static_cast<int>(viewFrames_.size()) ? viewFrames_[view] : 0; }
+int Model::frameOfView(int view) const {
+  return view >= 0 && view < static_cast<int>(viewFrames_.size()) ? viewFrames_[view] : 0;
+}
 
 void Model::move(const Move& m, Situation& s) const {
   switch (m.kind) {
@@ -754,7 +753,8 @@ std::vector<Move> Model::moves(const Situation& s) const {
       if (e.way < 0 || wayOpen(map_.things()[e.way], now)) out.push_back({Move::Go, Place{e.to, 0, 0}, e.path});
     const View& v = map_.view(at.view);
     for (int k = 1; k <= static_cast<int>(v.closeUps.size()); ++k)
-      if (offered(Place{at.view, k, 0}, now)) out.push_back({Move::Open, Place{at.view, k, 0}, map_.closeUpPath(at.view, k)});
+      if (offered(Place{at.view, k, 0}, now))
+        out.push_back({Move::Open, Place{at.view, k, 0}, map_.closeUpPath(at.view, k)});
   }
   for (int id : s.held) {
     const Item* it = house().item(id);

@@ -110,9 +110,9 @@ struct Action {
   // "open tape1_hit" (a prop that opens by itself when its place is shown).
   std::string name;
   Place place;
-  int thing = -1;     // the thing it is done at; -1: an item lying loose
-  int stage = -1;     // the prop's stage it opens (Take of a stage, Tap, Use, Arrive)
-  std::string path;   // what is tapped or dropped on, from the root
+  int thing = -1;    // the thing it is done at; -1: an item lying loose
+  int stage = -1;    // the prop's stage it opens (Take of a stage, Tap, Use, Arrive)
+  std::string path;  // what is tapped or dropped on, from the root
   const Rule* rule = nullptr;
   const Item* item = nullptr;  // Take, Use: the item; Look: the item examined
   int piece = 0;               // Take: the piece of a counted kind (from 1)
@@ -122,9 +122,9 @@ struct Action {
   // ---- worked out once, for the conditions ----
   // What a rule's target must be doing for the drop to land.
   enum class Waits { Nothing, Stage, Marker, Slot, Cover } waits = Waits::Nothing;
-  int taken = -1;   // the fact that it has been picked up (Take)
+  int taken = -1;     // the fact that it has been picked up (Take)
   int heldFact = -1;  // the item held (Use, Look)
-  int count = -1;   // a counted kind's pieces in hand (Use of a piece)
+  int count = -1;     // a counted kind's pieces in hand (Use of a piece)
   int setsFact = -1;
   // Rules tried before this one on the same drop (the same item on the same
   // target): the first of them that matches is the one that runs.
@@ -243,7 +243,7 @@ class Model {
     std::vector<int> solved;  // a puzzle: the facts that say it is solved (all of them)
     int clue = -1, needs = -1, slotsDone = -1, opensWhen = -1, coveredUntil = -1;
     std::vector<int> marks;
-    int cover = -1;           // a keypad: the cover in it
+    int cover = -1;  // a keypad: the cover in it
   };
 
   HouseMap map_;

@@ -50,7 +50,8 @@ void solve(Lines& l, const Thing& t) {
       break;
     case ThingKind::Swap:
       for (const auto& [a, b] : swapsToSolve(*t.swap))
-        l("tap " + t.path + "/m" + number(a))("tap " + t.path + "/m" + number(b))("until input on within 2000")("wait 100");
+        l("tap " + t.path + "/m" + number(a))("tap " + t.path + "/m" +
+                                              number(b))("until input on within 2000")("wait 100");
       l("until var " + std::string(fieldName(t.swap->solved)) + " true within 1000");
       break;
     case ThingKind::Dial: solveDial(l, t); break;
@@ -113,7 +114,8 @@ std::string playScript(const Model& model, const Plan& plan) {
       switch (m.kind) {
         case Move::Go:
           l("# go " + model.map().view(m.to.view).label);
-          l("tap " + m.path)("until label . " + model.map().view(m.to.view).label + " within 3000")("wait 300")(kSettle);
+          l("tap " + m.path)("until label . " + model.map().view(m.to.view).label +
+                             " within 3000")("wait 300")(kSettle);
           break;
         case Move::Open: l("tap " + m.path)("wait 1000")(kSettle); break;
         case Move::Back: l("tap " + m.path)("wait 1000")(kSettle); break;
@@ -131,8 +133,10 @@ std::string playScript(const Model& model, const Plan& plan) {
     for (const std::string& tap : s.prelude) l("tap " + tap)("wait 300")(kSettle);
     switch (a.does) {
       case Does::Take:
-        if (a.piece) l("press " + a.path)("release");
-        else l("tap " + a.path);
+        if (a.piece)
+          l("press " + a.path)("release");
+        else
+          l("tap " + a.path);
         l(a.piece ? "expect var " + std::string(fieldName(a.kind->piece[a.piece - 1])) + " 1"
                   : "expect var " + std::string(fieldName(a.item->taken)) + " true");
         l(kFlight)(kSettle);

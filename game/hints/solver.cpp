@@ -23,8 +23,10 @@ class Possible : public Query {
   Possible(const Facts& facts, const Situation& all, const Situation& now) : facts_(facts), all_(all), now_(now) {}
   bool is(int fact) override {
     const bool h = fact >= 0 && facts_.holds(fact, all_);
-    if (h) asked.push_back(fact);
-    else if (failed == -1 && refused == -1) failed = fact;
+    if (h)
+      asked.push_back(fact);
+    else if (failed == -1 && refused == -1)
+      failed = fact;
     return h;
   }
   bool isNot(int fact) override {
@@ -166,7 +168,8 @@ Solver::Relaxed Solver::relax(const Situation& s) const {
       int missing = places - takes - s.var.*k.count;
       std::vector<int> spare;
       for (int i = 0; i < n; ++i)
-        if (!r.needed[i] && r.layer[i] >= 0 && actions[i].does == Does::Take && actions[i].kind == &k) spare.push_back(i);
+        if (!r.needed[i] && r.layer[i] >= 0 && actions[i].does == Does::Take && actions[i].kind == &k)
+          spare.push_back(i);
       std::stable_sort(spare.begin(), spare.end(), [&](int a, int b) { return r.layer[a] < r.layer[b]; });
       for (int i : spare) {
         if (missing <= 0) break;
@@ -215,8 +218,7 @@ Plan Solver::solve(Situation s) const {
       Now q(facts, s);
       if (!model_.canAt(a, q, views)) continue;
       const bool later = a.does == Does::Use && a.kind && gathering.count(a.kind);
-      const auto key =
-          std::make_tuple(later, model_.route(s, a.place, a.does == Does::Arrive).size(), r.layer[i], i);
+      const auto key = std::make_tuple(later, model_.route(s, a.place, a.does == Does::Arrive).size(), r.layer[i], i);
       if (best < 0 || key < bestKey) {
         best = i;
         bestKey = key;
@@ -268,8 +270,7 @@ std::string Solver::explain(const Situation& s, const Relaxed& r) const {
       }
     if (by) {
       Possible q(facts, r.all, s);
-      if (!model_.reachable(by->place, q))
-        return out + " (" + by->name + "), in a place the player cannot reach";
+      if (!model_.reachable(by->place, q)) return out + " (" + by->name + "), in a place the player cannot reach";
       Possible c(facts, r.all, s);
       model_.can(*by, c);
       if (c.refused >= 0) return out + " (" + by->name + "), which cannot be done once " + model_.factName(c.refused);
@@ -326,8 +327,7 @@ std::vector<std::string> Solver::unused(const Plan& plan) const {
   std::vector<std::string> out;
   const House& house = model_.house();
   for (const Item& it : house.items()) {
-    if (!used([&](const Action& a) { return a.does == Does::Take && a.item == &it; }))
-      out.push_back("item " + it.name);
+    if (!used([&](const Action& a) { return a.does == Does::Take && a.item == &it; })) out.push_back("item " + it.name);
   }
   for (const Rule& r : house.rules())
     if (!used([&](const Action& a) { return a.rule == &r; }))

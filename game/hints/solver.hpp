@@ -18,9 +18,9 @@ namespace velmoss {
 
 struct Step {
   bool isMove = false;
-  Move move;                        // isMove
-  const Action* action = nullptr;   // otherwise
-  std::vector<std::string> prelude; // taps of the same showing before it (a lid, a flagless spot)
+  Move move;                         // isMove
+  const Action* action = nullptr;    // otherwise
+  std::vector<std::string> prelude;  // taps of the same showing before it (a lid, a flagless spot)
 };
 
 struct Plan {

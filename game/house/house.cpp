@@ -10,7 +10,8 @@
 namespace velmoss {
 
 const std::vector<std::string>& House::fileNames() {
-  static const std::vector<std::string> names{"items", "views", "rules", "completions", "props", "puzzles", "mirrors", "hints"};
+  static const std::vector<std::string> names{"items", "views",   "rules",   "completions",
+                                              "props", "puzzles", "mirrors", "hints"};
   return names;
 }
 

@@ -26,7 +26,7 @@
 namespace platform {
 class Library;
 struct Symbol;
-}
+}  // namespace platform
 
 namespace velmoss {
 

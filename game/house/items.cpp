@@ -28,12 +28,15 @@ void House::readItems(std::vector<std::string>& problems) {
   readRows(dir_, "items", problems, [&](const Row& row) {
     row.only({"id", "name", "examine", "seen", "takenBy", "count", "pieces", "consumes", "decidedBy", "doneWhen"});
     Item it;
-    if (auto id = row.whole("id", 1, kMostItemIds)) it.id = *id;
-    else if (!row.has("id")) row.fail("id", "missing");
+    if (auto id = row.whole("id", 1, kMostItemIds))
+      it.id = *id;
+    else if (!row.has("id"))
+      row.fail("id", "missing");
     if (it.id && !ids.insert(it.id).second) row.fail("id", "item " + std::to_string(it.id) + " is already a row above");
     it.name = row.text("name", true);
     if (it.name.find('/') != std::string::npos) row.fail("name", "a child's name holds no '/'");
-    if (!it.name.empty() && !names.insert(it.name).second) row.fail("name", "\"" + it.name + "\" is already an item above");
+    if (!it.name.empty() && !names.insert(it.name).second)
+      row.fail("name", "\"" + it.name + "\" is already an item above");
     it.takenBy = row.texts("takenBy");
     for (const std::string& op : it.takenBy)
       if (!ops.insert(op).second) row.fail("takenBy", "\"" + op + "\" already takes another item");
@@ -61,8 +64,10 @@ void House::readItems(std::vector<std::string>& problems) {
         const std::string flag = it.name + "_taken";
         const Field<MyVar>* f = MyVar::field(flag);
         auto* b = f ? std::get_if<bool MyVar::*>(&f->member) : nullptr;
-        if (!b) row.fail("name", "no flag " + flag + " in the progress record (an item's taken flag is NAME_taken)");
-        else it.taken = *b;
+        if (!b)
+          row.fail("name", "no flag " + flag + " in the progress record (an item's taken flag is NAME_taken)");
+        else
+          it.taken = *b;
       }
       if (row.flag("examine")) it.kind = ItemKind::Examinable;
     }
@@ -75,8 +80,10 @@ void House::readItems(std::vector<std::string>& problems) {
       d.callback = callback;
       d.item = it.id;
       for (const Fact& f : row.facts("doneWhen")) {
-        if (!f.flag) row.fail("doneWhen", "\"" + factName(f) + "\" is no flag");
-        else d.done.push_back(f.flag);
+        if (!f.flag)
+          row.fail("doneWhen", "\"" + factName(f) + "\" is no flag");
+        else
+          d.done.push_back(f.flag);
       }
       if (std::any_of(decisions_.begin(), decisions_.end(), [&](const Decision& o) { return o.callback == callback; }))
         row.fail("decidedBy", "\"" + callback + "\" already decides another item");

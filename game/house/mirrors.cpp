@@ -12,7 +12,8 @@ void House::readMirrors(std::vector<std::string>& problems) {
     row.only({"class", "open", "self", "parts", "marks"});
     MirrorRow m;
     m.name = row.text("class", true);
-    if (!m.name.empty() && !classes.insert(m.name).second) row.fail("class", "\"" + m.name + "\" is already a row above");
+    if (!m.name.empty() && !classes.insert(m.name).second)
+      row.fail("class", "\"" + m.name + "\" is already a row above");
     m.open = row.fact("open");
     if (row.flag("self")) {
       m.copy.clear();

@@ -32,7 +32,8 @@ void House::readProps(std::vector<std::string>& problems) {
               "opensChild", "leaves", "coveredUntil"});
     PropRow p;
     p.name = row.text("class", true);
-    if (!p.name.empty() && !classes.insert(p.name).second) row.fail("class", "\"" + p.name + "\" is already a row above");
+    if (!p.name.empty() && !classes.insert(p.name).second)
+      row.fail("class", "\"" + p.name + "\" is already a row above");
     p.closeUp = row.flag("closeUp");
     p.passThrough = row.flag("passThrough");
     row.eachRow("stages", [&](const Row& s) {

@@ -57,8 +57,8 @@ enum class AtRest {
 };
 
 struct PropRow {
-  std::string name;        // the class name of its symbol
-  bool closeUp = false;    // it is a close-up itself: it waits on its open frame 2
+  std::string name;          // the class name of its symbol
+  bool closeUp = false;      // it is a close-up itself: it waits on its open frame 2
   bool passThrough = false;  // played by its holder; it takes no input at all
   std::vector<PropStage> stages;
   // Offered where the last stage rests, in this order: items and counted
@@ -78,7 +78,7 @@ struct PropRow {
   std::string consumes;
   std::string alsoHides;  // a child hidden with the item taken
   AtRest atRest = AtRest::Stays;
-  std::string child;      // OpensChild: the child it opens
+  std::string child;  // OpensChild: the child it opens
 
   int stageCount() const { return static_cast<int>(stages.size()); }
 };

@@ -27,8 +27,8 @@ std::vector<int> digitsOf(const Row& row, const std::string& code, bool zero) {
   std::vector<int> out;
   for (char c : code) {
     if (c < (zero ? '0' : '1') || c > '9') {
-      row.fail("code", std::string("\"") + code + "\": " +
-                           (zero ? "a code is digits" : "a wheel shows the digits 1 to 9, one a frame"));
+      row.fail("code", std::string("\"") + code +
+                           "\": " + (zero ? "a code is digits" : "a wheel shows the digits 1 to 9, one a frame"));
       return {};
     }
     out.push_back(c - '0');
@@ -55,7 +55,8 @@ void House::readPuzzles(std::vector<std::string>& problems) {
     };
     auto consumer = [&] {
       const std::string op = row.text("consumes");
-      if (!op.empty() && !itemConsumedBy(op)) row.fail("consumes", "\"" + op + "\" takes no item (takenBy in items.json)");
+      if (!op.empty() && !itemConsumedBy(op))
+        row.fail("consumes", "\"" + op + "\" takes no item (takenBy in items.json)");
       return op;
     };
     if (kind == "lock") {
@@ -121,15 +122,20 @@ void House::readPuzzles(std::vector<std::string>& problems) {
       const nlohmann::json& steps = row.value().contains("steps") ? row.value()["steps"] : nlohmann::json();
       bool ok = steps.is_array() && !steps.empty();
       for (const auto& s : steps) ok = ok && s.is_array() && s.size() == 2 && s[0].is_string() && s[1].is_string();
-      if (!ok) row.fail("steps", "a list of steps, each the labels [forward, backward] of the two wheels");
+      if (!ok)
+        row.fail("steps", "a list of steps, each the labels [forward, backward] of the two wheels");
       else
         for (const auto& s : steps) r.steps.emplace_back(s[0].get<std::string>(), s[1].get<std::string>());
       const auto start = row.texts("start");
-      if (start.size() != 2) row.fail("start", "the labels [forward, backward] the wheels start at");
-      else r.fwdStart = start[0], r.bwdStart = start[1];
+      if (start.size() != 2)
+        row.fail("start", "the labels [forward, backward] the wheels start at");
+      else
+        r.fwdStart = start[0], r.bwdStart = start[1];
       for (const Fact& f : row.facts("sets")) {
-        if (!f.flag) row.fail("sets", "\"" + factName(f) + "\" is no flag");
-        else r.sets.push_back(f.flag);
+        if (!f.flag)
+          row.fail("sets", "\"" + factName(f) + "\" is no flag");
+        else
+          r.sets.push_back(f.flag);
       }
       if (r.sets.empty()) row.fail("sets", "missing");
       dials_.push_back(std::move(r));
@@ -184,7 +190,8 @@ void House::readPuzzles(std::vector<std::string>& problems) {
       if (!r.to.empty() && !view(r.to)) row.fail("to", "no view \"" + r.to + "\" in the house");
       ways_.push_back(std::move(r));
     } else if (!kind.empty()) {
-      row.fail("kind", "\"" + kind + "\" is no kind of puzzle (lock, swap, dial, keypad, door, cover, phone, taps, way)");
+      row.fail("kind",
+               "\"" + kind + "\" is no kind of puzzle (lock, swap, dial, keypad, door, cover, phone, taps, way)");
     }
   });
 }

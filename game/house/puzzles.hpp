@@ -23,8 +23,8 @@ struct LockRow {
   std::vector<int> solution;    // the digit of each wheel, d1 first
   bool MyVar::*clue = nullptr;  // the clue has been found: the lock may open
   bool MyVar::*solved = nullptr;
-  std::string consumes;         // a consumer operation run when it is solved ("" for none)
-  std::string item;             // the pick-up child offered on its last frame
+  std::string consumes;  // a consumer operation run when it is solved ("" for none)
+  std::string item;      // the pick-up child offered on its last frame
   int wheels() const { return static_cast<int>(solution.size()); }
 };
 
@@ -32,15 +32,15 @@ struct LockRow {
 // place when it shows picture k.
 struct SwapRow {
   std::string name;
-  std::vector<int> start;                   // the picture each tile shows anew
-  std::vector<std::vector<int>> partners;   // the tiles each may swap with
-  Fact needs{};                             // must hold as well before it opens
+  std::vector<int> start;                  // the picture each tile shows anew
+  std::vector<std::vector<int>> partners;  // the tiles each may swap with
+  Fact needs{};                            // must hold as well before it opens
   bool MyVar::*solved = nullptr;
   // Slots d1.. filled before the tiles: slot k shows the start picture of
   // tile k once its flag is set; `slotsDone` moves on to the tiles.
   std::vector<bool MyVar::*> slots;
   bool MyVar::*slotsDone = nullptr;
-  std::vector<std::string> offers;          // pick-up children offered at rest
+  std::vector<std::string> offers;  // pick-up children offered at rest
   int tiles() const { return static_cast<int>(start.size()); }
   bool isPartner(int a, int b) const;
   // Its frames: 1 closed, the slots (if any), the tiles, the opening, the
@@ -54,8 +54,8 @@ struct SwapRow {
 struct DialRow {
   std::string name;
   std::vector<std::pair<std::string, std::string>> steps;
-  std::string fwdStart, bwdStart;  // where the wheels stand whenever it is shown anew
-  std::vector<bool MyVar::*> sets; // set when the last step is done; all set: solved
+  std::string fwdStart, bwdStart;   // where the wheels stand whenever it is shown anew
+  std::vector<bool MyVar::*> sets;  // set when the last step is done; all set: solved
 };
 
 // The keypad: the code, as it is typed.

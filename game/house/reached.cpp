@@ -89,7 +89,8 @@ void House::checkReached(std::vector<std::string>& problems) const {
     const PropRow& p = props_[k];
     const int row = int(k) + 1;
     for (std::size_t s = 0; s < p.stages.size(); ++s)
-      if (p.stages[s].opens == Opens::Rule) readFlag("props.json", row, "stages[" + std::to_string(s) + "].flag", p.stages[s].flag);
+      if (p.stages[s].opens == Opens::Rule)
+        readFlag("props.json", row, "stages[" + std::to_string(s) + "].flag", p.stages[s].flag);
     for (const PropMarker& m : p.markers) read("props.json", row, "marks", m.fact);
     read("props.json", row, "opensWhen", p.opensWhen);
   }
@@ -121,8 +122,8 @@ void House::checkReached(std::vector<std::string>& problems) const {
   for (const DoorRow& d : doors_) read("puzzles.json", puzzleRow(d.name), "opensWhen", d.opensWhen);
   for (const Reader& r : readers)
     if (!sets(r.fact))
-      problems.push_back(dir_ + "/" + r.file + ": row " + std::to_string(r.row) + ": " + r.field + ": nothing in the house sets " +
-                         factName(r.fact));
+      problems.push_back(dir_ + "/" + r.file + ": row " + std::to_string(r.row) + ": " + r.field +
+                         ": nothing in the house sets " + factName(r.fact));
   // Every item is offered somewhere: a prop, a puzzle, a wall.
   for (std::size_t k = 0; k < items_.size(); ++k) {
     const Item& it = items_[k];
@@ -130,8 +131,8 @@ void House::checkReached(std::vector<std::string>& problems) const {
     if (const CountedKind* kind = countedKind(it.id))
       reached = std::any_of(kind->piece.begin(), kind->piece.end(), [this](int MyVar::*p) { return sets(Fact(p)); });
     if (!reached)
-      problems.push_back(dir_ + "/items.json: row " + std::to_string(k + 1) + ": name: nothing in the house offers the " +
-                         it.name);
+      problems.push_back(dir_ + "/items.json: row " + std::to_string(k + 1) +
+                         ": name: nothing in the house offers the " + it.name);
   }
 }
 

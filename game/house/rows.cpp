@@ -70,8 +70,8 @@ std::optional<int> Row::whole(const char* field, int min, int max) const {
   if (!value_.contains(field)) return std::nullopt;
   const json& v = value_[field];
   if (!v.is_number_integer() || v.get<long long>() < min || v.get<long long>() > max) {
-    fail(field, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not " +
-                    shown(v));
+    fail(field,
+         "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not " + shown(v));
     return std::nullopt;
   }
   return static_cast<int>(v.get<long long>());

@@ -50,8 +50,10 @@ void House::readRules(std::vector<std::string>& problems) {
     row.only({"item", "view", "closeUp", "page", "child", "sets"});
     Rule r;
     const std::string itemName = row.text("item", true);
-    if (const Item* it = itemNamed(itemName)) r.item = it->id;
-    else if (!itemName.empty()) row.fail("item", "no item \"" + itemName + "\" in items.json");
+    if (const Item* it = itemNamed(itemName))
+      r.item = it->id;
+    else if (!itemName.empty())
+      row.fail("item", "no item \"" + itemName + "\" in items.json");
     r.view = row.text("view");
     r.closeUp = row.text("closeUp");
     r.child = row.text("child");
@@ -60,7 +62,8 @@ void House::readRules(std::vector<std::string>& problems) {
       row.fail("view", "a rule's place is a wall view or a page of the panel, one of them");
     } else if (!r.view.empty()) {
       const View* v = view(r.view);
-      if (!v) row.fail("view", "no view \"" + r.view + "\" in the house");
+      if (!v)
+        row.fail("view", "no view \"" + r.view + "\" in the house");
       else if (!r.closeUp.empty() && !v->closeUpNumber(r.closeUp))
         row.fail("closeUp", "the view \"" + r.view + "\" has no close-up \"" + r.closeUp + "\"");
       else if (r.closeUp.empty() && r.child.empty())
@@ -68,8 +71,10 @@ void House::readRules(std::vector<std::string>& problems) {
     } else if (!page.empty()) {
       if (!r.closeUp.empty()) row.fail("closeUp", "a page of the panel has no close-up");
       const Item* it = itemNamed(page);
-      if (!it || it->kind != ItemKind::Examinable) row.fail("page", "\"" + page + "\" is no examined item of items.json");
-      else r.page = it->id;
+      if (!it || it->kind != ItemKind::Examinable)
+        row.fail("page", "\"" + page + "\" is no examined item of items.json");
+      else
+        r.page = it->id;
     }
     r.sets = row.recordFlag("sets", true);
     if (r.sets && std::find(setByRules.begin(), setByRules.end(), r.sets) != setByRules.end())
@@ -86,8 +91,10 @@ void House::readRules(std::vector<std::string>& problems) {
     }
     if (!r.child.empty()) r.target += "/" + r.child;
     // A tool that a call-back decides is held; a piece of a counted kind is placed.
-    if (decisionFor(r.item)) r.way = Way::Hold;
-    else if (countedKind(r.item)) r.way = Way::Piece;
+    if (decisionFor(r.item))
+      r.way = Way::Hold;
+    else if (countedKind(r.item))
+      r.way = Way::Piece;
     rules_.push_back(std::move(r));
   });
   // The pieces of a kind are placed by the rules that use its slot's item.
@@ -103,8 +110,10 @@ void House::readCompletions(std::vector<std::string>& problems) {
     Completion c;
     c.name = row.text("name");
     for (const Fact& f : row.facts("parts")) {
-      if (!f.flag) row.fail("parts", "\"" + factName(f) + "\" is no flag");
-      else c.parts.push_back(f.flag);
+      if (!f.flag)
+        row.fail("parts", "\"" + factName(f) + "\" is no flag");
+      else
+        c.parts.push_back(f.flag);
     }
     if (c.parts.empty()) row.fail("parts", "missing");
     c.sets = row.recordFlag("sets", true);
@@ -120,13 +129,15 @@ void House::readCompletions(std::vector<std::string>& problems) {
     if (targets.empty() && !c.parts.empty()) row.fail("parts", "no rule sets any of them");
     if (pages.size() > 1) row.fail("parts", "the rules that set them drop on more than one place");
     c.holder = commonHolder(targets);
-    if (!pages.empty() && *pages.begin()) c.panelFrame = -*pages.begin();  // the page's item, until the scenes say its frame
+    if (!pages.empty() && *pages.begin())
+      c.panelFrame = -*pages.begin();  // the page's item, until the scenes say its frame
     completions_.push_back(std::move(c));
   });
   for (Rule& r : rules_)
     for (std::size_t k = 0; k < completions_.size(); ++k) {
       const Completion& c = completions_[k];
-      if (!c.whenRested && std::find(c.parts.begin(), c.parts.end(), r.sets) != c.parts.end()) r.check = static_cast<int>(k);
+      if (!c.whenRested && std::find(c.parts.begin(), c.parts.end(), r.sets) != c.parts.end())
+        r.check = static_cast<int>(k);
     }
 }
 

@@ -44,37 +44,37 @@ enum class Way {
 struct Rule {
   // ---- the row ----
   int item = 0;
-  std::string view;      // a wall view by its label (with the examine panel closed) ...
-  std::string closeUp;   // ... and its close-up that must be open; "" for the wall itself
-  int page = 0;          // ... or the item whose page the panel shows
-  std::string child;     // the target below the close-up, the wall or the page's content; "" for that clip itself
+  std::string view;     // a wall view by its label (with the examine panel closed) ...
+  std::string closeUp;  // ... and its close-up that must be open; "" for the wall itself
+  int page = 0;         // ... or the item whose page the panel shows
+  std::string child;    // the target below the close-up, the wall or the page's content; "" for that clip itself
   bool MyVar::*sets = nullptr;
 
   // ---- derived ----
-  std::string target;     // the target's path from the root
-  int panelFrame = 0;     // the panel's frame of the page
+  std::string target;  // the target's path from the root
+  int panelFrame = 0;  // the panel's frame of the page
   // A clip around the target that must stand at a frame: the close-up that
   // holds it (open), or the page's content where it holds the target.
   std::string outer;
   int outerFrame = 0;
-  int state = 0;          // the target waits on this frame for `sets`; 0: not known yet
-  Act then{};             // what the target does; showing a marker, it needs its flag still unset
-  bool inputOn = false;   // the rule switches input on itself
-  bool noCloseUp = false; // HitClip must be false (a target in the wall picture itself)
+  int state = 0;           // the target waits on this frame for `sets`; 0: not known yet
+  Act then{};              // what the target does; showing a marker, it needs its flag still unset
+  bool inputOn = false;    // the rule switches input on itself
+  bool noCloseUp = false;  // HitClip must be false (a target in the wall picture itself)
   Way way = Way::Spend;
-  int check = -1;         // the completion it may finish at the drop (its place in completions), -1: none
+  int check = -1;  // the completion it may finish at the drop (its place in completions), -1: none
 };
 
 struct Completion {
-  std::string name;                 // the operation of Ads that runs it ("Ball_Fun"), "" for none
-  std::vector<bool MyVar::*> parts; // all of them set ...
-  bool MyVar::*sets = nullptr;      // ... sets this
+  std::string name;                  // the operation of Ads that runs it ("Ball_Fun"), "" for none
+  std::vector<bool MyVar::*> parts;  // all of them set ...
+  bool MyVar::*sets = nullptr;       // ... sets this
   // It runs when the prop opened by a part's rule rests, not at the drop.
   bool whenRested = false;
 
   // ---- derived ----
-  std::string holder;   // the clip it then moves on, when that clip is on the stage
-  int panelFrame = 0;   // the holder is the panel's content at this frame (0: a wall-view clip)
+  std::string holder;  // the clip it then moves on, when that clip is on the stage
+  int panelFrame = 0;  // the holder is the panel's content at this frame (0: a wall-view clip)
   Act then{};
 };
 

@@ -24,7 +24,8 @@ void House::readViews(std::vector<std::string>& problems) {
     View v;
     v.label = row.text("view", true);
     v.holder = row.text("holder", true);
-    if (!v.label.empty() && !labels.insert(v.label).second) row.fail("view", "\"" + v.label + "\" is already a view above");
+    if (!v.label.empty() && !labels.insert(v.label).second)
+      row.fail("view", "\"" + v.label + "\" is already a view above");
     if (!v.holder.empty() && !holders.insert(v.holder).second)
       row.fail("holder", "\"" + v.holder + "\" already shows a view above");
     for (const char* arrow : {"right", "left", "up"}) {

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <string>
 
-#include "platform/core/clip.hpp"
 #include "house/house.hpp"
 #include "inventory/strip.hpp"
+#include "platform/core/clip.hpp"
 #include "platform/host/game_host.hpp"
 
 namespace velmoss {
@@ -52,8 +52,7 @@ void Counters::takePiece(const CountedKind& k, int n, platform::Clip& child) {
   if (n < 1 || n > k.pieces() || var.*k.piece[n - 1] == 1) return;  // taken once
   var.*k.piece[n - 1] = 1;
   // The examined item that offered the pieces leaves the strip with the last of them.
-  if (!k.consumes.empty() &&
-      std::all_of(k.piece.begin(), k.piece.end(), [&](int MyVar::*p) { return var.*p == 1; }))
+  if (!k.consumes.empty() && std::all_of(k.piece.begin(), k.piece.end(), [&](int MyVar::*p) { return var.*p == 1; }))
     c_.strip.consume(k.consumes);
   child.visible = false;
   child.buttonMode = false;
@@ -79,8 +78,8 @@ void Counters::startFun1(const CountedKind& k) {
   copy->gotoAndStop(k.slot);
   copy->x = p.x;
   copy->y = p.y;
-  copy->tweenTo({{Prop::X, kShowX}, {Prop::Y, kShowY}, {Prop::ScaleX, kShowScale}, {Prop::ScaleY, kShowScale}},
-                0.5s, [this, &k] { startTween1(k); });
+  copy->tweenTo({{Prop::X, kShowX}, {Prop::Y, kShowY}, {Prop::ScaleX, kShowScale}, {Prop::ScaleY, kShowScale}}, 0.5s,
+                [this, &k] { startTween1(k); });
 }
 
 void Counters::startTween1(const CountedKind& k) {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "effects/sign.hpp"
+#include "house/house.hpp"
 #include "inventory/catalogue.hpp"
 #include "inventory/item_clips.hpp"
 #include "inventory/panel.hpp"
-#include "house/house.hpp"
 #include "inventory/strip.hpp"
 #include "platform/host/game_host.hpp"
 #include "state/game_values.hpp"
@@ -199,9 +199,9 @@ void Drag::allhidefun() {
   c_.input.DisabledFunc();
   stage.offRelease(kRelease);
   c_.values.coomonboo = false;
-  if (!dummymovieclip ||
-      !dummymovieclip->tweenTo({{Prop::X, double(valx)}, {Prop::Y, double(valy)}}, kReturnFlight,
-                               [this] { showobjects(); }, platform::Ease::SineIn))
+  if (!dummymovieclip || !dummymovieclip->tweenTo(
+                             {{Prop::X, double(valx)}, {Prop::Y, double(valy)}}, kReturnFlight,
+                             [this] { showobjects(); }, platform::Ease::SineIn))
     showobjects();
 }
 

@@ -75,11 +75,11 @@ class Drag {
   void asHeld(MyVar& saved) const;
 
   // The drag's state, for the scene and for play scripts.
-  int ans = 0;                          // the item id of the pressed slot
-  int valx = 0, valy = 0;               // the press point: where a miss returns
-  platform::ClipPtr anothermov;         // the pressed slot
-  platform::ClipPtr dummymovieclip;     // the dragged clip: always `called`
-  int copyId = 0;                       // the dragged copy's `id`
+  int ans = 0;                       // the item id of the pressed slot
+  int valx = 0, valy = 0;            // the press point: where a miss returns
+  platform::ClipPtr anothermov;      // the pressed slot
+  platform::ClipPtr dummymovieclip;  // the dragged clip: always `called`
+  int copyId = 0;                    // the dragged copy's `id`
   int heldByTarget() const { return holding_; }
 
  private:

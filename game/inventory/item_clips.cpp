@@ -3,12 +3,12 @@
 #include <charconv>
 #include <memory>
 
-#include "inventory/catalogue.hpp"
-#include "inventory/panel.hpp"
-#include "platform/core/library.hpp"
 #include "context/context.hpp"
+#include "inventory/catalogue.hpp"
 #include "inventory/inventory.hpp"
+#include "inventory/panel.hpp"
 #include "inventory/strip.hpp"
+#include "platform/core/library.hpp"
 
 namespace velmoss {
 

@@ -79,15 +79,15 @@ std::vector<std::string> checkPanel(const platform::Library& library, const Hous
   const std::string where = s->file + ": symbol '" + s->name + "': ";
   if (s->className != kPanelClass) problems.push_back(where + "class: the examine panel is an \"" + kPanelClass + "\"");
   if (s->frames < panelFrames(house))
-    problems.push_back(where + "frames: the examine panel has " + std::to_string(panelFrames(house)) +
-                       ", the symbol " + std::to_string(s->frames));
+    problems.push_back(where + "frames: the examine panel has " + std::to_string(panelFrames(house)) + ", the symbol " +
+                       std::to_string(s->frames));
   // One close button for every frame, so that one handler serves them all.
   const bool oneButton = std::any_of(s->children.begin(), s->children.end(), [&](const platform::Placement& p) {
     return p.name == kPanelCloseButton && p.firstFrame == 1 && p.lastFrame >= s->frames;
   });
   if (!oneButton)
-    problems.push_back(where + "children: no close button " + std::string(kPanelCloseButton) + " placed on frames 1 to " +
-                       std::to_string(s->frames));
+    problems.push_back(where + "children: no close button " + std::string(kPanelCloseButton) +
+                       " placed on frames 1 to " + std::to_string(s->frames));
   for (const Item& page : house.items()) {
     const int frame = page.panelFrame;
     if (page.kind != ItemKind::Examinable || !frame) continue;

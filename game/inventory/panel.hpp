@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "house/house.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/core/geometry.hpp"
 #include "platform/core/library.hpp"
-#include "house/house.hpp"
 #include "state/my_var.hpp"
 
 namespace velmoss {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "inventory/catalogue.hpp"
-#include "platform/core/text.hpp"
 #include "house/house.hpp"
+#include "inventory/catalogue.hpp"
 #include "inventory/strip.hpp"
+#include "platform/core/text.hpp"
 #include "state/game_values.hpp"
 
 namespace velmoss {
@@ -51,9 +51,12 @@ struct NamedProp {
   Prop prop;
   double within;
 };
-constexpr NamedProp kProps[] = {{"x", Prop::X, 0.5},           {"y", Prop::Y, 0.5},
-                                {"alpha", Prop::Alpha, 0.01},  {"scaleX", Prop::ScaleX, 0.01},
-                                {"scaleY", Prop::ScaleY, 0.01}, {"rotation", Prop::Rotation, 0.5}};
+constexpr NamedProp kProps[] = {{"x", Prop::X, 0.5},
+                                {"y", Prop::Y, 0.5},
+                                {"alpha", Prop::Alpha, 0.01},
+                                {"scaleX", Prop::ScaleX, 0.01},
+                                {"scaleY", Prop::ScaleY, 0.01},
+                                {"rotation", Prop::Rotation, 0.5}};
 
 }  // namespace
 

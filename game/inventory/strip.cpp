@@ -5,13 +5,13 @@
 #include <cmath>
 #include <string>
 
+#include "house/house.hpp"
 #include "inventory/catalogue.hpp"
+#include "inventory/drag.hpp"
 #include "inventory/item_clips.hpp"
 #include "inventory/panel.hpp"
-#include "inventory/drag.hpp"
 #include "platform/host/game_host.hpp"
 #include "state/game_values.hpp"
-#include "house/house.hpp"
 
 namespace velmoss {
 
@@ -87,9 +87,9 @@ void Strip::subtakeInv(int id) {
   c_.progress.writeProgress();
   // The new item goes to the front: the strip turns to its first page.
   showPage(0, kToNewItem);
-  if (!copy || !copy->tweenTo({{Prop::X, kShowX}, {Prop::Y, kShowY}, {Prop::ScaleX, kShowScale},
-                               {Prop::ScaleY, kShowScale}},
-                              0.5s, [this, copy] { zoomfun1(*copy); })) {
+  if (!copy ||
+      !copy->tweenTo({{Prop::X, kShowX}, {Prop::Y, kShowY}, {Prop::ScaleX, kShowScale}, {Prop::ScaleY, kShowScale}},
+                     0.5s, [this, copy] { zoomfun1(*copy); })) {
     // No copy to fly: the item is in the strip all the same.
     c_.input.EnabledFunc();
     funloop();
@@ -99,13 +99,12 @@ void Strip::subtakeInv(int id) {
 // A step that cannot run (the copy has left the stage) ends the flight, so
 // that input never stays off.
 void Strip::zoomfun1(Clip& copy) {
-  if (!copy.tweenTo({{Prop::ScaleX, 1}, {Prop::ScaleY, 1}}, 0.3s, [this, &copy] { zoomfun2(copy); }))
-    forloop2(copy);
+  if (!copy.tweenTo({{Prop::ScaleX, 1}, {Prop::ScaleY, 1}}, 0.3s, [this, &copy] { zoomfun2(copy); })) forloop2(copy);
 }
 
 void Strip::zoomfun2(Clip& copy) {
-  if (!copy.tweenTo({{Prop::X, kEntryX}, {Prop::Y, kEntryY}}, 0.3s, [this, &copy] { forloop2(copy); },
-                    platform::Ease::SineIn))
+  if (!copy.tweenTo(
+          {{Prop::X, kEntryX}, {Prop::Y, kEntryY}}, 0.3s, [this, &copy] { forloop2(copy); }, platform::Ease::SineIn))
     forloop2(copy);
 }
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <memory>
 
+#include "context/context.hpp"
 #include "effects/sign.hpp"
 #include "platform/core/stage.hpp"
 #include "scenes/symbol_check.hpp"
-#include "context/context.hpp"
 
 namespace velmoss {
 
@@ -25,12 +25,10 @@ constexpr std::array<std::string_view, 6> kRestLabels = {"a1", "a2", "a3", "a4",
 constexpr int kMarkOff = 2;
 
 // The dial's children that its code drives.
-constexpr const char* kDialChildren[] = {"Fwd1", "Bwd1", "m1", "t1", "move1", "round1",
+constexpr const char* kDialChildren[] = {"Fwd1",  "Bwd1",   "m1",      "t1",    "move1", "round1",
                                          "move2", "round2", "install", "reset", "ss"};
 
-DialPuzzle* dialOf(Clip& wheel) {
-  return wheel.parent() ? wheel.parent()->behaviourAs<DialPuzzle>() : nullptr;
-}
+DialPuzzle* dialOf(Clip& wheel) { return wheel.parent() ? wheel.parent()->behaviourAs<DialPuzzle>() : nullptr; }
 
 void tapped(Clip& c, const std::string& key, std::function<void()> fn) {
   c.buttonMode = true;

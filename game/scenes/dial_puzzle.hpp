@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/clip.hpp"
 #include "house/house.hpp"
+#include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
 
 namespace velmoss {
@@ -32,13 +32,13 @@ class DialPuzzle : public platform::Behaviour {
   const DialRow& row() const { return row_; }
   bool solved() const;
 
-  void NumberFun();   // offers the turn buttons
-  void FrwdFun();     // a tap on m1: Fwd1 turns one position
-  void BwdFun();      // a tap on t1: Bwd1 turns one position
-  void EnterFun();    // the turning, once a stage frame
-  void check_fun();   // a wheel has come to rest
-  void mcc();         // the set button
-  void mcc1();        // the reset button
+  void NumberFun();  // offers the turn buttons
+  void FrwdFun();    // a tap on m1: Fwd1 turns one position
+  void BwdFun();     // a tap on t1: Bwd1 turns one position
+  void EnterFun();   // the turning, once a stage frame
+  void check_fun();  // a wheel has come to rest
+  void mcc();        // the set button
+  void mcc1();       // the reset button
   // A rest frame of `wheel` (`first`: its frame 1) was shown.
   void rested(const platform::Clip& wheel, bool first);
 

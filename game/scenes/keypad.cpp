@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <chrono>
 
-#include "effects/sign.hpp"
-#include "scenes/frame_steps.hpp"
-#include "scenes/symbol_check.hpp"
-#include "scenes/wall_view.hpp"
 #include "context/context.hpp"
+#include "effects/sign.hpp"
 #include "inventory/drag.hpp"
 #include "inventory/inventory.hpp"
 #include "inventory/strip.hpp"
+#include "scenes/frame_steps.hpp"
+#include "scenes/symbol_check.hpp"
+#include "scenes/wall_view.hpp"
 
 namespace velmoss {
 

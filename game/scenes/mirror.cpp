@@ -1,8 +1,8 @@
 #include "scenes/mirror.hpp"
 
+#include "context/context.hpp"
 #include "scenes/named_rows.hpp"
 #include "scenes/symbol_check.hpp"
-#include "context/context.hpp"
 
 namespace velmoss {
 
@@ -43,9 +43,7 @@ void Mirror::look() {
     if (!mark.child.empty()) m.at(mark.child).visible = mark.fact.holds(v);
 }
 
-void installMirrors(platform::Library& library, const House& house) {
-  registerRows<Mirror>(library, house.mirrors());
-}
+void installMirrors(platform::Library& library, const House& house) { registerRows<Mirror>(library, house.mirrors()); }
 
 std::vector<std::string> checkMirrors(const platform::Library& library, const House& house) {
   std::vector<std::string> problems;

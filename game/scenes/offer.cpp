@@ -1,9 +1,9 @@
 #include "scenes/offer.hpp"
 
-#include "inventory/catalogue.hpp"
-#include "inventory/counters.hpp"
 #include "context/context.hpp"
 #include "house/house.hpp"
+#include "inventory/catalogue.hpp"
+#include "inventory/counters.hpp"
 #include "inventory/inventory.hpp"
 #include "inventory/strip.hpp"
 

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
+#include "context/context.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/symbol_check.hpp"
-#include "context/context.hpp"
 
 namespace velmoss {
 
@@ -118,9 +118,7 @@ void PhonePuzzle::tweenEndFun() {
   moveSymbols({{Prop::X, to.x}, {Prop::Y, to.y}}, 2);
 }
 
-void PhonePuzzle::tweenEndFun1() {
-  moveSymbols({{Prop::Rotation, 360}, {Prop::ScaleX, 0.1}, {Prop::ScaleY, 0.1}}, 3);
-}
+void PhonePuzzle::tweenEndFun1() { moveSymbols({{Prop::Rotation, 360}, {Prop::ScaleX, 0.1}, {Prop::ScaleY, 0.1}}, 3); }
 
 void PhonePuzzle::moveSymbols(std::vector<platform::PropTarget> to, int stage) {
   stage_ = stage;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/clip.hpp"
 #include "house/house.hpp"
+#include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
 
 namespace velmoss {
@@ -40,7 +40,7 @@ class PhonePuzzle : public platform::Behaviour {
   const PhoneRow& row_;
   int count_ = 0;
   int ss_ = 0;
-  int stage_ = 0;       // the stage of the final animation under way (0: none)
+  int stage_ = 0;  // the stage of the final animation under way (0: none)
   bool revealed_ = false;
   platform::ClipPtr vanishing_;  // the spot whose vanishing is under way
 };

@@ -4,12 +4,12 @@
 #include <map>
 #include <memory>
 
-#include "scenes/offer.hpp"
-#include "scenes/wall_view.hpp"
 #include "context/context.hpp"
 #include "inventory/drag.hpp"
 #include "inventory/inventory.hpp"
 #include "inventory/strip.hpp"
+#include "scenes/offer.hpp"
+#include "scenes/wall_view.hpp"
 
 namespace velmoss {
 

@@ -2,11 +2,11 @@
 // the file, the symbol and the place, as the library's own messages do.
 #include <algorithm>
 
-#include "inventory/panel.hpp"
-#include "scenes/puzzles.hpp"
-#include "scenes/locks_and_spots.hpp"
-#include "scenes/reveal_prop.hpp"
 #include "house/house.hpp"
+#include "inventory/panel.hpp"
+#include "scenes/locks_and_spots.hpp"
+#include "scenes/puzzles.hpp"
+#include "scenes/reveal_prop.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/symbol_check.hpp"
 #include "scenes/wall_view.hpp"
@@ -30,8 +30,8 @@ std::vector<std::string> checkRevealProps(const platform::Library& library, cons
         if (!st.rest.empty()) {
           const int at = labelFrame(c.symbol(), st.rest);
           if (!at)
-            c.problem("labels", "no \"" + st.rest + "\", where " + m.name + " rests after frame " +
-                                    std::to_string(sf.begin));
+            c.problem("labels",
+                      "no \"" + st.rest + "\", where " + m.name + " rests after frame " + std::to_string(sf.begin));
           else if (at <= sf.begin)
             c.problem("labels", "\"" + st.rest + "\" is on frame " + std::to_string(at) + ", " + m.name +
                                     " waits for it on frame " + std::to_string(sf.begin) + " and rests after");

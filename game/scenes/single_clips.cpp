@@ -1,7 +1,7 @@
 #include "scenes/single_clips.hpp"
 
-#include "scenes/symbol_check.hpp"
 #include "context/context.hpp"
+#include "scenes/symbol_check.hpp"
 
 namespace velmoss {
 

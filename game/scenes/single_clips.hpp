@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/clip.hpp"
 #include "house/house.hpp"
+#include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
 
 namespace velmoss {

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <string>
 
+#include "context/context.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/puzzles.hpp"
 #include "scenes/symbol_check.hpp"
-#include "context/context.hpp"
 
 namespace velmoss {
 
@@ -232,7 +232,8 @@ std::vector<std::string> checkSwapPuzzles(const platform::Library& library, cons
         if (!c.child(name, frame, why)) return;
         if (const platform::Symbol* s = c.childSymbol(name, frame); s && s->frames < r.tiles())
           SymbolCheck(library, *s, c.who(), problems)
-              .frames(r.tiles(), name + " of '" + c.symbol().name + "' shows pictures 1 to " + std::to_string(r.tiles()));
+              .frames(r.tiles(),
+                      name + " of '" + c.symbol().name + "' shows pictures 1 to " + std::to_string(r.tiles()));
       };
       // The tiles, an opening of at least one frame, and the rest frame.
       const int rest = labelFrame(c.symbol(), "a3");
@@ -241,12 +242,14 @@ std::vector<std::string> checkSwapPuzzles(const platform::Library& library, cons
         c.problem("labels", "no \"a3\", where " + c.who() + " rests open");
       else if (!restsAfter)
         c.problem("labels", "\"a3\" is on frame " + std::to_string(rest) + ", " + c.who() +
-                                " opens after its tiles on frame " + std::to_string(r.tileFrame()) + " and rests after");
+                                " opens after its tiles on frame " + std::to_string(r.tileFrame()) +
+                                " and rests after");
       c.child("cc", 1, "waits for the tap that opens it");
       for (int k = 1; k <= r.tiles(); ++k) pictures(tileName(k), r.tileFrame(), "shows a tile");
       if (r.slotFrame()) {
         c.child("hit", r.slotFrame(), "takes the coins");
-        for (int k = 1; k <= static_cast<int>(r.slots.size()); ++k) pictures(slotName(k), r.slotFrame(), "shows a coin slot");
+        for (int k = 1; k <= static_cast<int>(r.slots.size()); ++k)
+          pictures(slotName(k), r.slotFrame(), "shows a coin slot");
       }
       if (restsAfter)
         for (const std::string& p : r.offers) c.child(p, rest, "offers its reward");

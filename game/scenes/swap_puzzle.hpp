@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/clip.hpp"
 #include "house/fact.hpp"
 #include "house/house.hpp"
+#include "platform/core/clip.hpp"
 
 namespace velmoss {
 

@@ -53,7 +53,8 @@ int labelFrame(const platform::Symbol& s, std::string_view label) {
 
 void checkClass(const platform::Library& library, std::string_view className, const std::string& who,
                 std::vector<std::string>& problems, const std::function<void(const SymbolCheck&)>& check) {
-  for (const platform::Symbol* sym : symbolsOfClass(library, className)) check(SymbolCheck(library, *sym, who, problems));
+  for (const platform::Symbol* sym : symbolsOfClass(library, className))
+    check(SymbolCheck(library, *sym, who, problems));
 }
 
 std::vector<const platform::Symbol*> symbolsOfClass(const platform::Library& library, std::string_view className) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 
+#include "context/context.hpp"
 #include "effects/sign.hpp"
+#include "inventory/inventory.hpp"
+#include "inventory/strip.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/puzzles.hpp"
 #include "scenes/symbol_check.hpp"
-#include "context/context.hpp"
-#include "inventory/inventory.hpp"
-#include "inventory/strip.hpp"
 
 namespace velmoss {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/clip.hpp"
 #include "house/house.hpp"
+#include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
 
 namespace velmoss {
@@ -22,9 +22,9 @@ class TapSequence : public platform::Behaviour {
  public:
   TapSequence(platform::Clip& c, const TapsRow& row);
 
-  void mcc();                        // a tap on `cc`
-  void fun1();                       // offers the buttons
-  void fun2(platform::Clip& button); // a tap on a button
+  void mcc();                         // a tap on `cc`
+  void fun1();                        // offers the buttons
+  void fun2(platform::Clip& button);  // a tap on a button
 
   // The buttons tapped since it was shown, in order.
   const std::vector<std::string>& str() const { return str_; }

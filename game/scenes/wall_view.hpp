@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "house/house.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/core/library.hpp"
-#include "house/house.hpp"
 
 namespace velmoss {
 

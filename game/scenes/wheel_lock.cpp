@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 
+#include "context/context.hpp"
+#include "inventory/inventory.hpp"
+#include "inventory/strip.hpp"
 #include "scenes/frame_steps.hpp"
 #include "scenes/named_rows.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/symbol_check.hpp"
-#include "context/context.hpp"
-#include "inventory/inventory.hpp"
-#include "inventory/strip.hpp"
 
 namespace velmoss {
 
@@ -121,8 +121,9 @@ std::vector<std::string> checkWheelLocks(const platform::Library& library, const
       const SymbolCheck check(library, *sym, "the lock " + std::string(r.name), problems);
       // Closed, the wheels, an opening of at least one frame, and open.
       const int last = std::max(sym->frames, kOpeningFrame + 2);
-      check.frames(kOpeningFrame + 2,
-                   "the lock " + r.name + " needs its frames 1 closed, 2 the wheels, an opening from 3 and its open frame");
+      check.frames(
+          kOpeningFrame + 2,
+          "the lock " + r.name + " needs its frames 1 closed, 2 the wheels, an opening from 3 and its open frame");
       check.label(kOpenLabel, last, "rests open");
       check.child(kTapSpot, 1, "waits for a tap");
       check.child(r.item, last, "offers it");

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iostream>
 
+#include "effects/glow.hpp"
 #include "hints/guide.hpp"
 #include "platform/host/game_host.hpp"
-#include "effects/glow.hpp"
 #include "state/game_values.hpp"
 #include "state/my_var.hpp"
 
@@ -94,8 +94,10 @@ void Hint::playVideo() {
     if (adverts.videoSupported() && !var.screenDismiss) {
       if (!var.monVal) adverts.requestVideo(cur_video_zone);
     } else if (var.screenDismiss) {
-      if (inGame(kVideoPage)) closeOffer();
-      else openVideoPage();
+      if (inGame(kVideoPage))
+        closeOffer();
+      else
+        openVideoPage();
     }
   } else if (var.no_Clicked) {
     var.no_Clicked = false;
@@ -126,8 +128,7 @@ void Hint::handleInterstitialEvent(const VideoAdEvent& event) {
       // The next acceptance asks for a video advert again.
       if (var.Hint_clicked) closeOffer();
       break;
-    case VideoAdEvent::Kind::Other:
-      break;
+    case VideoAdEvent::Kind::Other: break;
   }
 }
 

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "context/context.hpp"
-#include "context/context.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/sim/adverts.hpp"
 

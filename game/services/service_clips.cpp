@@ -5,13 +5,13 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/core/library.hpp"
-#include "services/services.hpp"
 #include "context/context.hpp"
+#include "platform/core/library.hpp"
 #include "platform/host/game_host.hpp"
 #include "services/hint.hpp"
 #include "services/interstitial.hpp"
 #include "services/service_parts.hpp"
+#include "services/services.hpp"
 #include "services/spots.hpp"
 #include "state/my_var.hpp"
 
@@ -175,9 +175,8 @@ class LinkClip : public Behaviour {
       Clip& control = *link.control ? c.at(link.control) : c;
       control.buttonMode = true;
       control.on(EventType::Press, "openPage", [&c, &link](InputEvent&) {
-        with<Services>(c, [&link](Services& s) {
-          s.platform().browser.open(s.platform().settings.get(link.pageSetting));
-        });
+        with<Services>(
+            c, [&link](Services& s) { s.platform().browser.open(s.platform().settings.get(link.pageSetting)); });
       });
     });
   }

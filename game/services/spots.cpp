@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include "house/house.hpp"
 #include "inventory/counters.hpp"
 #include "inventory/panel.hpp"
 #include "inventory/rules.hpp"
-#include "house/house.hpp"
 #include "state/game_values.hpp"
 
 namespace velmoss {

@@ -16,7 +16,6 @@
 
 namespace velmoss {
 
-
 // The key that shows them. Letter keys come from the platform as their
 // lower-case character.
 inline constexpr int kShowSpotsKey = 'h';

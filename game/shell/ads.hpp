@@ -175,8 +175,8 @@ class Ads : public platform::Behaviour,
 
   // --- counted collectibles, one family of operations per kind ---
   // (each does nothing in a house without that kind)
-#define VELMOSS_COUNTED_OP(Kind, Op, part) \
-  void Kind##Op() {                        \
+#define VELMOSS_COUNTED_OP(Kind, Op, part)                            \
+  void Kind##Op() {                                                   \
     if (auto* k = house_.countedKindNamed(#Kind)) counters_.part(*k); \
   }
 #define VELMOSS_COUNTED_OPS(Kind)                \

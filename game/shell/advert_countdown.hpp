@@ -4,8 +4,8 @@
 // countdown stands still while play is paused, in the background, held by the
 // network gate, while the hint offer shows and while a break runs. The banner
 // is asked for anew whenever play begins.
-#include "context/context.hpp"
 #include <string>
+#include "context/context.hpp"
 
 #include "platform/core/clip.hpp"
 #include "platform/core/timers.hpp"

@@ -23,8 +23,7 @@ constexpr auto kShownFor = 500ms;
 // arrow that leads nowhere).
 bool BusySign::takesTouch(const Clip* target) const {
   for (const Clip* c = target; c; c = c->parent())
-    if ((c->hasHandlers(EventType::Press) || c->hasHandlers(EventType::Tap)) && !c_.ways.leadsNowhere(*c))
-      return true;
+    if ((c->hasHandlers(EventType::Press) || c->hasHandlers(EventType::Tap)) && !c_.ways.leadsNowhere(*c)) return true;
   return false;
 }
 

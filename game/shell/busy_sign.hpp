@@ -4,8 +4,8 @@
 // mark, `busyMark`, shows for a moment where the finger came down, so that
 // the player knows to wait rather than thinking the spot is dead. A touch on
 // plain scenery shows nothing, and the mark takes no touch itself.
-#include "context/context.hpp"
 #include <string>
+#include "context/context.hpp"
 
 #include "platform/core/clip.hpp"
 #include "platform/core/geometry.hpp"

@@ -72,8 +72,7 @@ std::vector<std::string> checkWallViews(const platform::Library& library, const 
 }
 
 void Navigation::attach(Clip& root) {
-  for (const auto& view : c_.house.views())
-    root.setFrameAction(view.label, [this, &view] { arrival(view); });
+  for (const auto& view : c_.house.views()) root.setFrameAction(view.label, [this, &view] { arrival(view); });
 }
 
 const WallView* Navigation::viewAtFrame(int frame) const {
@@ -118,8 +117,7 @@ void Navigation::arrival(const WallView& view) {
   }
   root.at("Right_btn").on(EventType::Press, "Right_btnFun", [this](InputEvent&) { move(Arrow::Right); });
   root.at("Left_btn").on(EventType::Press, "Left_btnFun", [this](InputEvent&) { move(Arrow::Left); });
-  if (view.upArrow)
-    root.at("Up_btn").on(EventType::Press, "Up_btnFun", [this](InputEvent&) { move(Arrow::Up); });
+  if (view.upArrow) root.at("Up_btn").on(EventType::Press, "Up_btnFun", [this](InputEvent&) { move(Arrow::Up); });
   const int frame = root.currentFrame();
   c_.record.lastFrame = frame;
   writeArrivalFrame(c_.services.store, frame);

@@ -38,8 +38,8 @@ class NetworkGate {
   void onResume();
   void handleKeys(int key);
   void isConnectionOn();
-  void nExitFun();   // the exit button
-  void okBtnFun();   // the notice's OK
+  void nExitFun();  // the exit button
+  void okBtnFun();  // the notice's OK
 
  private:
   Context c_;

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/os/store.hpp"
 #include "platform/core/clip.hpp"
 #include "platform/host/game_host.hpp"
+#include "platform/os/store.hpp"
 
 namespace velmoss {
 

@@ -1,12 +1,11 @@
 #pragma once
 // The notice `saveNote` that tells the player, once a run, that the save
 // store cannot be written: the progress of this game cannot be kept, and in
-// which folder (or that the browser does not keep it, for a page); or, shown on the title, that another game holds the save
-// folder and this one runs without saving. Play goes on behind it; its OK
-// puts it away.
-#include "context/context.hpp"
+// which folder (or that the browser does not keep it, for a page); or, shown on the title, that another game holds the
+// save folder and this one runs without saving. Play goes on behind it; its OK puts it away.
 #include <cstddef>
 #include <string>
+#include "context/context.hpp"
 
 namespace velmoss {
 

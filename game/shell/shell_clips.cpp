@@ -37,18 +37,14 @@ struct CoverFrame {
 constexpr CoverFrame kViewCover[] = {
     {1, CoverStep::Rest}, {2, CoverStep::Lock}, {9, CoverStep::Unlock}, {10, CoverStep::Stop}};
 // `BlackTween1` hides the switch from the title or the introduction.
-constexpr CoverFrame kTitleCover[] = {{1, CoverStep::Rest},
-                                      {2, CoverStep::Lock},
-                                      {5, CoverStep::Switch},
-                                      {10, CoverStep::Unlock},
-                                      {11, CoverStep::Stop}};
+constexpr CoverFrame kTitleCover[] = {
+    {1, CoverStep::Rest}, {2, CoverStep::Lock}, {5, CoverStep::Switch}, {10, CoverStep::Unlock}, {11, CoverStep::Stop}};
 
 class FadeCover : public Behaviour {
  public:
   FadeCover(Clip& c, std::span<const CoverFrame> frames) {
     clip = &c;
-    for (const auto& f : frames)
-      c.setFrameAction(f.frame, [&c, step = f.step] { run(c, step); });
+    for (const auto& f : frames) c.setFrameAction(f.frame, [&c, step = f.step] { run(c, step); });
   }
 
  private:
@@ -99,9 +95,8 @@ class TogglePanel : public Behaviour {
  public:
   TogglePanel(Clip& c, bool pausePanel) {
     clip = &c;
-    c.setFrameAction(1, [&c, pausePanel] {
-      withAds(c, [&c, pausePanel](Ads& a) { a.sound().setUpToggles(c, pausePanel); });
-    });
+    c.setFrameAction(
+        1, [&c, pausePanel] { withAds(c, [&c, pausePanel](Ads& a) { a.sound().setUpToggles(c, pausePanel); }); });
   }
 };
 
@@ -116,9 +111,7 @@ class ExitButton : public Behaviour {
       dm.visible = true;
       withAds(c, [&dm](Ads& a) { dm.visible = a.services.lifecycle.canQuit(); });
       dm.buttonMode = true;
-      dm.on(EventType::Tap, "nExitFun", [&c](InputEvent&) {
-        withAds(c, [](Ads& a) { a.nExitFun(); });
-      });
+      dm.on(EventType::Tap, "nExitFun", [&c](InputEvent&) { withAds(c, [](Ads& a) { a.nExitFun(); }); });
     });
   }
 };
@@ -173,9 +166,7 @@ class MenuCloseButton : public Behaviour {
     clip = &c;
     c.buttonMode = true;
     c.setFrameAction(1, [&c] {
-      c.on(EventType::Tap, "menuTween", [&c](InputEvent&) {
-        withAds(c, [](Ads& a) { a.menuTween(); });
-      });
+      c.on(EventType::Tap, "menuTween", [&c](InputEvent&) { withAds(c, [](Ads& a) { a.menuTween(); }); });
     });
   }
 };
@@ -184,15 +175,10 @@ class MenuCloseButton : public Behaviour {
 
 void installShell(PlatformServices& services, MyVar& record, const House& house) {
   auto& lib = services.engine.library;
-  lib.registerBehaviour("Ads", [&services, &record, &house](Clip& c) {
-    return std::make_unique<Ads>(c, services, record, house);
-  });
-  lib.registerBehaviour("FadeCover", [](Clip& c) {
-    return std::make_unique<FadeCover>(c, kViewCover);
-  });
-  lib.registerBehaviour("TitleFadeCover", [](Clip& c) {
-    return std::make_unique<FadeCover>(c, kTitleCover);
-  });
+  lib.registerBehaviour(
+      "Ads", [&services, &record, &house](Clip& c) { return std::make_unique<Ads>(c, services, record, house); });
+  lib.registerBehaviour("FadeCover", [](Clip& c) { return std::make_unique<FadeCover>(c, kViewCover); });
+  lib.registerBehaviour("TitleFadeCover", [](Clip& c) { return std::make_unique<FadeCover>(c, kTitleCover); });
   lib.registerBehaviour("Splash", [](Clip& c) { return std::make_unique<Splash>(c); });
   lib.registerBehaviour("PausePanel", [](Clip& c) { return std::make_unique<TogglePanel>(c, true); });
   lib.registerBehaviour("SoundToggles", [](Clip& c) { return std::make_unique<TogglePanel>(c, false); });

@@ -44,7 +44,8 @@ void SoundPanel::startBackgroundLoop() {
 
 void SoundPanel::soundFun_new() {
   if (bgSndObj_.empty()) return;
-  if (!c_.values.gametimeStart || c_.values.timedeactive || c_.record.monVal || c_.record.Hint_clicked || c_.values.bg_mut)
+  if (!c_.values.gametimeStart || c_.values.timedeactive || c_.record.monVal || c_.record.Hint_clicked ||
+      c_.values.bg_mut)
     return;
   c_.services.audio.stopAll();
   playLoop();

@@ -1,9 +1,9 @@
 #pragma once
 // Sound: effects, the one background loop, the pause panel `mute_bg` with its
 // two toggles, the second set of toggles `SoundToggles` and the menu panel.
-#include "context/context.hpp"
 #include <string>
 #include <vector>
+#include "context/context.hpp"
 
 #include "platform/core/clip.hpp"
 #include "platform/os/audio.hpp"

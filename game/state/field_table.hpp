@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/os/store.hpp"
 #include "platform/core/text.hpp"
+#include "platform/os/store.hpp"
 
 namespace velmoss {
 
@@ -27,8 +27,7 @@ enum class OnReset {
 };
 
 template <class R>
-using MemberOf = std::variant<bool R::*, int R::*, double R::*, std::string R::*,
-                              std::vector<int> R::*>;
+using MemberOf = std::variant<bool R::*, int R::*, double R::*, std::string R::*, std::vector<int> R::*>;
 
 template <class R>
 struct Field {
@@ -81,10 +80,14 @@ std::string describeField(const R& r, const Field<R>& f) {
       [&](auto m) -> std::string {
         using T = std::remove_cvref_t<decltype(r.*m)>;
         const T& v = r.*m;
-        if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
-        else if constexpr (std::is_same_v<T, std::string>) return v;
-        else if constexpr (std::is_same_v<T, std::vector<int>>) return describeList(v);
-        else return platform::numberText(static_cast<double>(v));
+        if constexpr (std::is_same_v<T, bool>)
+          return v ? "true" : "false";
+        else if constexpr (std::is_same_v<T, std::string>)
+          return v;
+        else if constexpr (std::is_same_v<T, std::vector<int>>)
+          return describeList(v);
+        else
+          return platform::numberText(static_cast<double>(v));
       },
       f.member);
 }
@@ -124,8 +127,7 @@ struct SavedRange {
 // field at its start value; the names of those fields are returned so that
 // the caller can fill in what a new game has.
 template <class R>
-std::set<std::string, std::less<>> restoreFields(R& r, std::span<const Field<R>> table,
-                                                 const platform::Store& store,
+std::set<std::string, std::less<>> restoreFields(R& r, std::span<const Field<R>> table, const platform::Store& store,
                                                  std::span<const SavedRange> ranges = {}) {
   static const R start{};
   std::set<std::string, std::less<>> missing;
@@ -144,7 +146,10 @@ std::set<std::string, std::less<>> restoreFields(R& r, std::span<const Field<R>>
           out = start.*m;
           if (!stored) return;
           if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string>) {
-            if (auto* v = std::get_if<T>(&*stored)) { out = *v; ok = true; }
+            if (auto* v = std::get_if<T>(&*stored)) {
+              out = *v;
+              ok = true;
+            }
           } else if constexpr (std::is_same_v<T, std::vector<int>>) {
             if (auto* v = std::get_if<std::vector<double>>(&*stored)) {
               ok = true;
@@ -153,10 +158,16 @@ std::set<std::string, std::less<>> restoreFields(R& r, std::span<const Field<R>>
             }
           } else if constexpr (std::is_same_v<T, int>) {
             if (auto* v = std::get_if<double>(&*stored))
-              if (auto n = wholeNumber(*v); n && inRange(*n)) { out = *n; ok = true; }
+              if (auto n = wholeNumber(*v); n && inRange(*n)) {
+                out = *n;
+                ok = true;
+              }
           } else {
             if (auto* v = std::get_if<double>(&*stored))
-              if (std::isfinite(*v) && inRange(*v)) { out = *v; ok = true; }
+              if (std::isfinite(*v) && inRange(*v)) {
+                out = *v;
+                ok = true;
+              }
           }
         },
         f.member);

@@ -5,8 +5,7 @@ namespace velmoss {
 namespace {
 
 #define VELMOSS_ENTRY(type, name, kind, saved, again, start, meaning) \
-  Field<GameValues>{#name, FieldKind::kind, saved, OnReset::again,  \
-                    MemberOf<GameValues>{&GameValues::name}, meaning},
+  Field<GameValues>{#name, FieldKind::kind, saved, OnReset::again, MemberOf<GameValues>{&GameValues::name}, meaning},
 const Field<GameValues> kFields[] = {VELMOSS_GAME_VALUES(VELMOSS_ENTRY)};
 #undef VELMOSS_ENTRY
 
@@ -14,9 +13,7 @@ const Field<GameValues> kFields[] = {VELMOSS_GAME_VALUES(VELMOSS_ENTRY)};
 
 std::span<const Field<GameValues>> GameValues::fields() { return kFields; }
 
-const Field<GameValues>* GameValues::field(std::string_view name) {
-  return findField<GameValues>(fields(), name);
-}
+const Field<GameValues>* GameValues::field(std::string_view name) { return findField<GameValues>(fields(), name); }
 
 void GameValues::startUpValues() { resetFields<GameValues>(*this, fields(), ResetPhase::StartUp); }
 

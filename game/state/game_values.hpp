@@ -14,26 +14,27 @@
 
 #include "state/field_table.hpp"
 
-#define VELMOSS_GAME_VALUES(X) \
-  X(std::vector<int>, array, List, true, Start, , "the items held, newest first (their ids)") \
-  X(int, total, Integer, false, Start, 51, "the number of item slots md1 to md51") \
-  X(bool, once, Flag, false, Start, false, "the first-arrival set-up has run in this game") \
-  X(int, score, Integer, true, Start, 0, "the points shown on the end screen, 7 a second played") \
-  X(int, timerunss, Integer, true, Start, 0, "the seconds played") \
-  X(std::string, min, Text, true, Start, "0", "the minutes as the clock shows them") \
-  X(std::string, sec, Text, true, Start, "0", "the seconds as the clock shows them") \
-  X(bool, gametimeStart, Flag, false, Start, false, "a game is under way") \
-  X(double, timeCnt, Number, true, Kept, 0, "the seconds left until the next advert break") \
+#define VELMOSS_GAME_VALUES(X)                                                                                      \
+  X(std::vector<int>, array, List, true, Start, , "the items held, newest first (their ids)")                       \
+  X(int, total, Integer, false, Start, 51, "the number of item slots md1 to md51")                                  \
+  X(bool, once, Flag, false, Start, false, "the first-arrival set-up has run in this game")                         \
+  X(int, score, Integer, true, Start, 0, "the points shown on the end screen, 7 a second played")                   \
+  X(int, timerunss, Integer, true, Start, 0, "the seconds played")                                                  \
+  X(std::string, min, Text, true, Start, "0", "the minutes as the clock shows them")                                \
+  X(std::string, sec, Text, true, Start, "0", "the seconds as the clock shows them")                                \
+  X(bool, gametimeStart, Flag, false, Start, false, "a game is under way")                                          \
+  X(double, timeCnt, Number, true, Kept, 0, "the seconds left until the next advert break")                         \
   X(bool, timedeactive, Flag, false, Kept, false, "the application is in the background while a game is under way") \
-  X(bool, adStatus, Flag, false, Kept, false, "a deactivation held the advert break's animation") \
-  X(bool, bg_mut, Flag, false, Start, false, "the music is off") \
-  X(bool, ef_mut, Flag, false, Start, false, "the sound effects are off") \
-  X(bool, mutStart, Flag, false, Start, false, "the pause panel is open") \
-  X(bool, menustart, Flag, false, Kept, false, "the menu panel is open (nothing reads it)") \
-  X(bool, gametimePause, Flag, false, Kept, false, "play is paused by the pause panel: the clock and the countdown wait") \
-  X(bool, coomonboo, Flag, false, Start, false, "an item is on the finger (a drag under way)") \
-  X(bool, abcdefgh, Flag, false, Start, false, "a drop is being settled: the next release is ignored") \
-  X(bool, DragClip, Flag, false, Start, false, "the examine panel is open: wall-view rules do not count") \
+  X(bool, adStatus, Flag, false, Kept, false, "a deactivation held the advert break's animation")                   \
+  X(bool, bg_mut, Flag, false, Start, false, "the music is off")                                                    \
+  X(bool, ef_mut, Flag, false, Start, false, "the sound effects are off")                                           \
+  X(bool, mutStart, Flag, false, Start, false, "the pause panel is open")                                           \
+  X(bool, menustart, Flag, false, Kept, false, "the menu panel is open (nothing reads it)")                         \
+  X(bool, gametimePause, Flag, false, Kept, false,                                                                  \
+    "play is paused by the pause panel: the clock and the countdown wait")                                          \
+  X(bool, coomonboo, Flag, false, Start, false, "an item is on the finger (a drag under way)")                      \
+  X(bool, abcdefgh, Flag, false, Start, false, "a drop is being settled: the next release is ignored")              \
+  X(bool, DragClip, Flag, false, Start, false, "the examine panel is open: wall-view rules do not count")           \
   X(bool, hasWifi, Flag, false, Kept, false, "the last network check found a network")
 
 namespace velmoss {

@@ -22,7 +22,7 @@ const std::unordered_map<std::string_view, const Field<MyVar>*>& byName() {
   return map;
 }
 
-bool MyVar::* flagMember(std::string_view name) {
+bool MyVar::*flagMember(std::string_view name) {
   const Field<MyVar>* f = MyVar::field(name);
   if (!f) return nullptr;
   auto* m = std::get_if<bool MyVar::*>(&f->member);

@@ -74,8 +74,6 @@ bool canContinue(const platform::Store& store) {
   return frame && *frame >= 1;
 }
 
-void writeArrivalFrame(platform::Store& store, int frame) {
-  store.write("lastFrame", static_cast<double>(frame));
-}
+void writeArrivalFrame(platform::Store& store, int frame) { store.write("lastFrame", static_cast<double>(frame)); }
 
 }  // namespace velmoss

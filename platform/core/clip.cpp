@@ -343,9 +343,7 @@ std::vector<ClipPtr> Clip::syncChildren(int oldFrame, int newFrame) {
       if (c->placement_ >= 0 && !placements[c->placement_].onFrame(newFrame)) gone.push_back(c);
     // Their delays and tweens end before they are unlinked.
     for (auto& c : gone) leaving(*c);
-    std::erase_if(children_, [&](const ClipPtr& c) {
-      return std::find(gone.begin(), gone.end(), c) != gone.end();
-    });
+    std::erase_if(children_, [&](const ClipPtr& c) { return std::find(gone.begin(), gone.end(), c) != gone.end(); });
     for (auto& c : gone) c->parent_ = nullptr;
   }
   // Arriving: placements that cover the new frame and did not cover the old.
@@ -379,8 +377,14 @@ void Clip::applyKeys(int f) {
         if (k.frame >= f && !after) after = &k;
       }
       if (!before && !after) return;
-      if (!before) { out = *(after->*member); return; }
-      if (!after || after->frame == before->frame) { out = *(before->*member); return; }
+      if (!before) {
+        out = *(after->*member);
+        return;
+      }
+      if (!after || after->frame == before->frame) {
+        out = *(before->*member);
+        return;
+      }
       double t = double(f - before->frame) / double(after->frame - before->frame);
       out = *(before->*member) + (*(after->*member) - *(before->*member)) * t;
     };
@@ -478,16 +482,17 @@ void Clip::cancelTimer(TimerId id) {
   if (Stage* s = stage(); s && s->timers()) s->timers()->cancel(id);
 }
 
-TweenId Clip::tweenTo(std::vector<PropTarget> targets, Seconds duration, std::function<void()> onComplete,
-                      Ease ease) {
+TweenId Clip::tweenTo(std::vector<PropTarget> targets, Seconds duration, std::function<void()> onComplete, Ease ease) {
   Stage* s = stage();
-  return s && s->tweens() ? s->tweens()->to(shared_from_this(), std::move(targets), duration, std::move(onComplete), ease) : 0;
+  return s && s->tweens()
+             ? s->tweens()->to(shared_from_this(), std::move(targets), duration, std::move(onComplete), ease)
+             : 0;
 }
 
-TweenId Clip::tweenPath(Point through, Point end, Seconds duration, std::function<void()> onComplete,
-                        Ease ease) {
+TweenId Clip::tweenPath(Point through, Point end, Seconds duration, std::function<void()> onComplete, Ease ease) {
   Stage* s = stage();
-  return s && s->tweens() ? s->tweens()->path(shared_from_this(), through, end, duration, std::move(onComplete), ease) : 0;
+  return s && s->tweens() ? s->tweens()->path(shared_from_this(), through, end, duration, std::move(onComplete), ease)
+                          : 0;
 }
 
 void Clip::stopTweens() {

@@ -27,9 +27,9 @@ enum class EventType { Press, Tap, Release };
 
 struct InputEvent {
   EventType type = EventType::Press;
-  Point stage;               // stage coordinates of the touch
-  Clip* target = nullptr;    // the clip the touch landed on
-  Clip* current = nullptr;   // the clip whose handler runs now
+  Point stage;              // stage coordinates of the touch
+  Clip* target = nullptr;   // the clip the touch landed on
+  Clip* current = nullptr;  // the clip whose handler runs now
 };
 using Handler = std::function<void(InputEvent&)>;
 
@@ -54,9 +54,9 @@ class Clip : public std::enable_shared_from_this<Clip> {
   const Symbol* symbol() const { return symbol_; }
   const std::string& className() const;
   Clip* parent() const { return parent_; }
-  Clip& top();              // outermost ancestor (the root when on stage)
-  bool onStage() const;     // attached under the stage's root
-  Stage* stage() const;     // the stage it is on; null off the stage
+  Clip& top();           // outermost ancestor (the root when on stage)
+  bool onStage() const;  // attached under the stage's root
+  Stage* stage() const;  // the stage it is on; null off the stage
   // Names from below the root down to this clip, joined by '/' ("" for a root).
   std::string path() const;
 
@@ -71,13 +71,13 @@ class Clip : public std::enable_shared_from_this<Clip> {
   bool isStandIn() const { return standIn_; }
 
   const std::vector<ClipPtr>& children() const { return children_; }
-  void addChild(ClipPtr c);            // on top
+  void addChild(ClipPtr c);  // on top
   void addChildAt(ClipPtr c, int index);
   void removeChild(Clip* c);
   void removeAllChildren();
   int childIndex(const Clip* c) const;  // -1 when not a child
   void setChildIndex(Clip* c, int index);
-  int index() const;                    // display order among siblings
+  int index() const;  // display order among siblings
   void setIndex(int i);
 
   // --- look ---
@@ -90,17 +90,17 @@ class Clip : public std::enable_shared_from_this<Clip> {
   std::vector<const Graphic*> graphicsNow() const;
   // Text of the first text graphic (a text field); empty when there is none.
   std::string text() const;
-  void setText(std::string s);   // sets the text field, on every frame
+  void setText(std::string s);  // sets the text field, on every frame
   double& prop(Prop p);
 
   Transform localTransform() const { return Transform::of(x, y, scaleX, scaleY, rotation); }
-  Transform stageTransform() const;   // local to stage coordinates
+  Transform stageTransform() const;  // local to stage coordinates
   Point localToStage(Point p) const { return stageTransform().apply(p); }
   Point stageToLocal(Point p) const { return stageTransform().inverse().apply(p); }
-  Rect ownBounds() const;             // own graphics, own coordinates
-  Rect bounds() const;                // own graphics and visible children, own coordinates
-  Rect stageBounds() const;           // bounds() in stage coordinates
-  bool hitTestObject(const Clip& other) const;   // stage bounding boxes overlap
+  Rect ownBounds() const;                       // own graphics, own coordinates
+  Rect bounds() const;                          // own graphics and visible children, own coordinates
+  Rect stageBounds() const;                     // bounds() in stage coordinates
+  bool hitTestObject(const Clip& other) const;  // stage bounding boxes overlap
   // True when the point (stage coordinates) lies on drawn or hit-area content
   // of this clip or a visible descendant.
   bool hitTestPoint(Point stagePoint) const;
@@ -114,7 +114,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
   int totalFrames() const { return totalFrames_; }
   // Label of the nearest labelled frame at or before the playhead ("" if none).
   std::string currentLabel() const;
-  int frameOfLabel(std::string_view label) const;   // 0 when unknown
+  int frameOfLabel(std::string_view label) const;  // 0 when unknown
   bool isPlaying() const { return playing_; }
   void play() { playing_ = totalFrames_ > 1; }
   void stop() { playing_ = false; }
@@ -131,8 +131,8 @@ class Clip : public std::enable_shared_from_this<Clip> {
   // them once they are placed (frame actions, set-ups) is not foreseen.
   ClipPtr foreseeFrame(int frame) const;
   ClipPtr foreseeFrame(std::string_view label) const;
-  void nextFrame();   // stops; does nothing on the last frame
-  void prevFrame();   // stops; does nothing on frame 1
+  void nextFrame();  // stops; does nothing on the last frame
+  void prevFrame();  // stops; does nothing on frame 1
   // One stage frame of a playing clip: the next frame, or frame 1 after the last.
   void advance();
 
@@ -141,9 +141,9 @@ class Clip : public std::enable_shared_from_this<Clip> {
   void setFrameAction(std::string_view label, std::function<void()> fn);
 
   // --- input ---
-  bool inputEnabled = true;    // this clip itself can be the target of a touch
-  bool childrenInput = true;   // clips below it can be; when off, touches on them go to this clip
-  bool buttonMode = false;     // show the hand pointer over it
+  bool inputEnabled = true;   // this clip itself can be the target of a touch
+  bool childrenInput = true;  // clips below it can be; when off, touches on them go to this clip
+  bool buttonMode = false;    // show the hand pointer over it
   // Adds `fn` under `key` unless a handler with that key is already attached.
   void on(EventType type, const std::string& key, Handler fn);
   void off(EventType type, const std::string& key);
@@ -170,7 +170,10 @@ class Clip : public std::enable_shared_from_this<Clip> {
 
   // --- behaviour ---
   Behaviour* behaviour() const { return behaviour_.get(); }
-  template <class T> T* behaviourAs() const { return dynamic_cast<T*>(behaviour_.get()); }
+  template <class T>
+  T* behaviourAs() const {
+    return dynamic_cast<T*>(behaviour_.get());
+  }
   void setBehaviour(std::unique_ptr<Behaviour> b);
 
   // Built from a symbol of the library (Library::create).
@@ -210,15 +213,15 @@ class Clip : public std::enable_shared_from_this<Clip> {
   const Symbol* symbol_ = nullptr;
   Library* library_ = nullptr;
   Clip* parent_ = nullptr;
-  Stage* stage_ = nullptr;         // set on the stage's root only
-  bool leftStage_ = false;         // was on the stage and left it: runs no frame action
+  Stage* stage_ = nullptr;  // set on the stage's root only
+  bool leftStage_ = false;  // was on the stage and left it: runs no frame action
   bool standIn_ = false;
   int frame_ = 1;
   int totalFrames_ = 1;
   bool playing_ = false;
-  int placement_ = -1;               // index of the parent's placement that made it
-  bool initPending_ = false;         // frame-1 action not run yet
-  std::vector<ClipPtr> pendingKids_; // built with it, actions not run yet
+  int placement_ = -1;                // index of the parent's placement that made it
+  bool initPending_ = false;          // frame-1 action not run yet
+  std::vector<ClipPtr> pendingKids_;  // built with it, actions not run yet
   std::vector<ClipPtr> children_;
   std::map<int, std::function<void()>> frameActions_;
   struct Listener {

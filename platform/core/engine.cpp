@@ -43,8 +43,10 @@ void Engine::advance(double ms) {
 void Engine::frames(int n) {
   for (int i = 0; i < n; ++i) {
     Micros at = nextFrameAt();
-    if (at > now_) advance((at - now_) / 1000.0);
-    else runFrame();
+    if (at > now_)
+      advance((at - now_) / 1000.0);
+    else
+      runFrame();
   }
 }
 

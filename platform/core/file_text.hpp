@@ -18,7 +18,6 @@ enum class FileRead {
   Refused,  // `why` says why: not a regular file, too large, cannot be read
 };
 
-FileRead readTextFile(const std::string& path, std::string& text, std::string& why,
-                      std::uintmax_t cap = kFileCap);
+FileRead readTextFile(const std::string& path, std::string& text, std::string& why, std::uintmax_t cap = kFileCap);
 
 }  // namespace platform

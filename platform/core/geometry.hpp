@@ -48,7 +48,7 @@ struct Transform {
     return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
   }
   Transform operator*(const Transform& o) const {  // this applied after o
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
             b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
@@ -61,12 +61,13 @@ struct Transform {
   // Axis-aligned bounds of a transformed rectangle.
   Rect applyBounds(const Rect& r) const {
     if (r.empty()) return {};
-    Point p[4] = {apply({r.x, r.y}), apply({r.x + r.w, r.y}), apply({r.x, r.y + r.h}),
-                  apply({r.x + r.w, r.y + r.h})};
+    Point p[4] = {apply({r.x, r.y}), apply({r.x + r.w, r.y}), apply({r.x, r.y + r.h}), apply({r.x + r.w, r.y + r.h})};
     double l = p[0].x, t = p[0].y, rr = p[0].x, bb = p[0].y;
     for (auto& q : p) {
-      l = std::min(l, q.x); t = std::min(t, q.y);
-      rr = std::max(rr, q.x); bb = std::max(bb, q.y);
+      l = std::min(l, q.x);
+      t = std::min(t, q.y);
+      rr = std::max(rr, q.x);
+      bb = std::max(bb, q.y);
     }
     return {l, t, rr - l, bb - t};
   }

@@ -23,14 +23,15 @@ Rect Graphic::bounds() const {
       if (points.empty()) return {};
       double l = points[0].x, t = points[0].y, r = l, b = t;
       for (auto& p : points) {
-        l = std::min(l, p.x); t = std::min(t, p.y);
-        r = std::max(r, p.x); b = std::max(b, p.y);
+        l = std::min(l, p.x);
+        t = std::min(t, p.y);
+        r = std::max(r, p.x);
+        b = std::max(b, p.y);
       }
       double pad = kind == ShapeKind::Line ? std::max(1.0, strokeWidth) / 2 : 0;
       return {l - pad, t - pad, std::max(r - l, 0.0) + 2 * pad, std::max(b - t, 0.0) + 2 * pad};
     }
-    default:
-      return {x, y, w, h};
+    default: return {x, y, w, h};
   }
 }
 
@@ -42,16 +43,16 @@ namespace {
 struct Span {
   double min, max;
 };
-constexpr Span kPlace{-1e5, 1e5};       // x and y of a placement, a key, a point or a box
-constexpr Span kSize{0, 1e5};           // width and height of a box, a corner radius
-constexpr Span kStroke{0, 1000};        // a line's width
-constexpr Span kFont{0, 500};           // a text's size (more than 0)
-constexpr Span kScale{-1000, 1000};     // scale, scaleX, scaleY
-constexpr Span kTurn{-36000, 36000};    // rotation in degrees
+constexpr Span kPlace{-1e5, 1e5};     // x and y of a placement, a key, a point or a box
+constexpr Span kSize{0, 1e5};         // width and height of a box, a corner radius
+constexpr Span kStroke{0, 1000};      // a line's width
+constexpr Span kFont{0, 500};         // a text's size (more than 0)
+constexpr Span kScale{-1000, 1000};   // scale, scaleX, scaleY
+constexpr Span kTurn{-36000, 36000};  // rotation in degrees
 constexpr Span kAlpha{0, 1};
-constexpr Span kBlur{0, 255};           // a blur or a glow's spread, in stage pixels
-constexpr Span kStrength{0, 255};       // a glow's strength
-constexpr Span kParam{-1e9, 1e9};       // a number given as a component parameter
+constexpr Span kBlur{0, 255};      // a blur or a glow's spread, in stage pixels
+constexpr Span kStrength{0, 255};  // a glow's strength
+constexpr Span kParam{-1e9, 1e9};  // a number given as a component parameter
 
 std::string spanText(Span s) { return "from " + numberText(s.min) + " to " + numberText(s.max); }
 
@@ -74,8 +75,7 @@ class Reader {
   void onlyFields(const json& obj, std::initializer_list<const char*> allowed) {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
       const std::string& k = it.key();
-      if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
-        fail(k, "unknown field");
+      if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; })) fail(k, "unknown field");
     }
   }
 
@@ -157,14 +157,17 @@ class Reader {
     auto within = [&](size_t i, Span s) {
       return v[i].is_number() && v[i].get<double>() >= s.min && v[i].get<double>() <= s.max;
     };
-    bool ok = v.is_array() && v.size() == 4 && within(0, kPlace) && within(1, kPlace) && within(2, kSize) &&
-              within(3, kSize);
+    bool ok =
+        v.is_array() && v.size() == 4 && within(0, kPlace) && within(1, kPlace) && within(2, kSize) && within(3, kSize);
     if (!ok) {
       fail(key, "must be [x, y, width, height] with x and y " + spanText(kPlace) + " and a width and height " +
                     spanText(kSize) + ", not " + v.dump());
       return false;
     }
-    x = v[0].get<double>(); y = v[1].get<double>(); w = v[2].get<double>(); h = v[3].get<double>();
+    x = v[0].get<double>();
+    y = v[1].get<double>();
+    w = v[2].get<double>();
+    h = v[3].get<double>();
     return true;
   }
   bool points(const json& obj, const char* key, std::vector<Point>& out, size_t min) {
@@ -236,7 +239,8 @@ void readGraphic(Reader& r, const json& g, Graphic& out, int frames) {
   } else if (g.contains("text")) {
     out.kind = ShapeKind::Text;
     r.text(g, "text", out.text);
-    out.w = 200; out.h = 30;
+    out.w = 200;
+    out.h = 30;
   } else {
     out.kind = ShapeKind::Image;
     r.text(g, "image", out.image);
@@ -363,8 +367,8 @@ void readPlacement(Reader& r, const json& c, Placement& p, int parentFrames) {
     if (r.text(c, "include", p.include) && p.include.empty()) r.fail("include", "names the symbol to include");
     return;
   }
-  r.onlyFields(c, {"name", "symbol", "frames", "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha",
-                   "visible", "filters", "keys", "graphics", "params"});
+  r.onlyFields(c, {"name", "symbol", "frames", "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha", "visible",
+                   "filters", "keys", "graphics", "params"});
   r.text(c, "name", p.name);
   if (p.name.find('/') != std::string::npos || p.name == "*") r.fail("name", "may not be \"*\" or hold '/'");
   if (r.text(c, "symbol", p.symbol) && p.symbol == "$")
@@ -471,8 +475,7 @@ LoadResult Library::loadText(const std::string& file, const std::string& text) {
     r.setSymbol(sym.name);
     r.setWhere("");
     r.onlyFields(s, {"name", "class", "frames", "autoplay", "labels", "graphics", "children"});
-    if (symbols_.count(sym.name))
-      r.fail("name", "defined twice (also in " + symbols_[sym.name].file + ")");
+    if (symbols_.count(sym.name)) r.fail("name", "defined twice (also in " + symbols_[sym.name].file + ")");
     r.text(s, "class", sym.className);
     r.integer(s, "frames", sym.frames);
     r.flag(s, "autoplay", sym.autoplay);
@@ -530,7 +533,8 @@ LoadResult Library::resolveIncludes() {
     if (std::none_of(sym.children.begin(), sym.children.end(), [](const Placement& p) { return !p.include.empty(); }))
       return;
     auto say = [&](size_t k, const std::string& what) {
-      res.errors.push_back(sym.file + ": symbol '" + sym.name + "': children[" + std::to_string(k) + "]: include: " + what);
+      res.errors.push_back(sym.file + ": symbol '" + sym.name + "': children[" + std::to_string(k) +
+                           "]: include: " + what);
     };
     open.insert(sym.name);
     std::vector<Placement> children;
@@ -600,8 +604,8 @@ LoadResult Library::validate() const {
       if (it == q.params.end())
         say(owner, childRef(j, q) + ": params: gives no \"" + key + "\", which names the symbol of " + forChild);
       else if (!named)
-        say(owner, childRef(j, q) + ": params." + key + ": must be a text naming the symbol of " + forChild +
-                       ", not " + (std::holds_alternative<bool>(it->second) ? "a flag" : "a number"));
+        say(owner, childRef(j, q) + ": params." + key + ": must be a text naming the symbol of " + forChild + ", not " +
+                       (std::holds_alternative<bool>(it->second) ? "a flag" : "a number"));
       else if (!symbols_.count(*named))
         say(owner, childRef(j, q) + ": params." + key + ": unknown symbol \"" + *named + "\" (for " + forChild + ")");
     }
@@ -698,7 +702,9 @@ LoadResult Library::validate() const {
       }
       if (largest.empty()) continue;
       told.insert(node.first);
-      auto count = [](double n) { return n < 1e15 ? std::to_string(static_cast<long long>(n)) : std::string("more than 1e15"); };
+      auto count = [](double n) {
+        return n < 1e15 ? std::to_string(static_cast<long long>(n)) : std::string("more than 1e15");
+      };
       say(sym, "children: builds " + count(built) + " clips, more than the " + std::to_string(kMostClips) +
                    " one scene may build (" + largest + " alone builds " + count(most) + ")");
     }

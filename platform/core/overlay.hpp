@@ -8,7 +8,7 @@
 namespace platform {
 
 struct OverlayItem {
-  std::string id;      // e.g. "banner", "interstitial.close"
+  std::string id;  // e.g. "banner", "interstitial.close"
   Rect rect;
   Color fill{0, 0, 0, 255};
   std::string text;

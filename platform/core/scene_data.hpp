@@ -24,7 +24,7 @@ struct Graphic {
   std::optional<Color> fill;
   std::optional<Color> stroke;
   double strokeWidth = 1;
-  bool drawn = true;                        // false: a hit area, measured but not drawn
+  bool drawn = true;  // false: a hit area, measured but not drawn
   // Text.
   std::string text;
   double fontSize = 20;
@@ -67,9 +67,9 @@ struct Placement {
   double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
   bool visible = true;
   std::vector<Filter> filters;
-  std::vector<KeyPose> keys;       // motion between key frames (linear)
-  std::vector<Graphic> graphics;   // inline clip content
-  Params params;                   // kept on the built clip
+  std::vector<KeyPose> keys;      // motion between key frames (linear)
+  std::vector<Graphic> graphics;  // inline clip content
+  Params params;                  // kept on the built clip
   // Set, this is no child: the children and labels of the symbol it names
   // stand here instead (Library::resolveIncludes), as if written here.
   std::string include;
@@ -87,7 +87,7 @@ struct Symbol {
   std::string className;  // behaviour attached from code; may be empty
   std::string file;       // where it was defined, for messages
   int frames = 1;
-  bool autoplay = true;   // a clip of several frames plays unless told to stop
+  bool autoplay = true;  // a clip of several frames plays unless told to stop
   std::map<std::string, int> labels;
   std::vector<Graphic> graphics;
   std::vector<Placement> children;

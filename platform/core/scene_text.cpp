@@ -39,25 +39,25 @@ struct Layout {
 
 const Layout& layoutOf(Kind k) {
   static const Layout document{{"root", "symbols"}, {"symbols"}, {}};
-  static const Layout symbol{{"name", "class", "frames", "autoplay", "labels", "graphics", "children"},
-                             {"graphics", "children"},
-                             {"labels"}};
-  static const Layout placement{{"include", "name", "symbol", "frames", "x", "y", "scale", "scaleX", "scaleY", "rotation",
-                                 "alpha", "visible", "filters", "params", "graphics", "keys"},
+  static const Layout symbol{
+      {"name", "class", "frames", "autoplay", "labels", "graphics", "children"}, {"graphics", "children"}, {"labels"}};
+  static const Layout placement{{"include", "name", "symbol", "frames", "x", "y", "scale", "scaleX", "scaleY",
+                                 "rotation", "alpha", "visible", "filters", "params", "graphics", "keys"},
                                 {"graphics", "keys"},
                                 {"params"}};
-  static const Layout graphic{{"rect", "ellipse", "line", "polygon", "text", "image", "box", "frames", "hitArea",
-                               "radius", "fill", "stroke", "strokeWidth", "size", "color", "align", "bold",
-                               "smoothing"},
-                              {},
-                              {}};
+  static const Layout graphic{
+      {"rect", "ellipse", "line", "polygon", "text", "image", "box", "frames", "hitArea", "radius", "fill", "stroke",
+       "strokeWidth", "size", "color", "align", "bold", "smoothing"},
+      {},
+      {}};
   static const Layout filter{{"glow", "blur", "strength", "inner"}, {}, {}};
   static const Layout key{{"frame", "x", "y", "scaleX", "scaleY", "rotation", "alpha"}, {}, {}};
   // What names a row comes first; every list of objects in it is written
   // one item a line.
-  static const Layout row{{"id", "name", "class", "kind", "item", "view", "holder", "right", "left", "up", "upArrow", "closeUp", "page", "target",
-                           "child", "tap", "take", "flag", "code", "clue", "open", "when", "gone", "rest", "decides", "at", "sets", "stages", "offers", "marks",
-                           "for", "where", "need", "do"},
+  static const Layout row{{"id",     "name",    "class",   "kind", "item",   "view",  "holder",  "right", "left",
+                           "up",     "upArrow", "closeUp", "page", "target", "child", "tap",     "take",  "flag",
+                           "code",   "clue",    "open",    "when", "gone",   "rest",  "decides", "at",    "sets",
+                           "stages", "offers",  "marks",   "for",  "where",  "need",  "do"},
                           {},
                           {}};
   static const Layout plain{};
@@ -77,10 +77,8 @@ const Layout& layoutOf(Kind k) {
 // the kind of its items).
 Kind fieldKind(Kind k, const std::string& field) {
   switch (k) {
-    case Kind::Document:
-      return field == "symbols" ? Kind::Symbol : Kind::Row;
-    case Kind::Row:
-      return Kind::Row;
+    case Kind::Document: return field == "symbols" ? Kind::Symbol : Kind::Row;
+    case Kind::Row: return Kind::Row;
     case Kind::Symbol:
       if (field == "labels") return Kind::Labels;
       if (field == "graphics") return Kind::Graphic;
@@ -91,8 +89,7 @@ Kind fieldKind(Kind k, const std::string& field) {
       if (field == "graphics") return Kind::Graphic;
       if (field == "keys") return Kind::Key;
       return Kind::Plain;
-    default:
-      return Kind::Plain;
+    default: return Kind::Plain;
   }
 }
 
@@ -112,7 +109,8 @@ bool listField(Kind k, const std::string& key, const json& v) {
 
 // A row is a block when it holds a list of several objects.
 bool rowBlock(const json& v) {
-  return v.is_object() && std::any_of(v.begin(), v.end(), [](const json& e) { return listOfObjects(e) && e.size() > 1; });
+  return v.is_object() &&
+         std::any_of(v.begin(), v.end(), [](const json& e) { return listOfObjects(e) && e.size() > 1; });
 }
 
 // The fields of an object in their written order.

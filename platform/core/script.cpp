@@ -244,17 +244,18 @@ double ScriptRunner::expandedLines(const std::string& file, const std::string& t
     if (known == counted.end()) {
       std::string included;
       const bool before = past->empty();
-      const double n = readScript(path, &included).empty() ? expandedLines(path, included, depth + 1, counted, past) : 0;
+      const double n =
+          readScript(path, &included).empty() ? expandedLines(path, included, depth + 1, counted, past) : 0;
       known = counted.emplace(path, n).first;
       if (before && !past->empty())
         *past += "\n" + printable(file) + ":" + std::to_string(lineNo) + ": in the script included here";
     }
     total += known->second;
     if (total > kMostScriptLines && past->empty())
-      *past = printable(file) + ":" + std::to_string(lineNo) + ": with its includes the script comes to more than " +
-              std::to_string(kMostScriptLines) + " lines, past them with the include of " + printable(a[1]) +
-              " here (" + (known->second < 1e15 ? std::to_string(static_cast<long long>(known->second)) : "more than 1e15") +
-              " lines)";
+      *past =
+          printable(file) + ":" + std::to_string(lineNo) + ": with its includes the script comes to more than " +
+          std::to_string(kMostScriptLines) + " lines, past them with the include of " + printable(a[1]) + " here (" +
+          (known->second < 1e15 ? std::to_string(static_cast<long long>(known->second)) : "more than 1e15") + " lines)";
   }
   return total;
 }
@@ -314,8 +315,8 @@ int ScriptRunner::runLines(const std::string& file, const std::string& text, std
         return 1;
       }
     } catch (const Check& c) {
-      out << printable(file) << ":" << lineNo << ": expected " << printable(c.expected) << ", got "
-          << printable(c.got) << "\n";
+      out << printable(file) << ":" << lineNo << ": expected " << printable(c.expected) << ", got " << printable(c.got)
+          << "\n";
       return 1;
     } catch (const ScriptError& e) {
       out << printable(file) << ":" << lineNo << ": " << printable(e.message()) << "\n";

@@ -225,8 +225,8 @@ void Stage::frame() {
   auto listeners = frameListeners_;
   for (auto& listener : listeners) {
     const std::string& key = listener.first;
-    bool still = std::any_of(frameListeners_.begin(), frameListeners_.end(),
-                             [&](const auto& l) { return l.first == key; });
+    bool still =
+        std::any_of(frameListeners_.begin(), frameListeners_.end(), [&](const auto& l) { return l.first == key; });
     if (still && listener.second) listener.second();
   }
 }

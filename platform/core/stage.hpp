@@ -69,7 +69,7 @@ class Stage {
   // The system pointer.
   void setPointerVisible(bool v) { pointerVisible_ = v; }
   bool pointerVisible() const { return pointerVisible_; }
-  bool handCursor() const;   // a buttonMode clip is under the pointer
+  bool handCursor() const;  // a buttonMode clip is under the pointer
   // What the pointer looks like: the hand over a button that takes a touch,
   // a waiting hand over one that will once the scene's lock ends, the arrow
   // elsewhere.

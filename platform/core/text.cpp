@@ -44,8 +44,8 @@ bool readNumber(const char* begin, const char* end, double& out) {
   // strtod takes more than from_chars does: leading spaces, a "+" and
   // hexadecimal are refused first.
   const char* digits = *begin == '-' ? begin + 1 : begin;
-  if (digits == end || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.' ||
-                         *digits == 'i' || *digits == 'n' || *digits == 'I' || *digits == 'N'))
+  if (digits == end || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.' || *digits == 'i' ||
+                         *digits == 'n' || *digits == 'I' || *digits == 'N'))
     return false;
   if (end - digits > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return false;
   const std::string text(begin, end);  // strtod wants its end marked
@@ -144,8 +144,10 @@ std::string printable(const std::string& s) {
       // U+0080 to U+009F are controls too (C1): escaped byte by byte.
       const bool control = c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;
       for (std::size_t k = 0; k < n; ++k) {
-        if (control) escape(static_cast<unsigned char>(s[i + k]));
-        else out += s[i + k];
+        if (control)
+          escape(static_cast<unsigned char>(s[i + k]));
+        else
+          out += s[i + k];
       }
       i += n;
       continue;

@@ -35,8 +35,8 @@ class Timers {
  public:
   explicit Timers(const Micros& now) : now_(now) {}
 
-  TimerId after(Millis delay, std::function<void()> fn);      // one-shot delay
-  TimerId every(Millis interval, std::function<void()> fn);   // repeating timer
+  TimerId after(Millis delay, std::function<void()> fn);     // one-shot delay
+  TimerId every(Millis interval, std::function<void()> fn);  // repeating timer
   // A timer that belongs to a clip: it never runs once the clip is gone or has
   // left the stage (Clip::after and Clip::every set these up).
   TimerId after(Millis delay, std::function<void()> fn, const std::shared_ptr<Clip>& owner);

@@ -26,7 +26,7 @@ struct PlatformServices {
   platform::Lifecycle& lifecycle;
   platform::Browser& browser;
   platform::Adverts& adverts;
-  platform::Store& store;          // the save store "velmoss"
+  platform::Store& store;  // the save store "velmoss"
   const platform::Settings& settings;
   platform::PictureLoader& pictures;  // pictures from an address (the snow's slideshow)
 };

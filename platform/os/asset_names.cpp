@@ -12,7 +12,8 @@ std::vector<std::string> caseClashes(const std::string& assetDir) {
   std::error_code ec;
   fs::recursive_directory_iterator it(assetDir, fs::directory_options::skip_permission_denied, ec), end;
   std::vector<std::string> paths;
-  for (; !ec && it != end; it.increment(ec)) paths.push_back(fs::path(it->path()).lexically_relative(assetDir).generic_string());
+  for (; !ec && it != end; it.increment(ec))
+    paths.push_back(fs::path(it->path()).lexically_relative(assetDir).generic_string());
   std::sort(paths.begin(), paths.end());
   std::map<std::string, std::string> seen;  // folded path -> the first one with it
   for (const std::string& p : paths) {

@@ -20,8 +20,8 @@ namespace {
 
 // Names come from scenes, scripts and the map: keep them inside the sounds folder.
 bool plainName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-         name != "." && name != "..";
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name != "." &&
+         name != "..";
 }
 
 constexpr int kFirstChannels = 16;
@@ -96,10 +96,14 @@ std::string SoundFiles::playable(const std::string& name, std::string& why) cons
   }
   std::error_code ec;
   const auto st = std::filesystem::status(p, ec);
-  if (st.type() == std::filesystem::file_type::not_found) why = "no such file";
-  else if (st.type() != std::filesystem::file_type::regular) why = "not a regular file";
-  else if (std::filesystem::file_size(p, ec) > kSoundCap) why = "larger than 64 MB";
-  else return p;
+  if (st.type() == std::filesystem::file_type::not_found)
+    why = "no such file";
+  else if (st.type() != std::filesystem::file_type::regular)
+    why = "not a regular file";
+  else if (std::filesystem::file_size(p, ec) > kSoundCap)
+    why = "larger than 64 MB";
+  else
+    return p;
   return "";
 }
 
@@ -215,8 +219,7 @@ std::optional<Micros> RecordingAudio::length(const std::string& name) const {
   const std::string path = files_.playable(name, why);
   if (!path.empty() && SDL_LoadWAV(path.c_str(), &format, &buf, &bytes)) {
     double frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8.0 * format.channels;
-    if (format.freq > 0 && frameBytes > 0)
-      len = static_cast<Micros>(bytes / frameBytes * 1e6 / format.freq + 0.5);
+    if (format.freq > 0 && frameBytes > 0) len = static_cast<Micros>(bytes / frameBytes * 1e6 / format.freq + 0.5);
     SDL_FreeWAV(buf);
     if (!len) why = "holds no sound it can tell the length of";
   } else if (!path.empty()) {
@@ -258,18 +261,16 @@ void RecordingAudio::stop(ChannelId ch) {
 }
 
 int RecordingAudio::playingCount(const std::string& name) const {
-  return static_cast<int>(std::count_if(log_.begin(), log_.end(),
-                                        [&](const AudioPlay& p) { return p.name == name && playing(p); }));
+  return static_cast<int>(
+      std::count_if(log_.begin(), log_.end(), [&](const AudioPlay& p) { return p.name == name && playing(p); }));
 }
 
 bool RecordingAudio::isPlaying(const std::string& name) const {
-  return std::any_of(log_.begin(), log_.end(),
-                     [&](const AudioPlay& p) { return p.name == name && playing(p); });
+  return std::any_of(log_.begin(), log_.end(), [&](const AudioPlay& p) { return p.name == name && playing(p); });
 }
 
 bool RecordingAudio::channelPlaying(ChannelId ch) const {
-  return std::any_of(log_.begin(), log_.end(),
-                     [&](const AudioPlay& p) { return p.channel == ch && playing(p); });
+  return std::any_of(log_.begin(), log_.end(), [&](const AudioPlay& p) { return p.channel == ch && playing(p); });
 }
 
 }  // namespace platform

@@ -102,8 +102,8 @@ struct AudioPlay {
   ChannelId channel = 0;
   Micros start = 0;
   int repeats = 0;
-  Micros end = 0;                    // when the last repeat finishes
-  std::optional<Micros> stoppedAt;   // set by stopAll before the end
+  Micros end = 0;                   // when the last repeat finishes
+  std::optional<Micros> stoppedAt;  // set by stopAll before the end
 };
 
 class RecordingAudio : public Audio {
@@ -118,12 +118,15 @@ class RecordingAudio : public Audio {
   bool channelPlaying(ChannelId ch) const override;
 
   const std::vector<AudioPlay>& plays() const { return log_; }
-  int stops() const { return stops_; }   // stopAll calls so far
+  int stops() const { return stops_; }  // stopAll calls so far
   // Plays of a sound that are sounding now.
   int playingCount(const std::string& name) const;
   // Length of one pass of a sound, or nullopt when there is no such sound.
   std::optional<Micros> length(const std::string& name) const;
-  void clearLog() { log_.clear(); stops_ = 0; }
+  void clearLog() {
+    log_.clear();
+    stops_ = 0;
+  }
   const SoundFiles& files() const { return files_; }
 
  private:

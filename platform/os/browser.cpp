@@ -26,8 +26,8 @@ bool startsWithScheme(const std::string& url, const char* scheme) {
 }
 
 bool isHostChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '-' || c == '.' || c == '_' || c == '~' || c == '%';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~' || c == '%';
 }
 
 // HOST[:PORT], where HOST is a name, a dotted address or [an IPv6 address].
@@ -69,9 +69,12 @@ bool validHostPort(const std::string& hp) {
 
 bool isSafeWebAddress(const std::string& url) {
   std::size_t schemeLen;
-  if (startsWithScheme(url, "https")) schemeLen = 5;
-  else if (startsWithScheme(url, "http")) schemeLen = 4;
-  else return false;
+  if (startsWithScheme(url, "https"))
+    schemeLen = 5;
+  else if (startsWithScheme(url, "http"))
+    schemeLen = 4;
+  else
+    return false;
   for (char ch : url) {
     auto c = static_cast<unsigned char>(ch);
     // Control characters, spaces and anything outside ASCII: an address for

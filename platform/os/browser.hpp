@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 namespace platform {
 
 // True for an http or https address that is safe to hand to the system.
@@ -35,10 +34,14 @@ class RecordingBrowser : public Browser {
  public:
   bool open(const std::string& url) override;
 
-  const std::string& lastOpened() const { return last_; }       // "" before the first page
+  const std::string& lastOpened() const { return last_; }  // "" before the first page
   const std::vector<std::string>& opened() const { return opened_; }
-  int refusals() const { return refusals_; }                    // unsafe addresses refused
-  void forget() { last_.clear(); opened_.clear(); refusals_ = 0; }
+  int refusals() const { return refusals_; }  // unsafe addresses refused
+  void forget() {
+    last_.clear();
+    opened_.clear();
+    refusals_ = 0;
+  }
 
  private:
   std::string last_;

@@ -13,8 +13,7 @@ namespace platform {
 // Makes `dir` and every missing folder above it; each new folder is made
 // lasting by syncing the folder it was made in. False, with the reason in
 // `why`, when one cannot be made.
-bool makeFolder(const std::string& dir, std::string* why,
-                const std::function<bool(const std::string&)>& syncFolder);
+bool makeFolder(const std::string& dir, std::string* why, const std::function<bool(const std::string&)>& syncFolder);
 
 // Syncs a folder's entries to storage (a file system that cannot sync a
 // folder counts as done). False with errno set when it fails.

@@ -11,17 +11,30 @@ class Lifecycle {
  public:
   std::function<void()> onActivate, onDeactivate, onInvoke;
   std::function<void(int key)> onKey;
-  void activate() { if (onActivate) onActivate(); }
-  void deactivate() { if (onDeactivate) onDeactivate(); }
-  void invoke() { if (onInvoke) onInvoke(); }
-  void key(int k) { if (onKey) onKey(k); }
-  void setKeepAwake(bool on) { keepAwake_ = on; if (onKeepAwake) onKeepAwake(on); }
+  void activate() {
+    if (onActivate) onActivate();
+  }
+  void deactivate() {
+    if (onDeactivate) onDeactivate();
+  }
+  void invoke() {
+    if (onInvoke) onInvoke();
+  }
+  void key(int k) {
+    if (onKey) onKey(k);
+  }
+  void setKeepAwake(bool on) {
+    keepAwake_ = on;
+    if (onKeepAwake) onKeepAwake(on);
+  }
   bool keepAwake() const { return keepAwake_; }
   std::function<void(bool)> onKeepAwake;
   // Leaving the application. A host that cannot be left from within (a page
   // in the browser: the player closes the tab) says so; exit() then does
   // nothing, and the game shows no control to leave.
-  void exit() { if (canQuit_) exitRequested_ = true; }
+  void exit() {
+    if (canQuit_) exitRequested_ = true;
+  }
   bool exitRequested() const { return exitRequested_; }
   bool canQuit() const { return canQuit_; }
   void setCanQuit(bool can) { canQuit_ = can; }
@@ -30,7 +43,9 @@ class Lifecycle {
   std::function<void()> onToggleFullscreen;
   std::function<bool()> isFullscreen;
   bool canFullscreen() const { return static_cast<bool>(onToggleFullscreen); }
-  void toggleFullscreen() { if (onToggleFullscreen) onToggleFullscreen(); }
+  void toggleFullscreen() {
+    if (onToggleFullscreen) onToggleFullscreen();
+  }
   bool fullscreen() const { return isFullscreen && isFullscreen(); }
   static std::string architecture();  // the processor's name, as uname reports it
  private:

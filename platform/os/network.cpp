@@ -19,10 +19,11 @@ std::optional<std::vector<NetInterface>> listSystemInterfaces() {
   for (ifaddrs* a = all; a; a = a->ifa_next) {
     if (!a->ifa_name || (a->ifa_flags & IFF_LOOPBACK)) continue;
     bool active = (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING);
-    auto it = std::find_if(out.begin(), out.end(),
-                           [&](const NetInterface& n) { return n.name == a->ifa_name; });
-    if (it == out.end()) out.push_back({a->ifa_name, active});
-    else it->active = it->active || active;
+    auto it = std::find_if(out.begin(), out.end(), [&](const NetInterface& n) { return n.name == a->ifa_name; });
+    if (it == out.end())
+      out.push_back({a->ifa_name, active});
+    else
+      it->active = it->active || active;
   }
   ::freeifaddrs(all);
   return out;

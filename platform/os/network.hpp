@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 namespace platform {
 
 struct NetInterface {
@@ -22,8 +21,11 @@ class Network {
   void setChangeHandler(std::function<void()> fn) { onChange_ = std::move(fn); }
   // Looks for a change now (the engine calls it on a light poll).
   virtual void poll() {}
+
  protected:
-  void notifyChange() { if (onChange_) onChange_(); }
+  void notifyChange() {
+    if (onChange_) onChange_();
+  }
   std::function<void()> onChange_;
 };
 
@@ -59,7 +61,7 @@ class FakeNetwork : public Network {
   bool on() const { return on_; }
   // When failing, the list cannot be had (interfaces() is nullopt).
   void setFailing(bool failing) { failing_ = failing; }
-  int notices() const { return notices_; }   // change notices sent so far
+  int notices() const { return notices_; }  // change notices sent so far
 
  private:
   bool on_ = true;

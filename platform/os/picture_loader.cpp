@@ -297,11 +297,12 @@ ThreadedPictureLoader::ThreadedPictureLoader(Timers& timers, std::string assetDi
       }
       std::string bytes;
       LoadedPicture result;
-      const bool fetched = fetchBytes(dir, job.address, limits, s->abortCurrent,
-                                      [&](const std::string& url, std::string* body, std::string* why) {
-                                        return fetchWeb(url, limits, s->abortCurrent, body, why);
-                                      },
-                                      &bytes, &result);
+      const bool fetched = fetchBytes(
+          dir, job.address, limits, s->abortCurrent,
+          [&](const std::string& url, std::string* body, std::string* why) {
+            return fetchWeb(url, limits, s->abortCurrent, body, why);
+          },
+          &bytes, &result);
       if (fetched) {
         {
           std::lock_guard lock(s->m);
@@ -333,8 +334,10 @@ ThreadedPictureLoader::~ThreadedPictureLoader() {
   // A transfer stops at once; a decode cannot be stopped, and leaving is
   // never held up by one: the worker finishes it alone and drops it.
   if (shared_->worker.joinable()) {
-    if (decoding) shared_->worker.detach();
-    else shared_->worker.join();
+    if (decoding)
+      shared_->worker.detach();
+    else
+      shared_->worker.join();
   }
   timers_.cancel(poll_);
 }

@@ -27,15 +27,15 @@
 namespace platform {
 
 struct PictureLimits {
-  std::size_t maxBytes = 16u << 20;   // what is fetched or read, at most
-  double timeoutSeconds = 20;         // the whole transfer, connecting included
-  int maxSide = 4096;                 // the decoded picture's width and height, at most
+  std::size_t maxBytes = 16u << 20;  // what is fetched or read, at most
+  double timeoutSeconds = 20;        // the whole transfer, connecting included
+  int maxSide = 4096;                // the decoded picture's width and height, at most
 };
 
 struct LoadedPicture {
   bool ok = false;
-  Bitmap picture;      // when ok
-  std::string error;   // when not: why, naming the address
+  Bitmap picture;     // when ok
+  std::string error;  // when not: why, naming the address
 };
 
 using PictureTicket = std::uint64_t;  // 0 is "no load"
@@ -73,8 +73,8 @@ LoadedPicture decodePicture(const std::string& bytes, const std::string& name, c
 
 // How the bytes at an address become a picture (decodePicture; tests may
 // give another).
-using PictureDecoder = std::function<LoadedPicture(const std::string& bytes, const std::string& name,
-                                                   const PictureLimits& limits)>;
+using PictureDecoder =
+    std::function<LoadedPicture(const std::string& bytes, const std::string& name, const PictureLimits& limits)>;
 
 // ---- The real loader: libcurl for the web, files under the assets folder ----
 class ThreadedPictureLoader : public PictureLoader {

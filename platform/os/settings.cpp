@@ -52,7 +52,6 @@ const char* typeName(SettingDef::Type t) {
   return "";
 }
 
-
 // "1 to 240": the range a number setting takes.
 std::string rangeText(const SettingDef& d) { return numberText(d.min) + " to " + numberText(d.max); }
 
@@ -96,8 +95,7 @@ bool Settings::valid(const SettingDef& d, const std::string& v, std::string* why
       return true;
     case SettingDef::Type::Url:
       if (v.empty() && d.mayBeEmpty) return true;
-      if (!isSafeWebAddress(v))
-        return say(shown + " is not a plain http or https address");
+      if (!isSafeWebAddress(v)) return say(shown + " is not a plain http or https address");
       return true;
   }
   return true;
@@ -144,8 +142,7 @@ std::vector<std::string> Settings::loadText(const std::string& path, const std::
     }
     std::string key = trim(t.substr(0, eq));
     std::string value = trim(t.substr(eq + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-      value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     if (key.empty()) {
       problems.push_back(where + "expected 'key = value', the key is missing");
       continue;

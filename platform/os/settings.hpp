@@ -36,11 +36,11 @@ class Settings {
   // Sets one value (from a command-line flag); false with `why` when bad.
   bool set(const std::string& key, const std::string& value, std::string* why = nullptr);
 
-  const std::string& get(const std::string& key) const;   // "" for an unknown key
+  const std::string& get(const std::string& key) const;  // "" for an unknown key
   double number(const std::string& key) const;
   bool flag(const std::string& key) const;
   const std::vector<SettingDef>& definitions() const { return defs_; }
-  std::string helpText() const;   // one line a setting, with its default
+  std::string helpText() const;  // one line a setting, with its default
 
  private:
   bool valid(const SettingDef& d, const std::string& v, std::string* why) const;

@@ -7,10 +7,10 @@
 // of numbers a list. JSON has no infinity or NaN, so such numbers are kept as
 // {"number": "inf" | "-inf" | "nan"}, alone or inside a list.
 #include "platform/os/store.hpp"
-#include "platform/os/folder_lock.hpp"
-#include "platform/os/paths.hpp"
 #include "platform/core/file_text.hpp"
 #include "platform/core/text.hpp"
+#include "platform/os/folder_lock.hpp"
+#include "platform/os/paths.hpp"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -52,10 +52,14 @@ bool numberFrom(const json& j, double& out) {
   }
   if (j.is_object() && j.size() == 1 && j.contains("number") && j["number"].is_string()) {
     const std::string& s = j["number"].get_ref<const std::string&>();
-    if (s == "inf") out = INFINITY;
-    else if (s == "-inf") out = -INFINITY;
-    else if (s == "nan") out = NAN;
-    else return false;
+    if (s == "inf")
+      out = INFINITY;
+    else if (s == "-inf")
+      out = -INFINITY;
+    else if (s == "nan")
+      out = NAN;
+    else
+      return false;
     return true;
   }
   return false;
@@ -143,9 +147,9 @@ bool writeAll(int fd, const std::string& text, const std::string& name, std::str
 using Sync = std::function<bool(const std::string&)>;
 
 enum class Written {
-  No,          // `path` untouched
-  Yes,         // in place and lasting
-  NotSynced,   // in place, but its folder could not be synced: whether it lasts through a power cut is in doubt
+  No,         // `path` untouched
+  Yes,        // in place and lasting
+  NotSynced,  // in place, but its folder could not be synced: whether it lasts through a power cut is in doubt
 };
 
 // Writes all of `text` to a new file beside `path`, syncs it and renames it
@@ -229,7 +233,6 @@ std::string setAside(const std::string& path, const Sync& sync) {
   return "";
 }
 
-
 }  // namespace
 
 std::string describe(const StoreValue& v) {
@@ -293,8 +296,8 @@ Store::Store(std::string dir, std::string name, Sync syncFolder) : sync_(std::mo
       std::cerr << "velmoss: save file " << path_ << " is unreadable (" << error
                 << ") and could not be set aside: " << errnoText() << "; starting empty\n";
     else
-      std::cerr << "velmoss: save file " << path_ << " is unreadable (" << error
-                << "); kept it as " << moved << " and started empty\n";
+      std::cerr << "velmoss: save file " << path_ << " is unreadable (" << error << "); kept it as " << moved
+                << " and started empty\n";
     data_.clear();
     foreign_.clear();
   }
@@ -405,11 +408,11 @@ std::map<std::string, StoreValue> Store::parse(const std::string& text, std::str
     return fail("\"version\" is missing or not a whole number");
   if (doc["version"].get<long long>() != kVersion)
     return fail("version " + doc["version"].dump() + " is not one this game reads");
-  if (!doc.contains("values") || !doc["values"].is_object())
-    return fail("\"values\" is missing or not an object");
+  if (!doc.contains("values") || !doc["values"].is_object()) return fail("\"values\" is missing or not an object");
   for (const auto& [key, j] : doc["values"].items()) {
     std::string why;
-    if (auto v = fromJson(j, why)) out.emplace(key, std::move(*v));
+    if (auto v = fromJson(j, why))
+      out.emplace(key, std::move(*v));
     else if (foreign && nesting(j) <= kDeepestForeign)
       foreign->emplace(key, j.dump(-1, ' ', false, json::error_handler_t::replace));
   }

@@ -27,7 +27,7 @@ namespace platform {
 // Flag, number, text, list of numbers.
 using StoreValue = std::variant<bool, double, std::string, std::vector<double>>;
 
-std::string describe(const StoreValue& v);   // true, 12, "text", [1,2]
+std::string describe(const StoreValue& v);  // true, 12, "text", [1,2]
 
 class FolderLock;
 
@@ -45,7 +45,7 @@ class Store {
   // store cannot hold.
   std::optional<StoreValue> read(const std::string& key) const;
   void write(const std::string& key, StoreValue v);
-  bool flush();             // false when the file could not be written
+  bool flush();  // false when the file could not be written
   // Memory and storage. When the file cannot be removed it is emptied,
   // where it stands if need be, so that no later run finds the old keys.
   void clear();

@@ -25,31 +25,52 @@ EMSCRIPTEN_KEEPALIVE void velmoss_network_changed() {
 
 EM_JS(int, velmoss_watch_page, (), {
   var frozen = false, leaving = false;
-  var tell = function () {
-    Module['_velmoss_page_shown'](document.visibilityState === 'visible' && !frozen && !leaving ? 1 : 0);
+  var tell = function() {
+    Module['_velmoss_page_shown'](document.visibilityState == = 'visible' && !frozen && !leaving ? 1 : 0);
   };
   document.addEventListener('visibilitychange', tell);
-  document.addEventListener('freeze', function () { frozen = true; tell(); });
-  document.addEventListener('resume', function () { frozen = false; tell(); });
-  window.addEventListener('pagehide', function () { leaving = true; tell(); });
-  window.addEventListener('pageshow', function () { leaving = false; tell(); });
-  return document.visibilityState === 'visible' ? 1 : 0;
+  document.addEventListener(
+      'freeze', function() {
+        frozen = true;
+        tell();
+      });
+  document.addEventListener(
+      'resume', function() {
+        frozen = false;
+        tell();
+      });
+  window.addEventListener(
+      'pagehide', function() {
+        leaving = true;
+        tell();
+      });
+  window.addEventListener(
+      'pageshow', function() {
+        leaving = false;
+        tell();
+      });
+  return document.visibilityState == = 'visible' ? 1 : 0;
 });
 
 // The screen wake lock, asked for again whenever the page is shown (the
 // browser lets it go when the page is hidden).
 EM_JS(void, velmoss_keep_awake, (int on, int shown), {
-  var w = Module['velmossWake'] || (Module['velmossWake'] = { lock: null });
+  var w = Module['velmossWake'] || (Module['velmossWake'] = {lock : null});
   if (on && shown) {
     if (w.lock || !navigator.wakeLock) return;
-    navigator.wakeLock.request('screen').then(function (l) {
-      w.lock = l;
-      l.addEventListener('release', function () { if (w.lock === l) w.lock = null; });
-    }, function () {});
+    navigator.wakeLock.request('screen').then(
+        function(l) {
+          w.lock = l;
+          l.addEventListener(
+              'release', function() {
+                if (w.lock == = l) w.lock = null;
+              });
+        },
+        function(){});
   } else if (w.lock) {
     var l = w.lock;
     w.lock = null;
-    l.release().catch(function () {});
+    l.release().catch(function(){});
   }
 });
 
@@ -74,22 +95,24 @@ void PageLifecycle::shown(bool visible) {
   const bool first = state_ == -1;
   state_ = now;
   velmoss_keep_awake(life_.keepAwake() ? 1 : 0, now);
-  if (visible) life_.activate();
-  else if (!first) life_.deactivate();
+  if (visible)
+    life_.activate();
+  else if (!first)
+    life_.deactivate();
 }
 
 // ---------------------------------------------------------------------------
 // Network.
 
 EM_JS(void, velmoss_watch_online, (int on), {
-  var tell = function () { Module['_velmoss_network_changed'](); };
+  var tell = function() { Module['_velmoss_network_changed'](); };
   var f = on ? 'addEventListener' : 'removeEventListener';
   var w = Module['velmossOnline'] || (Module['velmossOnline'] = tell);
   window[f]('online', w);
   window[f]('offline', w);
 });
 
-EM_JS(int, velmoss_online, (), { return navigator.onLine === false ? 0 : 1; });
+EM_JS(int, velmoss_online, (), { return navigator.onLine == = false ? 0 : 1; });
 
 BrowserNetwork::BrowserNetwork() {
   networkShown = this;
@@ -110,10 +133,12 @@ std::optional<std::vector<NetInterface>> BrowserNetwork::interfaces() {
 
 EM_JS(void, velmoss_open_outside, (const char* address), {
   var url = UTF8ToString(address);
-  var open = function () { window.open(url, '_blank', 'noopener,noreferrer'); };
+  var open = function() { window.open(url, '_blank', 'noopener,noreferrer'); };
   var activation = navigator.userActivation;
-  if (!activation || activation.isActive || !Module['velmossAtGesture']) open();
-  else Module['velmossAtGesture'](open);
+  if (!activation || activation.isActive || !Module['velmossAtGesture'])
+    open();
+  else
+    Module['velmossAtGesture'](open);
 });
 
 bool PageBrowser::open(const std::string& url) {
@@ -127,7 +152,7 @@ bool PageBrowser::open(const std::string& url) {
 
 EM_JS(int, velmoss_sound_allowed, (), {
   var sdl = Module['SDL2'];
-  return sdl && sdl.audioContext && sdl.audioContext.state === 'running' ? 1 : 0;
+  return sdl && sdl.audioContext && sdl.audioContext.state == = 'running' ? 1 : 0;
 });
 
 PageAudio::PageAudio(std::string assetDir) : mixer_(std::move(assetDir)) {}

@@ -33,7 +33,7 @@ class FetchPictureLoader : public PictureLoader {
   PictureLimits limits_;
   std::map<PictureTicket, std::function<void(LoadedPicture)>> waiting_;
   std::map<PictureTicket, std::string> addresses_;  // fetches under way
-  std::map<PictureTicket, TimerId> answers_;         // answers about to be told
+  std::map<PictureTicket, TimerId> answers_;        // answers about to be told
 };
 
 }  // namespace platform

@@ -24,8 +24,10 @@ EM_JS(char*, velmoss_storage_problem, (), {
   var why = "";
   try {
     var s = window.localStorage;
-    if (!s) why = 'this browser gives the page no storage';
-    else s.getItem('velmoss/probe');
+    if (!s)
+      why = 'this browser gives the page no storage';
+    else
+      s.getItem('velmoss/probe');
   } catch (e) {
     why = 'the browser refuses the page its storage (' + (e && e.name ? e.name : e) + ')';
   }
@@ -41,9 +43,10 @@ EM_JS(char*, velmoss_storage_names, (const char* prefix), {
   try {
     for (var i = 0; i < localStorage.length; ++i) {
       var k = localStorage.key(i);
-      if (k && k.indexOf(pre) === 0) names.push(k.substring(pre.length));
+      if (k && k.indexOf(pre) == = 0) names.push(k.substring(pre.length));
     }
-  } catch (e) {}
+  } catch (e) {
+  }
   var text = names.join('\n'), n = lengthBytesUTF8(text) + 1, p = _malloc(n);
   stringToUTF8(text, p, n);
   return p;
@@ -51,8 +54,11 @@ EM_JS(char*, velmoss_storage_names, (const char* prefix), {
 
 EM_JS(char*, velmoss_storage_get, (const char* key), {
   var v = null;
-  try { v = localStorage.getItem(UTF8ToString(key)); } catch (e) {}
-  if (v === null) return 0;
+  try {
+    v = localStorage.getItem(UTF8ToString(key));
+  } catch (e) {
+  }
+  if (v == = null) return 0;
   var n = lengthBytesUTF8(v) + 1, p = _malloc(n);
   stringToUTF8(v, p, n);
   return p;
@@ -62,8 +68,10 @@ EM_JS(char*, velmoss_storage_get, (const char* key), {
 EM_JS(char*, velmoss_storage_set, (const char* key, const char* value), {
   var why = "";
   try {
-    if (value) localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
-    else localStorage.removeItem(UTF8ToString(key));
+    if (value)
+      localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+    else
+      localStorage.removeItem(UTF8ToString(key));
   } catch (e) {
     why = 'the browser did not keep it (' + (e && e.name ? e.name : e) + ')';
   }
@@ -130,8 +138,7 @@ bool PageStorage::keep(std::string* why) {
   if (!mayWrite_) return true;
   std::error_code ec;
   std::vector<std::string> present;
-  for (auto it = fs::directory_iterator(store_.folder(), ec); !ec && it != fs::directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::directory_iterator(store_.folder(), ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
     // A flush's temporary file and the folder's lock are no save.
     if (!plainName(name) || !it->is_regular_file() || name.find(".tmp-") != std::string::npos ||

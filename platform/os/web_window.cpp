@@ -33,29 +33,27 @@ EMSCRIPTEN_KEEPALIVE void velmoss_input_now() {
 // the touch, click or key.
 EM_JS(void, velmoss_watch_input, (), {
   var pending = [];
-  Module['velmossAtGesture'] = function (fn) {
-    pending.push({ fn: fn, until: Date.now() + 2000 });
-  };
-  var now = function () { Module['_velmoss_input_now'](); };
-  var gesture = function () {
+  Module['velmossAtGesture'] = function(fn) { pending.push({fn : fn, until : Date.now() + 2000}); };
+  var now = function() { Module['_velmoss_input_now'](); };
+  var gesture = function() {
     now();
     var due = pending;
     pending = [];
     var t = Date.now();
-    due.forEach(function (p) { if (p.until >= t) p.fn(); });
+    due.forEach(function(p) {
+      if (p.until >= t) p.fn();
+    });
   };
-  ['touchstart', 'touchmove', 'mousedown', 'mousemove'].forEach(function (type) {
-    window.addEventListener(type, now, { passive: true });
-  });
-  ['touchend', 'touchcancel', 'mouseup', 'keydown', 'keyup', 'click'].forEach(function (type) {
-    window.addEventListener(type, gesture, { passive: true });
-  });
+  [ 'touchstart', 'touchmove', 'mousedown', 'mousemove' ].forEach(
+      function(type) { window.addEventListener(type, now, {passive : true}); });
+  [ 'touchend', 'touchcancel', 'mouseup', 'keydown', 'keyup', 'click' ].forEach(
+      function(type) { window.addEventListener(type, gesture, {passive : true}); });
   var size = Module['velmossBacking'];
   if (size) Module['_velmoss_canvas_size'](size[0], size[1]);
 });
 
 EM_JS(void, velmoss_toggle_fullscreen, (), {
-  var toggle = function () {
+  var toggle = function() {
     var d = document;
     if (d.fullscreenElement || d.webkitFullscreenElement) {
       (d.exitFullscreen || d.webkitExitFullscreen).call(d);
@@ -64,22 +62,22 @@ EM_JS(void, velmoss_toggle_fullscreen, (), {
     var el = d.documentElement;
     var ask = el.requestFullscreen || el.webkitRequestFullscreen;
     if (!ask) return;
-    var p = ask.call(el, { navigationUI: 'hide' });
-    if (p && p.catch) p.catch(function () {});
+    var p = ask.call(el, {navigationUI : 'hide'});
+    if (p && p.catch) p.catch(function(){});
   };
   var activation = navigator.userActivation;
-  if (!activation || activation.isActive || !Module['velmossAtGesture']) toggle();
-  else Module['velmossAtGesture'](toggle);
+  if (!activation || activation.isActive || !Module['velmossAtGesture'])
+    toggle();
+  else
+    Module['velmossAtGesture'](toggle);
 });
 
-EM_JS(int, velmoss_fullscreen_now, (), {
-  return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0;
-});
+EM_JS(int, velmoss_fullscreen_now, (),
+      { return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0; });
 
 // Phones that give a page no full screen (an iPhone's browser) say so.
-EM_JS(int, velmoss_fullscreen_allowed, (), {
-  return document.fullscreenEnabled || document.webkitFullscreenEnabled ? 1 : 0;
-});
+EM_JS(int, velmoss_fullscreen_allowed, (),
+      { return document.fullscreenEnabled || document.webkitFullscreenEnabled ? 1 : 0; });
 
 void togglePageFullscreen() { velmoss_toggle_fullscreen(); }
 bool pageFullscreen() { return velmoss_fullscreen_now() != 0; }

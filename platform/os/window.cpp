@@ -152,8 +152,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int width = std::max(options.width, 1), height = std::max(options.height, 1);
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                width, height, flags);
+  w->window_ =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
   if (!w->window_) {
     std::string why = std::string("cannot open a window (") + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -259,8 +259,10 @@ struct Window::Loop {
 };
 
 void Window::report(ActivityTracker::Change c, Lifecycle& life) {
-  if (c == ActivityTracker::Change::Activate) life.activate();
-  else if (c == ActivityTracker::Change::Deactivate) life.deactivate();
+  if (c == ActivityTracker::Change::Activate)
+    life.activate();
+  else if (c == ActivityTracker::Change::Deactivate)
+    life.deactivate();
 }
 
 void Window::pressAt(Point p, Loop& loop) {
@@ -288,14 +290,18 @@ void Window::releaseAt(Point p, Loop& loop) {
 void Window::handle(const SDL_Event& ev, Loop& loop) {
   Stage& stage = loop.engine.stage;
   switch (ev.type) {
-    case SDL_QUIT:
-      loop.quit = loop.closing = true;
-      break;
+    case SDL_QUIT: loop.quit = loop.closing = true; break;
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: if (followFocus_) report(activity_.focus(true), loop.life); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: if (followFocus_) report(activity_.focus(false), loop.life); break;
-        case SDL_WINDOWEVENT_MINIMIZED: if (followFocus_) report(activity_.minimised(true), loop.life); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (followFocus_) report(activity_.focus(true), loop.life);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (followFocus_) report(activity_.focus(false), loop.life);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          if (followFocus_) report(activity_.minimised(true), loop.life);
+          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
           if (followFocus_) report(activity_.minimised(false), loop.life);
@@ -351,8 +357,7 @@ void Window::handle(const SDL_Event& ev, Loop& loop) {
         loop.life.key(static_cast<int>(ev.key.keysym.sym));
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -415,18 +420,24 @@ void Window::begin(Engine& engine, Lifecycle& life, OverlayFn overlay, OverlayTa
   Loop& loop = *loop_;
   loop.previousKeepAwake = life.onKeepAwake;
   life.onKeepAwake = [previous = loop.previousKeepAwake](bool on) {
-    if (on) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (on)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
     if (previous) previous(on);
   };
-  if (life.keepAwake()) SDL_DisableScreenSaver();
-  else SDL_EnableScreenSaver();
+  if (life.keepAwake())
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 
   loop.previousToggle = life.onToggleFullscreen;
   loop.previousIsFullscreen = life.isFullscreen;
   life.onToggleFullscreen = [this] {
-    if (toggleFullscreen_) toggleFullscreen_();
-    else setFullscreen(!fullscreen());
+    if (toggleFullscreen_)
+      toggleFullscreen_();
+    else
+      setFullscreen(!fullscreen());
     requestRedraw();
   };
   life.isFullscreen = [this] { return fullscreenShown_ ? fullscreenShown_() : fullscreen(); };
@@ -511,7 +522,8 @@ bool Window::turn() {
     loop.more = Renderer::prepareBudget(0, waitMs - spentNow) >= renderer_->prepareWants();
   }
   if (traceFrames_ && (shown || renderer_->rasterBands() != bands)) {
-    std::printf("%s %.2f\n", shown ? "frame" : "prepare", double(SDL_GetPerformanceCounter() - turnStart) / loop.ticksPerMs);
+    std::printf("%s %.2f\n", shown ? "frame" : "prepare",
+                double(SDL_GetPerformanceCounter() - turnStart) / loop.ticksPerMs);
     std::fflush(stdout);
   }
   return true;

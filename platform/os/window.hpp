@@ -51,7 +51,7 @@ struct WindowOptions {
   int width = 960, height = 640;  // window size in screen points
   bool fullscreen = false;        // start full screen (desktop size)
   std::string title = "velmoss";
-  std::string assetDir;           // pictures and fonts for the renderer
+  std::string assetDir;  // pictures and fonts for the renderer
   RendererChoice renderer = RendererChoice::Auto;
   // Print on stdout "first-frame T" when the first frame is shown (T: the
   // wall clock in nanoseconds since 1970), "frame MS" for every turn of the

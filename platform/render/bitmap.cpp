@@ -58,8 +58,8 @@ namespace {
 // `out` is contiguous.
 void boxLine(const float* in, float* out, int n, std::size_t stride, double width, std::vector<double>& prefix) {
   const double half = width / 2;
-  const int full = static_cast<int>(std::floor(half - 0.5));   // whole samples each side
-  const double part = half - 0.5 - full;                       // weight of the next one
+  const int full = static_cast<int>(std::floor(half - 0.5));  // whole samples each side
+  const double part = half - 0.5 - full;                      // weight of the next one
   prefix.assign(static_cast<std::size_t>(n) + 1, 0.0);
   for (int i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + in[i * stride];
   auto sumRange = [&](int lo, int hi) {  // inclusive, clipped to the line
@@ -121,8 +121,8 @@ void blurBitmap(Bitmap& b, const Blur& blur) {
     auto chan = [&](float v) {
       return static_cast<std::uint8_t>(std::lround((a > 0 ? std::clamp(v / a, 0.f, 1.f) : 0.f) * 255));
     };
-    b.rgba[i] = Bitmap::pack({chan(f[4 * i]), chan(f[4 * i + 1]), chan(f[4 * i + 2]),
-                              static_cast<std::uint8_t>(std::lround(a * 255))});
+    b.rgba[i] = Bitmap::pack(
+        {chan(f[4 * i]), chan(f[4 * i + 1]), chan(f[4 * i + 2]), static_cast<std::uint8_t>(std::lround(a * 255))});
   }
 }
 

@@ -49,8 +49,8 @@ struct Blur {
 // result (see blurBitmap). Text
 // uses the game's fonts, pictures come from <assetDir>/images. Works without
 // a display.
-Bitmap drawBitmap(const std::vector<Graphic>& graphics, int width, int height, Point offset = {},
-                  const Blur& blur = {}, const std::string& assetDir = {});
+Bitmap drawBitmap(const std::vector<Graphic>& graphics, int width, int height, Point offset = {}, const Blur& blur = {},
+                  const std::string& assetDir = {});
 // The same for a clip and everything visible below it, as the stage would
 // draw it, with `transform` mapping the clip's parent coordinates to the
 // bitmap (the clip's own position, scale and rotation apply on top).

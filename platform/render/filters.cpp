@@ -52,7 +52,10 @@ void applyFilters(std::vector<std::uint32_t>& px, int w, int h, const std::vecto
       float a = q[3];
       if (!f.inner) {  // a halo under the content, where it is not covered
         float g = std::clamp(spread[i] * k, 0.f, 1.f) * ca * (1 - a);
-        q[0] += cr * g; q[1] += cg * g; q[2] += cb * g; q[3] += g;
+        q[0] += cr * g;
+        q[1] += cg * g;
+        q[2] += cb * g;
+        q[3] += g;
       } else {  // the colour creeping in from the content's edges
         float g = std::clamp((1 - spread[i]) * k, 0.f, 1.f) * ca;
         q[0] = q[0] * (1 - g) + cr * g * a;
@@ -68,8 +71,8 @@ void applyFilters(std::vector<std::uint32_t>& px, int w, int h, const std::vecto
       float s = a > 0 ? std::clamp(v / a, 0.f, 1.f) : 0.f;
       return static_cast<std::uint32_t>(std::lround(s * 255));
     };
-    px[i] = (static_cast<std::uint32_t>(std::lround(a * 255)) << 24) | (chan(q[0]) << 16) |
-            (chan(q[1]) << 8) | chan(q[2]);
+    px[i] =
+        (static_cast<std::uint32_t>(std::lround(a * 255)) << 24) | (chan(q[0]) << 16) | (chan(q[1]) << 8) | chan(q[2]);
   }
 }
 

@@ -6,8 +6,8 @@
 
 namespace platform::paint {
 
-bool KeptPixels::changed(int w, int h, std::size_t first, std::uint64_t overlay,
-                         const std::vector<std::uint64_t>& ops, std::vector<Rect> bounds, SDL_Rect* out) {
+bool KeptPixels::changed(int w, int h, std::size_t first, std::uint64_t overlay, const std::vector<std::uint64_t>& ops,
+                         std::vector<Rect> bounds, SDL_Rect* out) {
   const bool usable = valid_ && w_ == w && h_ == h && first_ == first && overlay_ == overlay;
   Rect area;
   if (usable) {

@@ -10,9 +10,7 @@ V2 toDevice(const Transform& m, double x, double y) {
 }
 
 double meanScale(const Transform& m) { return std::sqrt(std::abs(m.a * m.d - m.b * m.c)); }
-double maxScale(const Transform& m) {
-  return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
-}
+double maxScale(const Transform& m) { return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)); }
 
 Transform translation(double dx, double dy) { return {1, 0, 0, 1, dx, dy}; }
 
@@ -195,8 +193,10 @@ void strokePath(Mesh& m, std::vector<V2> p, bool closed, float width, SDL_Color 
   std::vector<char> sharp(n, 0);
   bool anySharp = false;
   for (std::size_t i = 0; i < n; ++i) {
-    if (!closed && (i == 0 || i == n - 1)) sharp[i] = 1;
-    else sharp[i] = dot(incoming(i), dir[i]) < 0.5f;  // turns by more than 60 degrees
+    if (!closed && (i == 0 || i == n - 1))
+      sharp[i] = 1;
+    else
+      sharp[i] = dot(incoming(i), dir[i]) < 0.5f;  // turns by more than 60 degrees
     anySharp = anySharp || sharp[i];
   }
 

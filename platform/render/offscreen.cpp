@@ -29,10 +29,14 @@ FilterPasses::~FilterPasses() {
 namespace {
 
 // Makes `tex` (tw x th) at least w x h, its sides grown in powers of two.
-void fit(SDL_Renderer* r, const std::function<void()>& beforeChange, SDL_Texture*& tex, int& tw, int& th,
-         int w, int h, int access) {
+void fit(SDL_Renderer* r, const std::function<void()>& beforeChange, SDL_Texture*& tex, int& tw, int& th, int w, int h,
+         int access) {
   if (tex && tw >= w && th >= h) return;
-  auto grow = [](int need) { int v = 64; while (v < need) v *= 2; return v; };
+  auto grow = [](int need) {
+    int v = 64;
+    while (v < need) v *= 2;
+    return v;
+  };
   if (beforeChange) beforeChange();
   if (tex) SDL_DestroyTexture(tex);
   tw = std::max(tw, grow(w));
@@ -105,8 +109,8 @@ Bitmap downsample(SDL_Surface* big, int width, int height) {
     for (int x = 0; x < width; ++x) {
       unsigned sum[4] = {0, 0, 0, 0};
       for (int dy = 0; dy < k; ++dy) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(big->pixels) +
-                                                                 (y * k + dy) * big->pitch);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(big->pixels) + (y * k + dy) * big->pitch);
         for (int dx = 0; dx < k; ++dx) {
           std::uint32_t p = row[x * k + dx];
           sum[0] += (p >> 16) & 255;
@@ -167,8 +171,9 @@ Bitmap renderStage(const Stage& stage, const std::string& assetDir, const std::v
     if (error) *error = "the stage has no size";
     return {};
   }
-  return drawOffscreen(stage.width(), stage.height(), assetDir, Color{0, 0, 0, 255},
-                       [&](Renderer& r, const Transform&) { r.drawStage(stage, overlay); }, error);
+  return drawOffscreen(
+      stage.width(), stage.height(), assetDir, Color{0, 0, 0, 255},
+      [&](Renderer& r, const Transform&) { r.drawStage(stage, overlay); }, error);
 }
 
 namespace {
@@ -287,8 +292,8 @@ Bitmap StageCanvas::renderStage(const Stage& stage, const std::vector<OverlayIte
   return downsample(impl_->big, stage.width(), stage.height());
 }
 
-bool StageCanvas::screenshot(const Stage& stage, const std::vector<OverlayItem>& overlay,
-                             const std::string& pngPath, std::string* error) {
+bool StageCanvas::screenshot(const Stage& stage, const std::vector<OverlayItem>& overlay, const std::string& pngPath,
+                             std::string* error) {
   Bitmap b = renderStage(stage, overlay, error);
   return !b.empty() && savePng(b, pngPath, error);
 }

@@ -30,21 +30,19 @@ inline constexpr int kOffscreenSupersample = 2;
 // from bitmap coordinates to it. Empty bitmap, and a message in `error`,
 // when it cannot.
 Bitmap drawOffscreen(int width, int height, const std::string& assetDir, Color background,
-                     const std::function<void(Renderer&, const Transform&)>& draw,
-                     std::string* error = nullptr);
+                     const std::function<void(Renderer&, const Transform&)>& draw, std::string* error = nullptr);
 
 // Draws the stage at its design size, over opaque black, into a bitmap.
-Bitmap renderStage(const Stage& stage, const std::string& assetDir,
-                   const std::vector<OverlayItem>& overlay = {}, std::string* error = nullptr);
+Bitmap renderStage(const Stage& stage, const std::string& assetDir, const std::vector<OverlayItem>& overlay = {},
+                   std::string* error = nullptr);
 
 // Writes a bitmap to a PNG file, compressed for speed rather than size.
 bool savePng(const Bitmap& bitmap, const std::string& pngPath, std::string* error);
 
 // Writes the stage as drawn, at its design size, with the overlay on top, to
 // a PNG file. Needs no display. False with a message in `error` on failure.
-bool screenshot(const Stage& stage, const std::string& assetDir,
-                const std::vector<OverlayItem>& overlay, const std::string& pngPath,
-                std::string* error);
+bool screenshot(const Stage& stage, const std::string& assetDir, const std::vector<OverlayItem>& overlay,
+                const std::string& pngPath, std::string* error);
 
 // The same drawings with one canvas kept from one to the next, so that its
 // fonts, texts and pictures stay loaded: for screenshots taken again and
@@ -56,8 +54,7 @@ class StageCanvas {
   StageCanvas(const StageCanvas&) = delete;
   StageCanvas& operator=(const StageCanvas&) = delete;
 
-  Bitmap renderStage(const Stage& stage, const std::vector<OverlayItem>& overlay = {},
-                     std::string* error = nullptr);
+  Bitmap renderStage(const Stage& stage, const std::vector<OverlayItem>& overlay = {}, std::string* error = nullptr);
   bool screenshot(const Stage& stage, const std::vector<OverlayItem>& overlay, const std::string& pngPath,
                   std::string* error);
   // The renderer it draws with (null before the first drawing), for tests.

@@ -42,8 +42,8 @@ void fitAsItIs(PicturePlan& plan, const PictureBudget& budget) {
   } else if (w > budget.maxSide || h > budget.maxSide) {
     plan.error = "a picture of " + sizeText(w, h) + " pixels (at most " + std::to_string(budget.maxSide) + " a side)";
   } else if (w * h > double(budget.maxPixels)) {
-    plan.error = "a picture of " + sizeText(w, h) + " pixels (at most " + std::to_string(budget.maxPixels) +
-                 " pixels in all)";
+    plan.error =
+        "a picture of " + sizeText(w, h) + " pixels (at most " + std::to_string(budget.maxPixels) + " pixels in all)";
   } else {
     plan.width = static_cast<int>(w);
     plan.height = static_cast<int>(h);
@@ -81,7 +81,7 @@ void planJpeg(std::string_view bytes, PicturePlan& plan, const PictureBudget& bu
     }
     i += 2;
     if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // no length
-    if (m == 0xD9) break;                                               // the end
+    if (m == 0xD9) break;                                              // the end
     if (i + 2 > n) break;
     const unsigned len = bigEndian16(p + i);
     if (len < 2 || i + len > n) {
@@ -205,8 +205,8 @@ struct Matrix {
   double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
   // This after `m`: a point goes through `m` first.
   Matrix after(const Matrix& m) const {
-    return {a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d, b * m.c + d * m.d,
-            a * m.e + c * m.f + e, b * m.e + d * m.f + f};
+    return {a * m.a + c * m.b, b * m.a + d * m.b,     a * m.c + c * m.d,
+            b * m.c + d * m.d, a * m.e + c * m.f + e, b * m.e + d * m.f + f};
   }
   void apply(double x, double y, double& ox, double& oy) const {
     ox = a * x + c * y + e;
@@ -276,8 +276,8 @@ struct Paint {
 
 // One shape as the rasteriser will cut it up, in the picture's own pixels.
 struct Shape {
-  double x0, y0, x1, y1;  // the box of its outline (control points)
-  int lines = 0;          // straight pieces
+  double x0, y0, x1, y1;                   // the box of its outline (control points)
+  int lines = 0;                           // straight pieces
   std::size_t firstCurve = 0, curves = 0;  // of Measure::curveLengths
   int subpaths = 1;
   double length = 0;   // of its outline, at most
@@ -300,14 +300,14 @@ struct Measure {
   SvgCost counts;
   std::vector<Shape> shapes;
   std::vector<PicturePlan::ShapeBox> boxes;  // what each shape element can touch (PicturePlan::shapeBoxes)
-  std::vector<float> curveLengths;  // control-polygon length of each curve, own pixels
+  std::vector<float> curveLengths;           // control-polygon length of each curve, own pixels
   std::string error;
 
   // The outline being read: its box in user units and its pieces.
   struct Outline {
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     int lines = 0, subpaths = 0;
-    double length = 0;  // user units
+    double length = 0;           // user units
     std::vector<double> curves;  // user units
     void point(double x, double y, double grow = 0) {
       x0 = std::min(x0, x - grow);
@@ -420,9 +420,13 @@ struct Measure {
     std::vector<double> a;
     auto arity = [](char c) {
       switch (c | 0x20) {
-        case 'h': case 'v': return 1;
-        case 'm': case 'l': case 't': return 2;
-        case 's': case 'q': return 4;
+        case 'h':
+        case 'v': return 1;
+        case 'm':
+        case 'l':
+        case 't': return 2;
+        case 's':
+        case 'q': return 4;
         case 'c': return 6;
         case 'a': return 7;
         default: return 0;
@@ -798,11 +802,14 @@ void planSvg(std::string_view bytes, int wantWidth, PicturePlan& plan, const Pic
     if (m.error.empty()) {
       const SvgCost& c = m.counts;
       const auto& b = budget;
-      if (c.elements > b.maxElements) m.error = "an SVG of more than " + std::to_string(b.maxElements) + " elements";
-      else if (c.depth > b.maxDepth) m.error = "an SVG nested more than " + std::to_string(b.maxDepth) + " elements deep";
+      if (c.elements > b.maxElements)
+        m.error = "an SVG of more than " + std::to_string(b.maxElements) + " elements";
+      else if (c.depth > b.maxDepth)
+        m.error = "an SVG nested more than " + std::to_string(b.maxDepth) + " elements deep";
       else if (c.pathCommands > b.maxPathCommands)
         m.error = "an SVG of more than " + std::to_string(b.maxPathCommands) + " path commands";
-      else m.error = "an SVG of more than " + std::to_string(b.maxNumbers) + " coordinates";
+      else
+        m.error = "an SVG of more than " + std::to_string(b.maxNumbers) + " coordinates";
     }
     plan.cost = m.counts;
     plan.error = m.error;
@@ -813,7 +820,8 @@ void planSvg(std::string_view bytes, int wantWidth, PicturePlan& plan, const Pic
   // until it fits the sides, the pixels and the work.
   double w = wantWidth > 0 ? wantWidth : std::ceil(ownW - 1e-9);
   double h = std::ceil(w * ownH / ownW - 1e-9);
-  const double fit = std::min({1.0, budget.maxSide / w, budget.maxSide / h, std::sqrt(double(budget.maxPixels) / (w * h))});
+  const double fit =
+      std::min({1.0, budget.maxSide / w, budget.maxSide / h, std::sqrt(double(budget.maxPixels) / (w * h))});
   if (fit < 1) {
     w = std::max(1.0, std::floor(w * fit));
     h = std::max(1.0, std::floor(h * fit));
@@ -824,7 +832,9 @@ void planSvg(std::string_view bytes, int wantWidth, PicturePlan& plan, const Pic
     if (cost.work <= budget.maxWork && cost.edges <= budget.maxEdges) break;
     if (tries == 3 || (w <= 1 && h <= 1)) {
       plan.cost = cost;
-      auto n = [](double v) { return v < 1e15 ? std::to_string(static_cast<long long>(v)) : std::string("more than 1e15"); };
+      auto n = [](double v) {
+        return v < 1e15 ? std::to_string(static_cast<long long>(v)) : std::string("more than 1e15");
+      };
       plan.error = "an SVG too complex to draw even at " + sizeText(w, h) + " pixels: about " + n(cost.edges) +
                    " edges (at most " + n(budget.maxEdges) + ") and " + n(cost.work) + " units of work (at most " +
                    n(budget.maxWork) + ")";
@@ -936,7 +946,7 @@ std::string svgRowsDocument(const PicturePlan& plan, int y0, int rows) {
   const double aspect = plan.ownWidth / plan.ownHeight;
   if (std::fabs(vb[2] / vb[3] - aspect) > 1e-6 * aspect) return {};
   const double scale = plan.width / plan.ownWidth;  // raster pixels an own pixel
-  const double units = vb[3] / plan.ownHeight;       // viewBox units an own pixel
+  const double units = vb[3] / plan.ownHeight;      // viewBox units an own pixel
   const double top = y0 / scale, high = rows / scale * (1 - 1e-6);
   std::string out = "<svg";
   for (const pugi::xml_attribute& a : root.attributes()) {
@@ -955,7 +965,8 @@ std::string svgRowsDocument(const PicturePlan& plan, int y0, int rows) {
   const double margin = 2 / scale;
   std::size_t next = 0;
   for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_element) writeRows(child, plan.shapeBoxes, top - margin, top + high + margin, next, out);
+    if (child.type() == pugi::node_element)
+      writeRows(child, plan.shapeBoxes, top - margin, top + high + margin, next, out);
   out += "</svg>";
   return out;
 }

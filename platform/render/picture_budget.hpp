@@ -28,8 +28,8 @@ namespace platform {
 enum class PictureFormat { Png, Jpeg, Svg, Unknown };
 
 struct PictureBudget {
-  std::size_t maxBytes = 16u << 20;                   // the file
-  int maxSide = 8192;                                 // a side of the raster
+  std::size_t maxBytes = 16u << 20;                    // the file
+  int maxSide = 8192;                                  // a side of the raster
   std::int64_t maxPixels = std::int64_t(4096) * 4096;  // the raster (64 MB)
   // SVG documents.
   int maxElements = 20000;
@@ -66,7 +66,7 @@ struct PicturePlan {
     double x0, y0, x1, y1;
   };
   std::vector<ShapeBox> shapeBoxes;
-  std::string error;                   // why it cannot be decoded; empty when it can
+  std::string error;  // why it cannot be decoded; empty when it can
   bool ok() const { return error.empty(); }
 };
 

@@ -24,9 +24,7 @@ constexpr int kSvgSteps = 64;
 // A raster this many steps larger (about twice the size) still serves.
 constexpr int kSvgReuseSteps = 3;
 
-int stepWidth(int step) {
-  return static_cast<int>(std::ceil(kSvgFirstWidth * std::pow(kSvgStep, step) - 1e-9));
-}
+int stepWidth(int step) { return static_cast<int>(std::ceil(kSvgFirstWidth * std::pow(kSvgStep, step) - 1e-9)); }
 
 // Progressive rasters: a raster of at most this many pixels is made at once
 // (a few milliseconds); a larger one a band at a time.
@@ -52,7 +50,9 @@ double msSince(std::chrono::steady_clock::time_point t) {
 }  // namespace
 
 PictureCache::PictureCache(SDL_Renderer* r, std::string assetDir, int maxTexture, std::function<void()> beforeDrop)
-    : r_(r), assetDir_(std::move(assetDir)), maxTexture_(std::max(maxTexture, 1)),
+    : r_(r),
+      assetDir_(std::move(assetDir)),
+      maxTexture_(std::max(maxTexture, 1)),
       textures_(kKeepPictureFrames, std::move(beforeDrop)) {
   msPerUnit_ = kGuessMsPerUnit;
 }
@@ -314,8 +314,10 @@ int PictureCache::bandRows(const Job& j, double ms) const {
   int lo = std::min(kLeastBandRows, left), hi = small ? left : std::min(left, 2 * j.lastRows + kLeastBandRows);
   while (lo < hi) {
     const int mid = (lo + hi + 1) / 2;
-    if (bandMs(j, mid) <= kBandFill * ms) lo = mid;
-    else hi = mid - 1;
+    if (bandMs(j, mid) <= kBandFill * ms)
+      lo = mid;
+    else
+      hi = mid - 1;
   }
   return lo;
 }
@@ -352,7 +354,8 @@ bool PictureCache::work(double ms) {
   auto fail = [this](const std::string& why) {
     Job& j = jobs_.front();
     const std::string path = pathOf(j.file);
-    if (reported_.insert(path).second) std::fprintf(stderr, "velmoss: cannot load picture %s: %s\n", path.c_str(), why.c_str());
+    if (reported_.insert(path).second)
+      std::fprintf(stderr, "velmoss: cannot load picture %s: %s\n", path.c_str(), why.c_str());
     dropJob(j);
     textures_.put(j.key, PictureTexture{});
     jobs_.pop_front();
@@ -458,7 +461,8 @@ bool PictureCache::everyPixelOpaque(SDL_Surface* argb) {
   if (SDL_MUSTLOCK(argb) && SDL_LockSurface(argb) != 0) return false;
   bool opaque = true;
   for (int y = 0; y < argb->h && opaque; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
     for (int x = 0; x < argb->w; ++x)
       if ((row[x] >> 24) != 0xff) {
         opaque = false;

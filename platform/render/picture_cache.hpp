@@ -143,8 +143,8 @@ class PictureCache {
   struct Settling {
     int width = 0;
     std::uint64_t first = 0, last = 0;  // 0: not drawn yet
-    bool arrived = false;  // it came into view at this width and has kept it
-    int exact = 0;         // the width of the exact raster last made for it
+    bool arrived = false;               // it came into view at this width and has kept it
+    int exact = 0;                      // the width of the exact raster last made for it
   };
   std::map<std::string, Settling> settling_;
 };

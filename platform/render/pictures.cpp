@@ -28,8 +28,7 @@ bool isSvgPicture(const std::string& file) {
   return ext == ".svg";
 }
 
-SDL_Surface* decodePictureBytes(std::string_view bytes, int svgWidth, const PictureBudget& budget,
-                                std::string* error) {
+SDL_Surface* decodePictureBytes(std::string_view bytes, int svgWidth, const PictureBudget& budget, std::string* error) {
   const PicturePlan plan = planPicture(bytes, svgWidth, budget);
   if (!plan.ok()) {
     if (error) *error = plan.error;
@@ -58,10 +57,10 @@ SDL_Surface* decodePictureBytes(std::string_view bytes, int svgWidth, const Pict
   }
   if (s->w <= 0 || s->h <= 0 || s->w > plan.width + 1 || s->h > plan.height + 1) {
     if (error)
-      *error = s->w <= 0 || s->h <= 0 ? "the picture is empty"
-                                      : "decoded at " + std::to_string(s->w) + " x " + std::to_string(s->h) +
-                                            " pixels instead of " + std::to_string(plan.width) + " x " +
-                                            std::to_string(plan.height);
+      *error = s->w <= 0 || s->h <= 0
+                   ? "the picture is empty"
+                   : "decoded at " + std::to_string(s->w) + " x " + std::to_string(s->h) + " pixels instead of " +
+                         std::to_string(plan.width) + " x " + std::to_string(plan.height);
     SDL_FreeSurface(s);
     return nullptr;
   }
@@ -111,9 +110,12 @@ LoadResult checkPictures(const Library& library, const std::string& assetDir) {
         continue;
       }
       const PicturePlan own = planPicture(bytes, 0, budget);
-      if (!own.ok()) why = own.error;
-      else if (SDL_Surface* s = decodePictureBytes(bytes, kCheckWidth, budget, &why)) SDL_FreeSurface(s);
-      else if (why.empty()) why = "unknown error";
+      if (!own.ok())
+        why = own.error;
+      else if (SDL_Surface* s = decodePictureBytes(bytes, kCheckWidth, budget, &why))
+        SDL_FreeSurface(s);
+      else if (why.empty())
+        why = "unknown error";
       files[i]->second = why;
     }
   };

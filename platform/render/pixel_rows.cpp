@@ -79,8 +79,8 @@ void PixelRows::triangleRows(V2 a, V2 b, V2 c) {
     const float xl = a.x + (cy - a.y) * longSlope;
     // The centre lies at or below a and above c: on a-b when above b
     // (b below it, so b.y > a.y), else on b-c (c below it).
-    const float xs = cy < b.y ? a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y)
-                              : b.x + (cy - b.y) * (c.x - b.x) / (c.y - b.y);
+    const float xs =
+        cy < b.y ? a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y) : b.x + (cy - b.y) * (c.x - b.x) / (c.y - b.y);
     addRow(y, std::min(xl, xs), std::max(xl, xs));
   }
 }

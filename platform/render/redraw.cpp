@@ -29,15 +29,20 @@ struct Fold {
   }
   void color(Color c) { word((std::uint64_t(c.r) << 24) | (c.g << 16) | (c.b << 8) | c.a); }
   void color(const std::optional<Color>& c) {
-    if (c) color(*c);
-    else word(0x1'0000'0000ull);
+    if (c)
+      color(*c);
+    else
+      word(0x1'0000'0000ull);
   }
 };
 
 void graphic(Fold& f, const Graphic& g) {
   if (!g.drawn) return;  // a hit area: nothing to see
   f.word(static_cast<std::uint64_t>(g.kind) | (g.bold ? 16 : 0) | (g.smoothing ? 32 : 0));
-  f.num(g.x); f.num(g.y); f.num(g.w); f.num(g.h);
+  f.num(g.x);
+  f.num(g.y);
+  f.num(g.w);
+  f.num(g.h);
   f.num(g.radius);
   f.word(g.points.size());
   for (const Point& p : g.points) {
@@ -71,7 +76,11 @@ void clip(Fold& f, const Clip& c, double parentAlpha) {
     return;
   }
   f.word(2);
-  f.num(c.x); f.num(c.y); f.num(c.scaleX); f.num(c.scaleY); f.num(c.rotation);
+  f.num(c.x);
+  f.num(c.y);
+  f.num(c.scaleX);
+  f.num(c.scaleY);
+  f.num(c.rotation);
   f.num(a);
   content(f, c, a);
 }
@@ -82,7 +91,9 @@ void content(Fold& f, const Clip& c, double a) {
   for (const Filter& k : c.filters) {
     f.word(static_cast<std::uint64_t>(k.kind) | (k.inner ? 8 : 0));
     f.color(k.color);
-    f.num(k.blurX); f.num(k.blurY); f.num(k.strength);
+    f.num(k.blurX);
+    f.num(k.blurY);
+    f.num(k.strength);
   }
   const int frame = c.currentFrame();
   for (const Graphic& g : c.graphics)
@@ -112,7 +123,10 @@ namespace {
 void overlayInto(Fold& f, const std::vector<OverlayItem>& overlay) {
   f.word(overlay.size());
   for (const OverlayItem& it : overlay) {
-    f.num(it.rect.x); f.num(it.rect.y); f.num(it.rect.w); f.num(it.rect.h);
+    f.num(it.rect.x);
+    f.num(it.rect.y);
+    f.num(it.rect.w);
+    f.num(it.rect.h);
     f.color(it.fill);
     f.text(it.text);
     f.color(it.textColor);

@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/render/cover.hpp"
 #include "platform/render/filters.hpp"
 #include "platform/render/kept_pixels.hpp"
-#include "platform/render/cover.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/picture_cache.hpp"
 #include "platform/render/pixel_rows.hpp"
@@ -70,7 +70,9 @@ struct Renderer::Impl {
   TurnedPictures turned{[this] { flushMesh(); }};
 
   Impl(SDL_Renderer* sdl, std::string dir)
-      : r(sdl), assetDir(std::move(dir)), target(targetInfo(sdl)),
+      : r(sdl),
+        assetDir(std::move(dir)),
+        target(targetInfo(sdl)),
         texts(r, assetDir, [this] { flushMesh(); }),
         pictures(r, assetDir, target.maxTexture, [this] { flushMesh(); }),
         passes(r, [this] { flushMesh(); }) {
@@ -81,8 +83,10 @@ struct Renderer::Impl {
   void updateView() {
     if (!r) return;
     SDL_Texture* t = SDL_GetRenderTarget(r);
-    if (t) SDL_QueryTexture(t, nullptr, nullptr, &viewW, &viewH);
-    else SDL_GetRendererOutputSize(r, &viewW, &viewH);
+    if (t)
+      SDL_QueryTexture(t, nullptr, nullptr, &viewW, &viewH);
+    else
+      SDL_GetRendererOutputSize(r, &viewW, &viewH);
   }
 
   bool soft() const { return aa && !target.snap; }
@@ -101,8 +105,8 @@ struct Renderer::Impl {
         pixelRows.fillTriangles(r, mesh, viewW, viewH);
       } else {
         snapVertices(mesh.verts.data(), mesh.verts.size());
-        SDL_RenderGeometry(r, meshTex, mesh.verts.data(), static_cast<int>(mesh.verts.size()),
-                           mesh.idx.data(), static_cast<int>(mesh.idx.size()));
+        SDL_RenderGeometry(r, meshTex, mesh.verts.data(), static_cast<int>(mesh.verts.size()), mesh.idx.data(),
+                           static_cast<int>(mesh.idx.size()));
       }
     }
     mesh.clear();
@@ -293,9 +297,7 @@ struct Renderer::Impl {
     }
   }
 
-  static bool upright(const Transform& M) {
-    return std::abs(M.b) < 1e-9 && std::abs(M.c) < 1e-9 && M.a > 0 && M.d > 0;
-  }
+  static bool upright(const Transform& M) { return std::abs(M.b) < 1e-9 && std::abs(M.c) < 1e-9 && M.a > 0 && M.d > 0; }
 
   // A turned picture from its kept texture, made on its third frame in the
   // same place; false while it has none (it is then drawn directly).
@@ -320,7 +322,8 @@ struct Renderer::Impl {
     TurnedPicture out;
     const Rect dev = M.applyBounds({x, y, w, h});
     const int x0 = static_cast<int>(std::floor(dev.x)), y0 = static_cast<int>(std::floor(dev.y));
-    const int tw = static_cast<int>(std::ceil(dev.x + dev.w)) - x0, th = static_cast<int>(std::ceil(dev.y + dev.h)) - y0;
+    const int tw = static_cast<int>(std::ceil(dev.x + dev.w)) - x0,
+              th = static_cast<int>(std::ceil(dev.y + dev.h)) - y0;
     if (!target.targetsOk || tw <= 0 || th <= 0 || tw > target.maxTexture || th > target.maxTexture) return out;
     out.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!out.tex) return out;
@@ -356,7 +359,7 @@ struct Renderer::Impl {
   // drawing order, so that whatever an opaque rectangle above covers
   // entirely is left out; then the rest is drawn.
   struct Op {
-    const Graphic* g = nullptr;     // a graphic, or
+    const Graphic* g = nullptr;      // a graphic, or
     const Clip* filtered = nullptr;  // a clip drawn through its filters
     Transform M;
     double a = 1;
@@ -370,8 +373,10 @@ struct Renderer::Impl {
     if (a <= 1.0 / 512) return;
     Transform M = parent * c.localTransform();
     if (degenerate(M)) return;
-    if (!c.filters.empty() && target.targetsOk) out.push_back({nullptr, &c, M, a});
-    else listContent(c, M, a, out);
+    if (!c.filters.empty() && target.targetsOk)
+      out.push_back({nullptr, &c, M, a});
+    else
+      listContent(c, M, a, out);
   }
 
   void listContent(const Clip& c, const Transform& M, double a, std::vector<Op>& out) const {
@@ -552,8 +557,8 @@ struct Renderer::Impl {
   struct Layer {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
-    std::size_t first = 0;              // the lowest op drawn, as listed
-    std::vector<std::uint64_t> ops;     // what it holds, op by op
+    std::size_t first = 0;           // the lowest op drawn, as listed
+    std::vector<std::uint64_t> ops;  // what it holds, op by op
     bool valid = false;
     bool ahead = false;  // made before it is needed (a fade to come), kept through a pause
     Uint32 format = 0;
@@ -566,7 +571,7 @@ struct Renderer::Impl {
     KeptPixels kept;  // where the ops it holds lie, to draw it again only where they changed
   } layer;
   std::uint32_t surfaceFormat = SDL_PIXELFORMAT_UNKNOWN;  // see Renderer::setTargetFormat
-  std::uint64_t lastShade = 0;  // the last frame's shade (see findShade), 0 for none
+  std::uint64_t lastShade = 0;                            // the last frame's shade (see findShade), 0 for none
 
   void dropLayer() {
     if (layer.tex) SDL_DestroyTexture(layer.tex);
@@ -576,7 +581,7 @@ struct Renderer::Impl {
   bool layerOn = true;
   std::vector<std::uint64_t> opHashes, lastHashes;  // this frame's ops and the last frame's
   std::size_t lastFirst = 0, lastStill = 0;
-  Uint64 lastDrawAt = 0;  // SDL ticks
+  Uint64 lastDrawAt = 0;                         // SDL ticks
   static constexpr std::size_t kLayerLeast = 4;  // fewer ops than this are not worth a copy
 
   std::uint64_t opHash(const Op& op) const {
@@ -913,7 +918,8 @@ struct Renderer::Impl {
       layer.ops = std::move(hashes);
       layer.drawn = 0;
     }
-    layer.drawn = drawIntoLayer(first + layer.drawn, cover, layer.drawn == 0 && !covered ? &clear : nullptr, until) - first;
+    layer.drawn =
+        drawIntoLayer(first + layer.drawn, cover, layer.drawn == 0 && !covered ? &clear : nullptr, until) - first;
     if (layer.drawn < layer.ops.size()) return true;
     layer.making = false;
     layer.valid = true;
@@ -946,8 +952,10 @@ struct Renderer::Impl {
         if (g.points.empty()) return {};
         double l = g.points[0].x, t = g.points[0].y, rr = l, b = t;
         for (const Point& q : g.points) {
-          l = std::min(l, q.x); t = std::min(t, q.y);
-          rr = std::max(rr, q.x); b = std::max(b, q.y);
+          l = std::min(l, q.x);
+          t = std::min(t, q.y);
+          rr = std::max(rr, q.x);
+          b = std::max(b, q.y);
         }
         local = {l, t, rr - l, b - t};
         break;
@@ -966,11 +974,16 @@ struct Renderer::Impl {
         local = {g.x, g.y, g.w > 0 ? g.w : tx->w, g.h > 0 ? g.h : tx->h};
         break;
       }
-      default:
-        break;
+      default: break;
     }
-    if (local.w < 0) { local.x += local.w; local.w = -local.w; }
-    if (local.h < 0) { local.y += local.h; local.h = -local.h; }
+    if (local.w < 0) {
+      local.x += local.w;
+      local.w = -local.w;
+    }
+    if (local.h < 0) {
+      local.y += local.h;
+      local.h = -local.h;
+    }
     Rect dev = M.applyBounds({local.x, local.y, std::max(local.w, 1e-6), std::max(local.h, 1e-6)});
     if (g.stroke || g.kind == ShapeKind::Line) pad = strokeDeviceWidth(g, M) / 2;
     pad += 1;  // soft edges
@@ -1075,7 +1088,10 @@ struct Renderer::Impl {
       if (it.rect.empty()) continue;
       Graphic box;
       box.kind = ShapeKind::Rect;
-      box.x = it.rect.x; box.y = it.rect.y; box.w = it.rect.w; box.h = it.rect.h;
+      box.x = it.rect.x;
+      box.y = it.rect.y;
+      box.w = it.rect.w;
+      box.h = it.rect.h;
       box.fill = it.fill;
       drawGraphic(box, M, 1);
       if (it.text.empty()) continue;
@@ -1085,7 +1101,8 @@ struct Renderer::Impl {
       label.textColor = it.textColor;
       label.align = "center";
       label.fontSize = std::clamp(it.rect.h * 0.5, 10.0, 28.0);
-      label.x = it.rect.x; label.w = it.rect.w;
+      label.x = it.rect.x;
+      label.w = it.rect.w;
       const TextTexture* t = texts.get(label, meanScale(M));
       double th = t ? t->h / t->scale : label.fontSize;
       label.y = it.rect.y + (it.rect.h - th) / 2;
@@ -1095,8 +1112,7 @@ struct Renderer::Impl {
   }
 };
 
-Renderer::Renderer(SDL_Renderer* sdl, std::string assetDir)
-    : impl_(std::make_unique<Impl>(sdl, std::move(assetDir))) {}
+Renderer::Renderer(SDL_Renderer* sdl, std::string assetDir) : impl_(std::make_unique<Impl>(sdl, std::move(assetDir))) {}
 Renderer::~Renderer() = default;
 
 SDL_Renderer* Renderer::sdl() const { return impl_->r; }

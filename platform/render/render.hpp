@@ -120,8 +120,7 @@ class Renderer {
   // `parentToTarget` maps the clip's parent coordinates to target pixels;
   // the clip's own transform applies on top of it.
   void drawClip(const Clip& clip, const Transform& parentToTarget, double alpha = 1);
-  void drawGraphics(const std::vector<Graphic>& graphics, const Transform& toTarget,
-                    double alpha = 1);
+  void drawGraphics(const std::vector<Graphic>& graphics, const Transform& toTarget, double alpha = 1);
   void drawOverlay(const std::vector<OverlayItem>& overlay, const Transform& stageToTarget);
   // Target pixels per stage unit, which filter sizes are given in; drawStage
   // sets it from the target's size.

@@ -15,9 +15,7 @@ using Wide = std::uint16_t __attribute__((vector_size(32)));
 
 }  // namespace
 
-bool shadeable(std::uint32_t format) {
-  return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-}
+bool shadeable(std::uint32_t format) { return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888; }
 
 void shadePixels(const void* from, int fromPitch, void* to, int toPitch, int w, int h, SDL_Color shade) {
   const std::uint16_t a = shade.a, keep = static_cast<std::uint16_t>(255 - a);

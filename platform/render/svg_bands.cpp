@@ -18,7 +18,8 @@ std::unique_ptr<SvgBands> SvgBands::open(const std::string& path, int width, std
   };
   if (width <= 0) return fail("no width to rasterise at");
   std::string bytes, why;
-  if (readTextFile(path, bytes, why, budget.maxBytes) != FileRead::Read) return fail(why.empty() ? "no such file" : why);
+  if (readTextFile(path, bytes, why, budget.maxBytes) != FileRead::Read)
+    return fail(why.empty() ? "no such file" : why);
   std::unique_ptr<SvgBands> b(new SvgBands());
   b->plan_ = planPicture(bytes, width, budget);
   if (!b->plan_.ok()) return fail(b->plan_.error);

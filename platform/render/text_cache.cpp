@@ -91,7 +91,8 @@ TextCache::~TextCache() {
 }
 
 void TextCache::closeFonts() {
-  for (auto& [k, f] : fonts_) if (f) TTF_CloseFont(f);
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
   fonts_.clear();
 }
 
@@ -100,7 +101,8 @@ TTF_Font* TextCache::font(bool bold, int px) {
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   if (!ttfStarted_ && !ttfFailed_) {
-    if (TTF_Init() == 0) ttfStarted_ = true;
+    if (TTF_Init() == 0)
+      ttfStarted_ = true;
     else {
       ttfFailed_ = true;
       std::fprintf(stderr, "velmoss: cannot start the font library: %s\n", TTF_GetError());
@@ -132,8 +134,7 @@ const TextTexture* TextCache::get(const Graphic& g, double scale) {
   int wrap = g.w > 0 ? std::max(1, static_cast<int>(std::lround(g.w * texScale))) : 0;
   std::string key = g.text;
   key += '\x1f' + std::to_string(px) + (g.bold ? "b" : "r") + std::to_string(wrap) + g.align + "#" +
-         std::to_string(g.textColor.r) + "," + std::to_string(g.textColor.g) + "," +
-         std::to_string(g.textColor.b);
+         std::to_string(g.textColor.r) + "," + std::to_string(g.textColor.g) + "," + std::to_string(g.textColor.b);
   if (const TextTexture* known = textures_.find(key)) return known->tex ? known : nullptr;
   TextTexture t;
   t.scale = texScale;
@@ -159,8 +160,10 @@ const TextTexture* TextCache::get(const Graphic& g, double scale) {
         for (SDL_Surface* s : surfs) {
           if (s) {
             int x = 0;
-            if (g.align == "center") x = (boxW - s->w) / 2;
-            else if (g.align == "right") x = boxW - s->w;
+            if (g.align == "center")
+              x = (boxW - s->w) / 2;
+            else if (g.align == "right")
+              x = boxW - s->w;
             SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
             SDL_Rect dst{x, y, s->w, s->h};
             SDL_BlitSurface(s, nullptr, all, &dst);
@@ -172,14 +175,17 @@ const TextTexture* TextCache::get(const Graphic& g, double scale) {
           t.w = boxW;
           t.h = totalH;
           if (wrap == 0) {
-            if (g.align == "center") t.offsetX = -boxW / 2.0;
-            else if (g.align == "right") t.offsetX = -boxW;
+            if (g.align == "center")
+              t.offsetX = -boxW / 2.0;
+            else if (g.align == "right")
+              t.offsetX = -boxW;
           }
         }
         SDL_FreeSurface(all);
       }
     }
-    for (SDL_Surface* s : surfs) if (s) SDL_FreeSurface(s);
+    for (SDL_Surface* s : surfs)
+      if (s) SDL_FreeSurface(s);
   }
   const TextTexture& kept = textures_.put(key, t);
   return kept.tex ? &kept : nullptr;

@@ -16,9 +16,9 @@ namespace platform::paint {
 
 struct TextTexture {
   SDL_Texture* tex = nullptr;
-  int w = 0, h = 0;      // texture pixels
-  double offsetX = 0;    // text without a box width: where its left edge goes
-  double scale = 1;      // texture pixels per unit of the clip
+  int w = 0, h = 0;    // texture pixels
+  double offsetX = 0;  // text without a box width: where its left edge goes
+  double scale = 1;    // texture pixels per unit of the clip
 };
 
 class TextCache {

@@ -16,8 +16,7 @@ const Color kCloseText{20, 20, 20, 255};
 
 }  // namespace
 
-SimulatedAdverts::SimulatedAdverts(Timers& timers, Browser& browser, AdvertOptions options,
-                                   double width, double height)
+SimulatedAdverts::SimulatedAdverts(Timers& timers, Browser& browser, AdvertOptions options, double width, double height)
     : timers_(timers), browser_(browser), opt_(std::move(options)), w_(width), h_(height) {}
 
 SimulatedAdverts::~SimulatedAdverts() {
@@ -84,8 +83,7 @@ void SimulatedAdverts::destroyBanner() {
 }
 
 void SimulatedAdverts::loadInterstitial(const std::string& unitId, bool showOnLoad) {
-  if (!bannerSupported() || !opt_.interstitial || inter_ == Interstitial::Loading ||
-      inter_ == Interstitial::Shown) {
+  if (!bannerSupported() || !opt_.interstitial || inter_ == Interstitial::Loading || inter_ == Interstitial::Shown) {
     ++counts_.interstitialRefused;
     return;
   }
@@ -139,8 +137,7 @@ void SimulatedAdverts::requestVideo(const std::string& zoneId) {
   if (opt_.manual) return;  // the script answers
   later(Millis(opt_.videoAnswerDelayMs), [this, gen, zoneId] {
     if (gen != videoGen_ || video_ != Video::Requested) return;
-    deliver(opt_.fill ? VideoAdEvent::Kind::RequestFilled : VideoAdEvent::Kind::RequestNotFilled,
-            zoneId);
+    deliver(opt_.fill ? VideoAdEvent::Kind::RequestFilled : VideoAdEvent::Kind::RequestNotFilled, zoneId);
   });
 }
 
@@ -180,8 +177,7 @@ void SimulatedAdverts::deliver(VideoAdEvent::Kind kind, const std::string& zone)
         ++videoGen_;
       }
       break;
-    case VideoAdEvent::Kind::Other:
-      break;
+    case VideoAdEvent::Kind::Other: break;
   }
   send(kind, z);
 }

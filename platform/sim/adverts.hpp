@@ -47,7 +47,7 @@ class Adverts {
   virtual bool tap(Point) { return false; }
   // Banner and interstitial network.
   virtual bool bannerSupported() const = 0;
-  virtual void showBanner() = 0;      // screen-wide, bottom centre
+  virtual void showBanner() = 0;  // screen-wide, bottom centre
   virtual void destroyBanner() = 0;
   virtual bool bannerShown() const = 0;
   virtual void loadInterstitial(const std::string& unitId, bool showOnLoad) = 0;
@@ -70,13 +70,13 @@ class Adverts {
 };
 
 struct AdvertOptions {
-  bool banner = true;         // each service can be switched off: it then reports
-  bool interstitial = true;   // itself unsupported (or, for the interstitial,
-  bool video = true;          // refuses every load)
+  bool banner = true;        // each service can be switched off: it then reports
+  bool interstitial = true;  // itself unsupported (or, for the interstitial,
+  bool video = true;         // refuses every load)
   bool rating = true;
-  bool fill = true;           // false: every request goes unfilled
-  bool manual = false;        // see above
-  std::string ratingPage;     // the store's rating page of the game
+  bool fill = true;        // false: every request goes unfilled
+  bool manual = false;     // see above
+  std::string ratingPage;  // the store's rating page of the game
   double interstitialDelayMs = 800;
   double videoAnswerDelayMs = 500;
   double videoLengthMs = 5000;
@@ -85,8 +85,7 @@ struct AdvertOptions {
 class SimulatedAdverts : public Adverts {
  public:
   // `timers` and `browser` must outlive it; sizes are the stage's design size.
-  SimulatedAdverts(Timers& timers, Browser& browser, AdvertOptions options,
-                   double width = 960, double height = 640);
+  SimulatedAdverts(Timers& timers, Browser& browser, AdvertOptions options, double width = 960, double height = 640);
   ~SimulatedAdverts() override;
   SimulatedAdverts(const SimulatedAdverts&) = delete;
   SimulatedAdverts& operator=(const SimulatedAdverts&) = delete;
@@ -151,12 +150,12 @@ class SimulatedAdverts : public Adverts {
   const std::string& interstitialUnit() const { return unit_; }
   bool videoConfigured() const { return configured_; }
   const std::string& videoAppId() const { return appId_; }
-  const std::string& videoZone() const { return zone_; }   // the configured zone
+  const std::string& videoZone() const { return zone_; }  // the configured zone
   const AdvertOptions& options() const { return opt_; }
 
   // Where things are drawn (stage coordinates).
   Rect bannerRect() const;
-  Rect closeButtonRect() const;   // of the interstitial and of the video card
+  Rect closeButtonRect() const;  // of the interstitial and of the video card
 
  private:
   void later(Millis delay, std::function<void()> fn);

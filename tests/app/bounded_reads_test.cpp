@@ -54,7 +54,8 @@ TEST(BoundedReads, EveryReaderRefusesFilesThatNeverEnd) {
   const std::pair<const char*, Plant> plants[] = {
       {"is a pipe, not a regular file", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
       {"is a character device, not a regular file", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
-      {"is larger than 16 MB", [](const fs::path& p) {
+      {"is larger than 16 MB",
+       [](const fs::path& p) {
          std::ofstream(p).close();
          fs::resize_file(p, std::uintmax_t(1) << 30);
        }},
@@ -110,8 +111,7 @@ TEST(BoundedReads, EveryReaderRefusesFilesThatNeverEnd) {
       plant(file);
       const std::string said = reader.read(dir);
       EXPECT_NE(said.find(file.string()), std::string::npos) << reader.what << " said:\n" << said;
-      EXPECT_NE(said.find(why), std::string::npos)
-          << reader.what << " given a file that " << why << " said:\n" << said;
+      EXPECT_NE(said.find(why), std::string::npos) << reader.what << " given a file that " << why << " said:\n" << said;
     }
   }
 }

@@ -34,7 +34,8 @@ TEST(GameStart, RefusesAssetsWhoseNamesClashOrWhoseSoundMapIsBroken) {
   ASSERT_FALSE(app.start(&error));
   const std::string sounds = assets.string() + "/sounds";
   EXPECT_NE(error.find(sounds + "/Button.wav and " + sounds + "/button.wav: names that differ only by case"),
-            std::string::npos) << error;
+            std::string::npos)
+      << error;
   EXPECT_NE(error.find(sounds + "/sounds.json: Tap: no file \"tap.wav\""), std::string::npos) << error;
 
   // Mended, the same folder starts.
@@ -97,7 +98,8 @@ TEST(GameStart, RefusesASymbolWhoseClassNothingOfTheGameIs) {
   velmoss::GameApp app(o, settings);
   std::string error;
   EXPECT_FALSE(app.start(&error));
-  EXPECT_NE(error.find("house.json: symbol 'Odd': class: nothing of the game and no row of the house is \"CrateProps\""),
-            std::string::npos)
+  EXPECT_NE(
+      error.find("house.json: symbol 'Odd': class: nothing of the game and no row of the house is \"CrateProps\""),
+      std::string::npos)
       << error;
 }

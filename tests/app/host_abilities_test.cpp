@@ -14,7 +14,6 @@
 
 namespace {
 
-
 class HostQuit : public testing::TestWithParam<bool> {};
 
 TEST_P(HostQuit, LeavingControlsFollowWhatTheHostCanDo) {
@@ -34,16 +33,22 @@ TEST_P(HostQuit, LeavingControlsFollowWhatTheHostCanDo) {
   app.game()->addScriptCommands(runner);
   const std::string want = canQuit ? "true" : "false";
   std::ostringstream said;
-  const int rc = runner.runText("host", 
-      "until label . playpage within 20000\n"
-      "expect visible exitBtn/dm " + want + "\n"
-      "tap play_btn\n"
-      "until label . instrcutionpage within 1000\n"
-      "wait 900\n"
-      "tap next_btn\n"
-      "until label . main within 1000\n"
-      "expect visible mute_bg/exitBtn/dm " + want + "\n"
-      "expect visible popUp/okBtn " + want + "\n", said);
+  const int rc = runner.runText("host",
+                                "until label . playpage within 20000\n"
+                                "expect visible exitBtn/dm " +
+                                    want +
+                                    "\n"
+                                    "tap play_btn\n"
+                                    "until label . instrcutionpage within 1000\n"
+                                    "wait 900\n"
+                                    "tap next_btn\n"
+                                    "until label . main within 1000\n"
+                                    "expect visible mute_bg/exitBtn/dm " +
+                                    want +
+                                    "\n"
+                                    "expect visible popUp/okBtn " +
+                                    want + "\n",
+                                said);
   EXPECT_EQ(rc, 0) << said.str();
   // Asked to leave all the same, a host that cannot be left stays.
   app.lifecycle().exit();
@@ -82,7 +87,8 @@ TEST(HostFullscreen, TheMenuOffersItOnlyWhereTheHostCan) {
         "until label . main within 1000\n"
         "tap mute_btn\n"
         "wait 300\n"
-        "expect visible mute_bg/fullBtn " + std::string(can ? "true" : "false") + "\n";
+        "expect visible mute_bg/fullBtn " +
+        std::string(can ? "true" : "false") + "\n";
     if (can) lines += "expect frame mute_bg/fullBtn 1\ntap mute_bg/fullBtn\nframes 1\nexpect frame mute_bg/fullBtn 2\n";
     EXPECT_EQ(runner.runText("full", lines, said), 0) << said.str();
     EXPECT_EQ(toggles, can ? 1 : 0);

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "app/settings_defs.hpp"
-#include "platform/core/clip.hpp"
 #include "house/house.hpp"
+#include "platform/core/clip.hpp"
 #include "shell/ads.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -24,8 +24,8 @@ AppOptions gameOptions() {
   return o;
 }
 
-const MonkeyEvent kNewGame = {"wait 6000",      "until label . playpage within 20000", "tap play_btn",
-                              "wait 1000",      "tap next_btn",                        "wait 1500"};
+const MonkeyEvent kNewGame = {
+    "wait 6000", "until label . playpage within 20000", "tap play_btn", "wait 1000", "tap next_btn", "wait 1500"};
 
 class MonkeyTest : public ::testing::Test {
  protected:
@@ -49,17 +49,26 @@ TEST_F(MonkeyTest, EachInvariantCatchesWhatItGuards) {
     const char* says;
   };
   const Case cases[] = {
-      {"an id twice", [](Ads& a) { a.array = {5, 5}; a.myVar.key_taken = true; }, "held", "holds 5 twice"},
+      {"an id twice",
+       [](Ads& a) {
+         a.array = {5, 5};
+         a.myVar.key_taken = true;
+       },
+       "held", "holds 5 twice"},
       {"an id past 46", [](Ads& a) { a.array = {47}; }, "held", "holds 47"},
       {"an id of 0", [](Ads& a) { a.array = {0}; }, "held", "holds 0"},
       {"held, not taken", [](Ads& a) { a.array = {1}; }, "taken", "item 1 is held but its taken flag pencil_taken"},
       {"a counted kind with no piece", [](Ads& a) { a.array = {9}; }, "taken", "item 9 is held"},
       {"the lock left on", [](Ads& a) { a.DisabledFunc(); }, "lock", "the input lock has been on for 50"},
-      {"a clip that is not there", [](Ads& a) { a.root().after(std::chrono::milliseconds(100), [&a] {
-         platform::MissingPaths::instance().setQuiet(true);
-         a.root().at("no/such/clip");
-         platform::MissingPaths::instance().setQuiet(false);
-       }); }, "missing", "\"no/such/clip\""},
+      {"a clip that is not there",
+       [](Ads& a) {
+         a.root().after(std::chrono::milliseconds(100), [&a] {
+           platform::MissingPaths::instance().setQuiet(true);
+           a.root().at("no/such/clip");
+           platform::MissingPaths::instance().setQuiet(false);
+         });
+       },
+       "missing", "\"no/such/clip\""},
   };
   for (const auto& c : cases) {
     Monkey monkey(gameOptions(), settings_);

@@ -55,10 +55,10 @@ TEST(Glossary, TellsEveryFieldAndKeptOperation) {
   std::set<std::string> names;
   for (const auto& f : MyVar::fields()) names.insert(std::string(f.name));
   for (const auto& f : GameValues::fields()) names.insert(std::string(f.name));
-  for (const char* header : {"shell/ads.hpp", "scenes/wall_view.hpp", "scenes/wheel_lock.hpp", "scenes/swap_puzzle.hpp",
-                             "scenes/dial_puzzle.hpp", "scenes/keypad.hpp", "scenes/phone_puzzle.hpp",
-                             "scenes/tap_sequence.hpp", "inventory/strip.hpp", "inventory/drag.hpp",
-                             "inventory/counters.hpp"})
+  for (const char* header :
+       {"shell/ads.hpp", "scenes/wall_view.hpp", "scenes/wheel_lock.hpp", "scenes/swap_puzzle.hpp",
+        "scenes/dial_puzzle.hpp", "scenes/keypad.hpp", "scenes/phone_puzzle.hpp", "scenes/tap_sequence.hpp",
+        "inventory/strip.hpp", "inventory/drag.hpp", "inventory/counters.hpp"})
     for (const auto& op : publicOperations(header)) names.insert(op);
   // The operations the house's data names.
   const House& h = testing_support::realHouse();

@@ -25,7 +25,10 @@ TEST(SlideList, ReadsTheEntriesInOrder) {
 }
 
 TEST(SlideList, ABadListIsAClearError) {
-  struct Row { const char* text; const char* error; };
+  struct Row {
+    const char* text;
+    const char* error;
+  };
   for (Row r : {Row{"", "title.xml:1: not a well-formed XML list"},
                 Row{"<slides>\n<slide url=\"a.png\">\n</slides>", "title.xml:3: not a well-formed XML list"},
                 Row{"<slides>\n</slides>", "title.xml:1: the list <slides> holds no entry"},
@@ -41,7 +44,8 @@ TEST(SlideList, ABadListIsAClearError) {
 }
 
 TEST(SlideList, ADamagedListNeverCrashes) {
-  const std::string good = "<slides><slide url=\"images/a.svg\" duration=\"8\" wind=\"0.5\"/><slide url=\"b.png\"/></slides>";
+  const std::string good =
+      "<slides><slide url=\"images/a.svg\" duration=\"8\" wind=\"0.5\"/><slide url=\"b.png\"/></slides>";
   std::mt19937 rng(11);
   for (int i = 0; i < 500; ++i) {
     SlideList list = readSlideList(testing_support::damaged(good, rng), "title.xml");
@@ -51,10 +55,14 @@ TEST(SlideList, ADamagedListNeverCrashes) {
 }
 
 TEST(SlideList, NumbersAreDecimal) {
-  struct Row { const char* text; bool ok; double value; };
-  for (Row r : {Row{"2", true, 2}, Row{" -0.5 ", true, -0.5}, Row{"1e1", true, 10}, Row{"", false, 0},
-                Row{"abc", false, 0}, Row{"0x10", false, 0}, Row{"nan", false, 0}, Row{"1e999", false, 0},
-                Row{"3 4", false, 0}}) {
+  struct Row {
+    const char* text;
+    bool ok;
+    double value;
+  };
+  for (Row r :
+       {Row{"2", true, 2}, Row{" -0.5 ", true, -0.5}, Row{"1e1", true, 10}, Row{"", false, 0}, Row{"abc", false, 0},
+        Row{"0x10", false, 0}, Row{"nan", false, 0}, Row{"1e999", false, 0}, Row{"3 4", false, 0}}) {
     double v = -1;
     EXPECT_EQ(slideNumber(r.text, &v), r.ok) << r.text;
     if (r.ok) {

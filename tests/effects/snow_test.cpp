@@ -70,12 +70,15 @@ class SnowTest : public ::testing::Test {
   platform::HeadlessPictureLoader loader_{engine_.timers, assets_.path()};
   platform::ClipPtr clip_;
   std::mt19937 rng_{42};
-  double constant_ = -1;        // >= 0: every random number
-  std::deque<double> fixed_;    // taken first
+  double constant_ = -1;      // >= 0: every random number
+  std::deque<double> fixed_;  // taken first
 };
 
 TEST(SnowLayers, SizeAndBlurOfTheLayers) {
-  struct Row { int d; double size, blur; };
+  struct Row {
+    int d;
+    double size, blur;
+  };
   for (Row r : {Row{0, 6, 5.6}, Row{1, 4.4, 4.8}, Row{2, 3.4737, 4.0}, Row{6, 1.8857, 0.8}, Row{7, 1.6923, 0.8},
                 Row{31, 0.4889, 0.8}}) {
     EXPECT_NEAR(snowFlakeSize(r.d), r.size, 1e-4) << r.d;
@@ -84,7 +87,9 @@ TEST(SnowLayers, SizeAndBlurOfTheLayers) {
 }
 
 TEST_F(SnowTest, FlakesPerLayer) {
-  struct Row { int asked, perLayer; };
+  struct Row {
+    int asked, perLayer;
+  };
   for (Row r : {Row{1000, 32}, Row{31, 1}, Row{32, 2}, Row{0, 1}, Row{-500, 1}, Row{1000000, kSnowMostPerLayer}}) {
     auto snow = make([&](SnowEffect& s) { s.numOfFlakes = r.asked; });
     EXPECT_EQ(snow->numOfFlakes, r.perLayer) << r.asked;
@@ -208,7 +213,10 @@ TEST_F(SnowTest, WindAndGravityChangeIn72Frames) {
 }
 
 TEST_F(SnowTest, DisplayTimeOfAnEntry) {
-  struct Row { const char* duration; double seconds; };
+  struct Row {
+    const char* duration;
+    double seconds;
+  };
   for (Row r : {Row{"3", 10}, Row{"3.5", 3.5}, Row{"", 10}, Row{"soon", 10}, Row{"-4", 10}, Row{" 12 ", 12},
                 Row{"0x10", 10}, Row{"inf", 10}}) {
     EXPECT_DOUBLE_EQ(snowDisplaySeconds(r.duration), r.seconds) << r.duration;
@@ -259,7 +267,9 @@ TEST_F(SnowTest, TheSlideshowGoesRoundAndCrossFades) {
 
 TEST_F(SnowTest, APictureThatFailsKeepsThePreviousSnapshot) {
   auto snow = make();
-  snow->load({{"images/red.png", "4", "", ""}, {"images/missing.png", "4", "", ""}, {"https://pictures.example.com/x.png", "", "", ""}});
+  snow->load({{"images/red.png", "4", "", ""},
+              {"images/missing.png", "4", "", ""},
+              {"https://pictures.example.com/x.png", "", "", ""}});
   answers();
   while (snow->loading() == "images/red.png") snow->frame();
   answers();  // the missing file's failure
@@ -299,8 +309,8 @@ TEST_F(SnowTest, AResizeRefitsThePicture) {
 }
 
 TEST_F(SnowTest, ParamsOfAPlacement) {
-  platform::Params p{{"numOfFlakes", 64.0}, {"blurCoeff", 99.0}, {"transitionDuration", 1.0},
-                     {"flakeSamples", "A, B ,,C"}, {"wind", 1.0}, {"gravity", 2.0}};
+  platform::Params p{{"numOfFlakes", 64.0},        {"blurCoeff", 99.0}, {"transitionDuration", 1.0},
+                     {"flakeSamples", "A, B ,,C"}, {"wind", 1.0},       {"gravity", 2.0}};
   auto snow = make([&](SnowEffect& s) { s.applyParams(p); });
   EXPECT_EQ(snow->numOfFlakes, 3);
   EXPECT_EQ(snow->blurCoeff, 10);

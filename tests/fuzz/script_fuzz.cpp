@@ -20,9 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {"text": "Go", "box": [0, 0, 80, 40]}]}]})");
   engine.stage.setRoot(lib.create("Room"));
   // The button plays the room on, so that scripts can reach its later frames.
-  engine.stage.root()->at("button").on(platform::EventType::Tap, "t", [&](platform::InputEvent&) {
-    engine.stage.root()->gotoAndPlay(2);
-  });
+  engine.stage.root()->at("button").on(platform::EventType::Tap, "t",
+                                       [&](platform::InputEvent&) { engine.stage.root()->gotoAndPlay(2); });
   platform::ScriptRunner runner([&]() -> platform::Engine& { return engine; });
   std::ostringstream out;
   const int rc = runner.runText("fuzz.play", text, out);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "house/house.hpp"
-#include "platform/os/store.hpp"
 #include "inventory/restored_check.hpp"
+#include "platform/os/store.hpp"
 #include "state/save_game.hpp"
 
 namespace {

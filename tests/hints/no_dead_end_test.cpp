@@ -79,7 +79,8 @@ TEST_P(EscapeStates, EveryOneHasAWayOut) {
   EXPECT_GT(solved, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Escape, EscapeStates, ::testing::Values("no_restart.play", "whole_game.play", "continued_house.play"),
+INSTANTIATE_TEST_SUITE_P(Escape, EscapeStates,
+                         ::testing::Values("no_restart.play", "whole_game.play", "continued_house.play"),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 }  // namespace

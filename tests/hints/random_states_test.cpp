@@ -52,8 +52,8 @@ std::string differences(const Model& model, const Situation& expected, const Sit
   if (expected.held != saved.held)
     out << " held: the model " << describeList(expected.held) << ", the game " << describeList(saved.held) << ";";
   if (expected.at.view != saved.at.view || expected.at.closeUp != saved.at.closeUp)
-    out << " place: the model " << model.map().view(expected.at.view).label << "/" << expected.at.closeUp << ", the game "
-        << model.map().view(saved.at.view).label << "/" << saved.at.closeUp << ";";
+    out << " place: the model " << model.map().view(expected.at.view).label << "/" << expected.at.closeUp
+        << ", the game " << model.map().view(saved.at.view).label << "/" << saved.at.closeUp << ";";
   return out.str();
 }
 

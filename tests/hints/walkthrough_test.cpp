@@ -52,8 +52,11 @@ TEST_P(Walkthrough, ThePlanFromANewGameEscapes) {
 
 INSTANTIATE_TEST_SUITE_P(Houses, Walkthrough,
                          ::testing::Values(kAssets + "/house", std::string(VELMOSS_TEST_DIR) + "/fixtures/small-house"),
-                         [](const auto& info) { return std::filesystem::path(info.param).filename().string() == "house"
-                                                           ? std::string("TheHouse") : std::string("TheSmallHouse"); });
+                         [](const auto& info) {
+                           return std::filesystem::path(info.param).filename().string() == "house"
+                                      ? std::string("TheHouse")
+                                      : std::string("TheSmallHouse");
+                         });
 
 }  // namespace
 }  // namespace velmoss

@@ -14,18 +14,20 @@ namespace velmoss {
 namespace {
 
 TEST(MirrorsFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
-  testing_support::expectRowsSay("mirrors.json", {}, {
-      {R"({"class": "M", "open": "pipe_hit", "parts": [{"child": "mm/pipe", "when": "pipe_hit", "gone": "pipe_taken"}],
+  testing_support::expectRowsSay(
+      "mirrors.json", {},
+      {
+          {R"({"class": "M", "open": "pipe_hit", "parts": [{"child": "mm/pipe", "when": "pipe_hit", "gone": "pipe_taken"}],
           "marks": [{"child": "mm/d1", "when": "stick1"}]}, {"class": "N", "open": "swap", "self": true})",
-       ""},
-      {R"({"class": "M", "open": "pipe_hitt"})", "row 1: open: no field \"pipe_hitt\" in the progress record"},
-      {R"({"class": "M", "parts": [{"child": "a", "gone": "nothing"}]})",
-       "row 1: parts[0].gone: no field \"nothing\" in the progress record"},
-      {R"({"class": "M", "marks": [{"child": "a"}]})", "row 1: marks[0].when: missing"},
-      {R"({"class": "M"}, {"class": "M"})", "row 2: class: \"M\" is already a row above"},
-      {R"({"class": "M", "self": true})",
-       "row 1: self: a mirror that is its own copy shows it open once `open` holds"},
-  });
+           ""},
+          {R"({"class": "M", "open": "pipe_hitt"})", "row 1: open: no field \"pipe_hitt\" in the progress record"},
+          {R"({"class": "M", "parts": [{"child": "a", "gone": "nothing"}]})",
+           "row 1: parts[0].gone: no field \"nothing\" in the progress record"},
+          {R"({"class": "M", "marks": [{"child": "a"}]})", "row 1: marks[0].when: missing"},
+          {R"({"class": "M"}, {"class": "M"})", "row 2: class: \"M\" is already a row above"},
+          {R"({"class": "M", "self": true})",
+           "row 1: self: a mirror that is its own copy shows it open once `open` holds"},
+      });
 }
 
 TEST(MirrorsFile, AClassNoSymbolOfTheScenesHasStopsTheStart) {
@@ -40,8 +42,9 @@ TEST(MirrorsFile, AClassNoSymbolOfTheScenesHasStopsTheStart) {
   ASSERT_TRUE(lib.loadText("s.json", R"({"root": "Ads", "symbols": [{"name": "Ads", "class": "Ads"},
                                         {"name": "Mirror", "class": "M"}]})")
                   .ok());
-  EXPECT_EQ(house->check(lib),
-            std::vector<std::string>{tmp.path() + "/mirrors.json: row 2: class: no symbol of class \"Gone\" in the scenes"});
+  EXPECT_EQ(
+      house->check(lib),
+      std::vector<std::string>{tmp.path() + "/mirrors.json: row 2: class: no symbol of class \"Gone\" in the scenes"});
 }
 
 TEST(MirrorsFile, TheRealHousesMirrors) {

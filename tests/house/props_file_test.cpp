@@ -16,32 +16,36 @@ const char* kItems = R"({"items": [{"id": 1, "name": "pencil", "takenBy": "penci
                          {"id": 9, "name": "stick", "count": "StickCount", "pieces": ["stick1", "stick2"]}]})";
 
 TEST(PropsFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
-  testing_support::expectRowsSay("props.json", {{"items.json", kItems}}, {
-      {R"({"class": "P", "stages": [{"take": "truck"}, {"flag": "open_hit", "rest": "a3", "decides": "sissorfun"},
+  testing_support::expectRowsSay(
+      "props.json", {{"items.json", kItems}},
+      {
+          {R"({"class": "P", "stages": [{"take": "truck"}, {"flag": "open_hit", "rest": "a3", "decides": "sissorfun"},
           {"tap": "cc", "flag": "click1", "rest": "a4"}], "offers": ["pencil", "stick_2"], "consumes": "pencilfun",
           "marks": [{"child": "d1", "when": "stick1_hit"}], "opensWhen": "click2", "alsoHides": "ss"},
          {"class": "S", "stages": [{"tap": "cc"}], "opensChild": "up"}, {"class": "H", "leaves": true})",
-       ""},
-      {R"({"class": "P", "stages": [{"flag": "open_hitt"}]})",
-       "row 1: stages[0].flag: no field \"open_hitt\" in the progress record"},
-      {R"({"class": "P", "stages": [{"flag": "stick1"}]})",
-       "row 1: stages[0].flag: \"stick1\" is no flag of the progress record"},
-      {R"({"class": "P", "offers": ["pencils"]})", "row 1: offers: \"pencils\" hands over no item of items.json"},
-      {R"({"class": "P", "offers": ["stick_3"]})", "row 1: offers: \"stick_3\": stick has no piece 3"},
-      {R"({"class": "P", "stages": [{"take": "stick_1"}]})",
-       "row 1: stages[0].take: no item \"stick_1\" in items.json that is taken once"},
-      {R"({"class": "P", "stages": [{"take": "truck", "flag": "open_hit"}]})",
-       "row 1: stages[0].flag: a stage opened by taking an item has that item's taken flag"},
-      {R"({"class": "P", "stages": [{"tap": "cc", "take": "truck"}]})",
-       "row 1: stages[0].take: a stage opens by a tap or by a take, not both"},
-      {R"({"class": "P", "stages": [{"flag": "open_hit", "at": "cut"}]})",
-       "row 1: stages[0].at: only a stage that calls a decision (decides) has it"},
-      {R"({"class": "P", "consumes": "bottlefun"})", "row 1: consumes: \"bottlefun\" takes no item (takenBy in items.json)"},
-      {R"({"class": "P", "opensChild": "up", "leaves": true})",
-       "row 1: leaves: a prop that opens a child at rest does not leave"},
-      {R"({"class": "P", "passThrough": true})", "row 1: passThrough: a prop played by its holder has a stage to play"},
-      {R"({"class": "P"}, {"class": "P"})", "row 2: class: \"P\" is already a row above"},
-  });
+           ""},
+          {R"({"class": "P", "stages": [{"flag": "open_hitt"}]})",
+           "row 1: stages[0].flag: no field \"open_hitt\" in the progress record"},
+          {R"({"class": "P", "stages": [{"flag": "stick1"}]})",
+           "row 1: stages[0].flag: \"stick1\" is no flag of the progress record"},
+          {R"({"class": "P", "offers": ["pencils"]})", "row 1: offers: \"pencils\" hands over no item of items.json"},
+          {R"({"class": "P", "offers": ["stick_3"]})", "row 1: offers: \"stick_3\": stick has no piece 3"},
+          {R"({"class": "P", "stages": [{"take": "stick_1"}]})",
+           "row 1: stages[0].take: no item \"stick_1\" in items.json that is taken once"},
+          {R"({"class": "P", "stages": [{"take": "truck", "flag": "open_hit"}]})",
+           "row 1: stages[0].flag: a stage opened by taking an item has that item's taken flag"},
+          {R"({"class": "P", "stages": [{"tap": "cc", "take": "truck"}]})",
+           "row 1: stages[0].take: a stage opens by a tap or by a take, not both"},
+          {R"({"class": "P", "stages": [{"flag": "open_hit", "at": "cut"}]})",
+           "row 1: stages[0].at: only a stage that calls a decision (decides) has it"},
+          {R"({"class": "P", "consumes": "bottlefun"})",
+           "row 1: consumes: \"bottlefun\" takes no item (takenBy in items.json)"},
+          {R"({"class": "P", "opensChild": "up", "leaves": true})",
+           "row 1: leaves: a prop that opens a child at rest does not leave"},
+          {R"({"class": "P", "passThrough": true})",
+           "row 1: passThrough: a prop played by its holder has a stage to play"},
+          {R"({"class": "P"}, {"class": "P"})", "row 2: class: \"P\" is already a row above"},
+      });
 }
 
 TEST(PropFrames, EachStageWaitsWhereTheOneBeforeRestsAndOpensUpToItsLabel) {
@@ -72,14 +76,14 @@ TEST(PropFrames, EachStageWaitsWhereTheOneBeforeRestsAndOpensUpToItsLabel) {
   EXPECT_FALSE(truck.stages[0].opening());
   EXPECT_EQ(truck.stages[1].off(), 3);
   EXPECT_EQ(truck.stages[1].on(), 26);
-  const PropFrames key = propFrames(*testing_support::realHouse().prop("Key1Prop"),
-                                    [](std::string_view l) { return l == "a3" ? 12 : 0; });
+  const PropFrames key =
+      propFrames(*testing_support::realHouse().prop("Key1Prop"), [](std::string_view l) { return l == "a3" ? 12 : 0; });
   EXPECT_EQ(key.check, 2);
   EXPECT_EQ(key.stages[0].off(), 3);
   EXPECT_EQ(key.stages[0].on(), 11);
   // A nut decides on the last frame of its opening.
-  const PropFrames nut = propFrames(*testing_support::realHouse().prop("NutProp1"),
-                                    [](std::string_view l) { return l == "a3" ? 9 : 0; });
+  const PropFrames nut =
+      propFrames(*testing_support::realHouse().prop("NutProp1"), [](std::string_view l) { return l == "a3" ? 9 : 0; });
   EXPECT_EQ(nut.calls[0], 8);
 }
 

@@ -17,8 +17,10 @@ const char* kItems = R"({"items": [{"id": 32, "name": "opener"}, {"id": 41, "nam
 const char* kViews = R"({"views": [{"view": "main", "holder": "dor1"}]})";
 
 TEST(PuzzlesFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
-  testing_support::expectRowsSay("puzzles.json", {{"items.json", kItems}, {"views.json", kViews}}, {
-      {R"({"class": "L", "kind": "lock", "code": "9446", "clue": "pencil_hit", "sets": "deer", "offers": "opener",
+  testing_support::expectRowsSay(
+      "puzzles.json", {{"items.json", kItems}, {"views.json", kViews}},
+      {
+          {R"({"class": "L", "kind": "lock", "code": "9446", "clue": "pencil_hit", "sets": "deer", "offers": "opener",
            "consumes": "phonefun"},
           {"class": "S", "kind": "swap", "start": [2, 1], "partners": [[2], [1]], "sets": "swap", "slots": ["coin1_hit"],
            "slotsDone": "coin_hit", "offers": ["battery_1"]},
@@ -28,30 +30,31 @@ TEST(PuzzlesFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
           {"class": "P", "kind": "phone", "spots": 5, "gatherOn": "s3", "sets": "hidden", "offers": "phone"},
           {"class": "T", "kind": "taps", "order": ["d2", "d1"], "clue": "clue1", "sets": "countclick", "offers": "opener"},
           {"class": "W", "kind": "way", "to": "main"})",
-       ""},
-      {R"({"class": "L", "kind": "lock", "code": "9406", "clue": "pencil_hit", "sets": "deer", "offers": "opener"})",
-       "row 1: code: \"9406\": a wheel shows the digits 1 to 9, one a frame"},
-      {R"({"class": "K", "kind": "keypad", "code": "24a0", "sets": "numdone"})", "row 1: code: \"24a0\": a code is digits"},
-      {R"({"class": "L", "kind": "lock", "code": "9446", "clue": "pencil_hit", "sets": "deer", "offers": "openers"})",
-       "row 1: offers: no item \"openers\" in items.json that is taken once"},
-      {R"({"class": "L", "kind": "lock", "code": "9446", "clue": "pencilhit", "sets": "deer", "offers": "opener"})",
-       "row 1: clue: no field \"pencilhit\" in the progress record"},
-      {R"({"class": "S", "kind": "swap", "start": [2, 2], "partners": [[2], [1]], "sets": "swap"})",
-       "row 1: start: the tiles show the pictures 1 to 2 once each"},
-      {R"({"class": "S", "kind": "swap", "start": [3, 1, 2], "partners": [[2], [3], [2]], "sets": "swap"})",
-       "row 1: partners: tile 1 swaps with 2 but not back"},
-      {R"({"class": "S", "kind": "swap", "start": [2, 1], "partners": [[2]], "sets": "swap"})",
-       "row 1: partners: a list of the partners of each tile, one list a tile"},
-      {R"({"class": "D", "kind": "dial", "steps": [["a1"]], "start": ["a5", "a3"], "sets": "puzzle"})",
-       "row 1: steps: a list of steps, each the labels [forward, backward] of the two wheels"},
-      {R"({"class": "W", "kind": "way", "to": "cellar"})", "row 1: to: no view \"cellar\" in the house"},
-      {R"({"class": "X", "kind": "riddle"})",
-       "row 1: kind: \"riddle\" is no kind of puzzle (lock, swap, dial, keypad, door, cover, phone, taps, way)"},
-      {R"({"class": "E", "kind": "door", "opensWhen": "numdone", "consumes": "brushfun1", "at": "spends"})",
-       "row 1: consumes: \"brushfun1\" takes no item (takenBy in items.json)"},
-      {R"({"class": "E", "kind": "door", "opensWhen": "numdone"}, {"class": "E", "kind": "cover", "decides": "x"})",
-       "row 2: class: \"E\" is already a row above"},
-  });
+           ""},
+          {R"({"class": "L", "kind": "lock", "code": "9406", "clue": "pencil_hit", "sets": "deer", "offers": "opener"})",
+           "row 1: code: \"9406\": a wheel shows the digits 1 to 9, one a frame"},
+          {R"({"class": "K", "kind": "keypad", "code": "24a0", "sets": "numdone"})",
+           "row 1: code: \"24a0\": a code is digits"},
+          {R"({"class": "L", "kind": "lock", "code": "9446", "clue": "pencil_hit", "sets": "deer", "offers": "openers"})",
+           "row 1: offers: no item \"openers\" in items.json that is taken once"},
+          {R"({"class": "L", "kind": "lock", "code": "9446", "clue": "pencilhit", "sets": "deer", "offers": "opener"})",
+           "row 1: clue: no field \"pencilhit\" in the progress record"},
+          {R"({"class": "S", "kind": "swap", "start": [2, 2], "partners": [[2], [1]], "sets": "swap"})",
+           "row 1: start: the tiles show the pictures 1 to 2 once each"},
+          {R"({"class": "S", "kind": "swap", "start": [3, 1, 2], "partners": [[2], [3], [2]], "sets": "swap"})",
+           "row 1: partners: tile 1 swaps with 2 but not back"},
+          {R"({"class": "S", "kind": "swap", "start": [2, 1], "partners": [[2]], "sets": "swap"})",
+           "row 1: partners: a list of the partners of each tile, one list a tile"},
+          {R"({"class": "D", "kind": "dial", "steps": [["a1"]], "start": ["a5", "a3"], "sets": "puzzle"})",
+           "row 1: steps: a list of steps, each the labels [forward, backward] of the two wheels"},
+          {R"({"class": "W", "kind": "way", "to": "cellar"})", "row 1: to: no view \"cellar\" in the house"},
+          {R"({"class": "X", "kind": "riddle"})",
+           "row 1: kind: \"riddle\" is no kind of puzzle (lock, swap, dial, keypad, door, cover, phone, taps, way)"},
+          {R"({"class": "E", "kind": "door", "opensWhen": "numdone", "consumes": "brushfun1", "at": "spends"})",
+           "row 1: consumes: \"brushfun1\" takes no item (takenBy in items.json)"},
+          {R"({"class": "E", "kind": "door", "opensWhen": "numdone"}, {"class": "E", "kind": "cover", "decides": "x"})",
+           "row 2: class: \"E\" is already a row above"},
+      });
 }
 
 TEST(PuzzlesFile, TheRealHousesCodesAndOrdersAreWrittenOnce) {

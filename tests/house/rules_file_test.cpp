@@ -55,8 +55,8 @@ TEST(RulesFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
        R"({"parts": ["key_hit"], "sets": "coin_hit"})", "completions.json: row 1: parts: no rule sets any of them"},
   };
   for (const Case& c : cases) {
-    std::map<std::string, std::string> files{{"items.json", kItems}, {"views.json", kViews},
-                                             {"rules.json", R"({"rules": [)" + c.rules + "]}"}};
+    std::map<std::string, std::string> files{
+        {"items.json", kItems}, {"views.json", kViews}, {"rules.json", R"({"rules": [)" + c.rules + "]}"}};
     if (!c.completions.empty()) files["completions.json"] = R"({"completions": [)" + c.completions + "]}";
     const auto problems = testing_support::houseProblems(dir, files);
     ASSERT_EQ(problems.size(), 1u) << c.rules << "\n" << (problems.empty() ? "" : problems.front());
@@ -74,8 +74,8 @@ TEST(RulesFile, EachRealRuleGetsWhatItsTargetWaitsForFromTheTargetsRow) {
     const char* target;
     int state;
     Act::Kind act;
-    int frame;           // PlayFrom
-    const char* child;   // ShowChild
+    int frame;          // PlayFrom
+    const char* child;  // ShowChild
     bool inputOn;
     Way way;
   };
@@ -201,8 +201,7 @@ TEST(HouseReach, AFactNothingSetsAndAnItemNothingOffersStopTheStart) {
   testing_support::TempDir tmp("velmoss-reach");
   ASSERT_TRUE(tmp.ok());
   std::ofstream(tmp.path() + "/items.json") << R"({"items": [{"id": 6, "name": "pipe"}, {"id": 1, "name": "pencil"}]})";
-  std::ofstream(tmp.path() + "/views.json")
-      << R"({"views": [{"view": "main", "holder": "dor1", "loose": ["pipe"],
+  std::ofstream(tmp.path() + "/views.json") << R"({"views": [{"view": "main", "holder": "dor1", "loose": ["pipe"],
                         "closeUps": [{"closeUp": "m1", "doneWhen": ["pipe_hit", "deer"]}]}]})";
   std::ofstream(tmp.path() + "/rules.json")
       << R"({"rules": [{"item": "pipe", "view": "main", "closeUp": "m1", "child": "box", "sets": "pipe_hit"}]})";

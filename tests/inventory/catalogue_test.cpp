@@ -45,8 +45,8 @@ TEST(Catalogue, TheHouseHoldsItems1To46EachWithItsSlotAndCopyFrame) {
 TEST(Catalogue, TheKindsOfTheItems) {
   const House& h = realHouse();
   const std::map<ItemKind, std::set<int>> kinds = {
-      {ItemKind::Plain, {1, 2, 3, 4, 5, 6, 8, 13, 15, 16, 17, 18, 20, 22, 25, 26, 27, 28, 29, 31, 32, 33, 35, 36, 39,
-                         40, 42, 43, 44, 45, 46}},
+      {ItemKind::Plain, {1,  2,  3,  4,  5,  6,  8,  13, 15, 16, 17, 18, 20, 22, 25, 26,
+                         27, 28, 29, 31, 32, 33, 35, 36, 39, 40, 42, 43, 44, 45, 46}},
       {ItemKind::Examinable, {7, 10, 11, 12, 19, 21, 23, 24, 34, 41}},
       {ItemKind::Counted, {9, 14, 30, 37, 38}},
   };
@@ -56,7 +56,8 @@ TEST(Catalogue, TheKindsOfTheItems) {
   // The counted kinds, named as the operations of Ads for them are.
   std::map<std::string, int> counted;
   for (const auto& k : h.countedKinds()) counted[k.name] = k.slot;
-  EXPECT_EQ(counted, (std::map<std::string, int>{{"Stick", 9}, {"Blue", 14}, {"Battery", 30}, {"Yellow", 37}, {"Green", 38}}));
+  EXPECT_EQ(counted,
+            (std::map<std::string, int>{{"Stick", 9}, {"Blue", 14}, {"Battery", 30}, {"Yellow", 37}, {"Green", 38}}));
 }
 
 TEST(Catalogue, EveryTakenFlagOfTheRecordBelongsToOneItemAndEachPieceToItsKind) {
@@ -135,8 +136,8 @@ TEST(Catalogue, TheToolsATargetHoldsUntilItDecides) {
 TEST(Catalogue, TheFourteenConsumerOperations) {
   const House& h = realHouse();
   const std::map<std::string, int> ops = {
-      {"bottlefun", 7},   {"paperfun", 10}, {"bookfun", 11},      {"animalfun", 12},    {"photofun", 19},
-      {"pasifun", 21},    {"carfun", 23},   {"tapefun", 24},      {"boxfun", 34},       {"phonefun", 41},
+      {"bottlefun", 7},     {"paperfun", 10},     {"bookfun", 11},      {"animalfun", 12}, {"photofun", 19},
+      {"pasifun", 21},      {"carfun", 23},       {"tapefun", 24},      {"boxfun", 34},    {"phonefun", 41},
       {"obj27TakeFun", 27}, {"obj33TakeFun", 33}, {"obj42TakeFun", 42}, {"brushfun1", 42}};
   std::map<std::string, int> inCatalogue;
   for (const auto& i : h.items())
@@ -158,8 +159,9 @@ TEST(Catalogue, EachExaminableItemHasAPageOfItsOwnLabelledWithItsName) {
     EXPECT_GE(i.panelFrame, 2) << i.id;
     EXPECT_TRUE(itemOfFrame.emplace(i.panelFrame, i.id).second) << i.id;
   }
-  EXPECT_EQ(itemOfFrame, (std::map<int, int>{{2, 7}, {3, 12}, {4, 19}, {5, 21}, {6, 23}, {7, 24}, {8, 41}, {9, 34},
-                                             {10, 11}, {11, 10}}));
+  EXPECT_EQ(
+      itemOfFrame,
+      (std::map<int, int>{{2, 7}, {3, 12}, {4, 19}, {5, 21}, {6, 23}, {7, 24}, {8, 41}, {9, 34}, {10, 11}, {11, 10}}));
   EXPECT_EQ(fieldName(h.item(10)->seen), "clue1");
   for (const auto& r : h.rules())
     if (r.view.empty()) {
@@ -169,27 +171,32 @@ TEST(Catalogue, EachExaminableItemHasAPageOfItsOwnLabelledWithItsName) {
 
 // What the reader refuses in items.json, each named by its row and field.
 TEST(CatalogueFile, ARowThatNamesWhatIsNotThereStopsTheStartNamingIt) {
-  testing_support::expectRowsSay("items.json", {}, {
-      {R"({"id": 1, "name": "pencil"}, {"id": 2, "name": "stick", "count": "StickCount", "pieces": ["stick1"]})", ""},
-      {R"({"id": 1, "name": "pencill"})",
-       "row 1: name: no flag pencill_taken in the progress record (an item's taken flag is NAME_taken)"},
-      {R"({"id": 1, "name": "pencil"}, {"id": 1, "name": "net"})", "row 2: id: item 1 is already a row above"},
-      {R"({"id": 1, "name": "pencil"}, {"id": 2, "name": "pencil"})", "row 2: name: \"pencil\" is already an item above"},
-      {R"({"name": "pencil"})", "row 1: id: missing"},
-      {R"({"id": 0, "name": "pencil"})", "row 1: id: must be a whole number from 1 to 999, not 0"},
-      {R"({"id": 1, "name": "pencil", "colour": "red"})", "row 1: colour: unknown field"},
-      {R"({"id": 9, "name": "stick", "count": "StickCounts", "pieces": ["stick1"]})",
-       "row 1: count: no field \"StickCounts\" in the progress record"},
-      {R"({"id": 9, "name": "stick", "count": "StickCount", "pieces": ["stick1_hit"]})",
-       "row 1: pieces: \"stick1_hit\" is a flag; a piece is a whole number of the progress record"},
-      {R"({"id": 9, "name": "stick", "count": "stick1_hit", "pieces": ["stick1"]})",
-       "row 1: count: \"stick1_hit\" is no whole number of the progress record"},
-      {R"({"id": 1, "name": "pencil", "seen": "clue1"})", "row 1: seen: only an item that is examined has a page to see"},
-      {R"({"id": 1, "name": "pencil", "decidedBy": "brushfun", "doneWhen": ["numdon"]})",
-       "row 1: doneWhen: no field \"numdon\" in the progress record"},
-      {R"({"id": 1, "name": "pencil", "takenBy": "f"}, {"id": 3, "name": "net", "takenBy": "f"})",
-       "row 2: takenBy: \"f\" already takes another item"},
-  });
+  testing_support::expectRowsSay(
+      "items.json", {},
+      {
+          {R"({"id": 1, "name": "pencil"}, {"id": 2, "name": "stick", "count": "StickCount", "pieces": ["stick1"]})",
+           ""},
+          {R"({"id": 1, "name": "pencill"})",
+           "row 1: name: no flag pencill_taken in the progress record (an item's taken flag is NAME_taken)"},
+          {R"({"id": 1, "name": "pencil"}, {"id": 1, "name": "net"})", "row 2: id: item 1 is already a row above"},
+          {R"({"id": 1, "name": "pencil"}, {"id": 2, "name": "pencil"})",
+           "row 2: name: \"pencil\" is already an item above"},
+          {R"({"name": "pencil"})", "row 1: id: missing"},
+          {R"({"id": 0, "name": "pencil"})", "row 1: id: must be a whole number from 1 to 999, not 0"},
+          {R"({"id": 1, "name": "pencil", "colour": "red"})", "row 1: colour: unknown field"},
+          {R"({"id": 9, "name": "stick", "count": "StickCounts", "pieces": ["stick1"]})",
+           "row 1: count: no field \"StickCounts\" in the progress record"},
+          {R"({"id": 9, "name": "stick", "count": "StickCount", "pieces": ["stick1_hit"]})",
+           "row 1: pieces: \"stick1_hit\" is a flag; a piece is a whole number of the progress record"},
+          {R"({"id": 9, "name": "stick", "count": "stick1_hit", "pieces": ["stick1"]})",
+           "row 1: count: \"stick1_hit\" is no whole number of the progress record"},
+          {R"({"id": 1, "name": "pencil", "seen": "clue1"})",
+           "row 1: seen: only an item that is examined has a page to see"},
+          {R"({"id": 1, "name": "pencil", "decidedBy": "brushfun", "doneWhen": ["numdon"]})",
+           "row 1: doneWhen: no field \"numdon\" in the progress record"},
+          {R"({"id": 1, "name": "pencil", "takenBy": "f"}, {"id": 3, "name": "net", "takenBy": "f"})",
+           "row 2: takenBy: \"f\" already takes another item"},
+      });
 }
 
 TEST(CatalogueFile, AFileThatHoldsNoRowsOrIsNoJsonIsNamedWithItsLine) {

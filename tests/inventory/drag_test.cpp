@@ -229,12 +229,14 @@ TEST_F(DragTest, TheFifthCoinCompletesTheCoinBox) {
 TEST_F(DragTest, AMissGivesBackOnlyThePieceThePressTook) {
   count(&MyVar::StickCount, 2);
   give({9});
-  play("pressat 46 71\nexpect text pannals/content/md9/gtxt 1\nmoveat 700 500\nreleaseat 700 500\nwait 400\n"
-       "expect text pannals/content/md9/gtxt 2\nexpect var StickCount 2\n");
+  play(
+      "pressat 46 71\nexpect text pannals/content/md9/gtxt 1\nmoveat 700 500\nreleaseat 700 500\nwait 400\n"
+      "expect text pannals/content/md9/gtxt 2\nexpect var StickCount 2\n");
   // A slot showing no piece: the press takes nothing, so the miss gives nothing.
   count(&MyVar::StickCount, 0);
-  play("pressat 46 71\nexpect visible pannals/content/md9 true\nreleaseat 700 500\nwait 400\n"
-       "expect var StickCount 0\n");
+  play(
+      "pressat 46 71\nexpect visible pannals/content/md9 true\nreleaseat 700 500\nwait 400\n"
+      "expect var StickCount 0\n");
 }
 
 TEST_F(DragTest, ASaveInTheMiddleOfADragKeepsThePieceOnTheFingerHeld) {
@@ -256,8 +258,9 @@ TEST_F(DragTest, ASaveInTheMiddleOfADragKeepsThePieceOnTheFingerHeld) {
   app().lifecycle().deactivate();
   EXPECT_EQ(disk("StickCount"), StoreValue(1.0));
   killAndContinue();
-  play("expect held 9,6\nexpect var StickCount 1\nexpect text pannals/content/md9/gtxt 1\n"
-       "expect visible pannals/content/md9 true\n");
+  play(
+      "expect held 9,6\nexpect var StickCount 1\nexpect text pannals/content/md9/gtxt 1\n"
+      "expect visible pannals/content/md9 true\n");
 }
 
 TEST_F(DragTest, ASaveInTheMiddleOfADragKeepsAPlainItemHeld) {

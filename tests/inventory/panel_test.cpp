@@ -512,7 +512,10 @@ TEST_F(PanelTest, ShowingWhatCanBeTappedOutlinesWhereAHeldItemWouldWorkOnThePage
       {"the opener on the bottle", {32, 7}, {}, 0, {"panel/dor/hit"}},
       {"no opener held", {20, 7}, {}, 0, {}},
       {"the hammer on the elephant", {20, 12}, {}, 0, {"panel/dor/hit"}},
-      {"the spanner on the three nuts", {27, 19}, {"click5"}, 0,
+      {"the spanner on the three nuts",
+       {27, 19},
+       {"click5"},
+       0,
        {"panel/dor/d1/hit", "panel/dor/d2/hit", "panel/dor/d3/hit"}},
       {"the nuts still under the photo", {27, 19}, {}, 0, {}},
       {"the SIM card in the opened phone", {28, 41}, {"click10", "click11"}, 0, {"panel/dor/hit"}},
@@ -594,13 +597,13 @@ TEST(PanelPages, EachRewardSpendsTheItemWhosePageOffersIt) {
 
 // What the pages expect of the scene files, with the messages they give: a
 // house of two examinable items, on a panel of three frames.
-std::string scene(const std::string& panelChildren, const std::string& panelClass = "ExaminePanel",
-                  bool placed = true, const std::string& labels = R"({"bottle": 2, "phone": 3})") {
+std::string scene(const std::string& panelChildren, const std::string& panelClass = "ExaminePanel", bool placed = true,
+                  const std::string& labels = R"({"bottle": 2, "phone": 3})") {
   return R"({"root": "Ads", "symbols": [{"name": "C2"}, {"name": "C3"},
     {"name": "Ads", "class": "Ads", "frames": 4, "children": [)" +
          (placed ? R"({"name": "panel", "symbol": "P", "frames": [1, 4]})" : std::string()) + R"(]},
-    {"name": "P", "class": ")" + panelClass + R"(", "frames": 3, "labels": )" + labels + R"(, "children": [)" +
-         panelChildren + "]}]}";
+    {"name": "P", "class": ")" +
+         panelClass + R"(", "frames": 3, "labels": )" + labels + R"(, "children": [)" + panelChildren + "]}]}";
 }
 
 std::string contents(int skip = 0, int spread = 0) {
@@ -637,7 +640,8 @@ TEST(PanelChecks, APanelThatLacksWhatItsPagesNeedIsRefusedNamingThePlace) {
       {scene(contents(0, 2) + btn),
        "p.json: symbol 'P': children: the content dor on frame 2 (item 7) is placed on other frames too"},
       {scene(contents() + btn, "ExaminePanel", true, R"({"bottle": 2})"),
-       tmp.path() + "/items.json: row 2: examine: the examine panel has no page labelled \"phone\" (p.json: symbol 'P')"},
+       tmp.path() +
+           "/items.json: row 2: examine: the examine panel has no page labelled \"phone\" (p.json: symbol 'P')"},
   };
   for (const Case& c : cases)
     testing_support::expectCheckSays("p.json", c.scene, c.says, [&](const platform::Library& lib) {

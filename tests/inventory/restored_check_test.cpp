@@ -25,37 +25,38 @@ TEST(RestoredCheck, MendsTowardsAReachableState) {
   };
   using V = std::vector<int>;
   const Row rows[] = {
-      {"held without its taken flag",
-       [](MyVar&, GameValues& g) { g.array = {1}; },
+      {"held without its taken flag", [](MyVar&, GameValues& g) { g.array = {1}; },
        [](const MyVar& v, const GameValues& g) {
          EXPECT_TRUE(v.pencil_taken);
          EXPECT_EQ(g.array, V{1});
        },
        1},
       {"held and used",
-       [](MyVar& v, GameValues& g) { v.pipe_taken = v.pipe_hit = true, g.array = {6, 2}, v.crowbar_taken = true; },
+       [](MyVar& v, GameValues& g) {
+         v.pipe_taken = v.pipe_hit = true, g.array = {6, 2}, v.crowbar_taken = true;
+       },
        [](const MyVar&, const GameValues& g) { EXPECT_EQ(g.array, V{2}); }, 1},
       {"taken, neither held nor used",
        [](MyVar& v, GameValues& g) { v.pencil_taken = true, g.array = {2}, v.crowbar_taken = true; },
-       [](const MyVar&, const GameValues& g) { EXPECT_EQ(g.array, (V{2, 1})); }, 1},
+       [](const MyVar&, const GameValues& g) {
+         EXPECT_EQ(g.array, (V{2, 1}));
+       },
+       1},
       {"taken and used, not held", [](MyVar& v, GameValues&) { v.pencil_taken = v.pencil_hit = true; },
        [](const MyVar&, const GameValues& g) { EXPECT_TRUE(g.array.empty()); }, 0},
-      {"a count without pieces",
-       [](MyVar& v, GameValues& g) { v.StickCount = 2, g.array = {9}; },
+      {"a count without pieces", [](MyVar& v, GameValues& g) { v.StickCount = 2, g.array = {9}; },
        [](const MyVar& v, const GameValues& g) {
          EXPECT_EQ(v.StickCount, 0);
          EXPECT_TRUE(g.array.empty());
        },
        2},
-      {"pieces without their count or slot",
-       [](MyVar& v, GameValues&) { v.stick1 = v.stick3 = 1; },
+      {"pieces without their count or slot", [](MyVar& v, GameValues&) { v.stick1 = v.stick3 = 1; },
        [](const MyVar& v, const GameValues& g) {
          EXPECT_EQ(v.StickCount, 2);
          EXPECT_EQ(g.array, V{9});
        },
        2},
-      {"more placed than picked up",
-       [](MyVar& v, GameValues&) { v.stick2 = 1, v.stick1_hit = v.stick2_hit = true; },
+      {"more placed than picked up", [](MyVar& v, GameValues&) { v.stick2 = 1, v.stick1_hit = v.stick2_hit = true; },
        [](const MyVar& v, const GameValues& g) {
          EXPECT_EQ(v.stick1, 1);
          EXPECT_EQ(v.StickCount, 0);
@@ -66,7 +67,10 @@ TEST(RestoredCheck, MendsTowardsAReachableState) {
        [](MyVar& v, GameValues& g) {
          v.pencil_taken = true, v.stick1 = v.stick2 = 1, v.stick1_hit = true, v.StickCount = 1, g.array = {9, 1};
        },
-       [](const MyVar&, const GameValues& g) { EXPECT_EQ(g.array, (V{9, 1})); }, 0},
+       [](const MyVar&, const GameValues& g) {
+         EXPECT_EQ(g.array, (V{9, 1}));
+       },
+       0},
   };
   const House& house = testing_support::realHouse();
   for (const Row& r : rows) {

@@ -113,13 +113,20 @@ TEST_F(StripTest, EachConsumerOperationTakesTheItemTheCatalogueNames) {
     const char* name;
     int id;
   };
-  const Op ops[] = {{&Ads::bottlefun, "bottlefun", 7},      {&Ads::paperfun, "paperfun", 10},
-                    {&Ads::bookfun, "bookfun", 11},          {&Ads::animalfun, "animalfun", 12},
-                    {&Ads::photofun, "photofun", 19},        {&Ads::pasifun, "pasifun", 21},
-                    {&Ads::carfun, "carfun", 23},            {&Ads::tapefun, "tapefun", 24},
-                    {&Ads::boxfun, "boxfun", 34},            {&Ads::phonefun, "phonefun", 41},
-                    {&Ads::obj27TakeFun, "obj27TakeFun", 27}, {&Ads::obj33TakeFun, "obj33TakeFun", 33},
-                    {&Ads::obj42TakeFun, "obj42TakeFun", 42}, {&Ads::brushfun1, "brushfun1", 42}};
+  const Op ops[] = {{&Ads::bottlefun, "bottlefun", 7},
+                    {&Ads::paperfun, "paperfun", 10},
+                    {&Ads::bookfun, "bookfun", 11},
+                    {&Ads::animalfun, "animalfun", 12},
+                    {&Ads::photofun, "photofun", 19},
+                    {&Ads::pasifun, "pasifun", 21},
+                    {&Ads::carfun, "carfun", 23},
+                    {&Ads::tapefun, "tapefun", 24},
+                    {&Ads::boxfun, "boxfun", 34},
+                    {&Ads::phonefun, "phonefun", 41},
+                    {&Ads::obj27TakeFun, "obj27TakeFun", 27},
+                    {&Ads::obj33TakeFun, "obj33TakeFun", 33},
+                    {&Ads::obj42TakeFun, "obj42TakeFun", 42},
+                    {&Ads::brushfun1, "brushfun1", 42}};
   for (const auto& o : ops) {
     ASSERT_NE(ads().house().itemConsumedBy(o.name), nullptr) << o.name;
     EXPECT_EQ(ads().house().itemConsumedBy(o.name)->id, o.id) << o.name;
@@ -160,8 +167,9 @@ TEST_F(StripTest, EveryPickUpWritesTheWholeProgressRecord) {
   // Killed in the middle of the flight: the item is held once, its flag set.
   play("wait 300\n");
   killAndContinue();
-  play("expect label . main\nexpect held 6,9\nexpect var pipe_taken true\nexpect var crowbar_hit true\n"
-       "expect var StickCount 2\n");
+  play(
+      "expect label . main\nexpect held 6,9\nexpect var pipe_taken true\nexpect var crowbar_hit true\n"
+      "expect var StickCount 2\n");
 }
 
 TEST_F(StripTest, AContinuedGameLaysTheSavedSlotsOutAtOnce) {
@@ -334,9 +342,10 @@ TEST_F(StripTest, UseScrollsToTheSlotAndRefusesAnItemNotHeld) {
   give({1, 2, 3, 4, 5, 6, 8, 13, 15, 16, 17, 18});
   // Item 18 is at place 11, on the third page: two presses of mov_up1, then
   // a tap on its slot, which drags it nowhere and brings it back.
-  play("use 18\nexpect prop pannals/content y -708\nexpect input off\nexpect visible pannals/content/md18 false\n"
-       "wait 400\nexpect input on\nexpect visible pannals/content/md18 true\n"
-       "expect held 1,2,3,4,5,6,8,13,15,16,17,18\n");
+  play(
+      "use 18\nexpect prop pannals/content y -708\nexpect input off\nexpect visible pannals/content/md18 false\n"
+      "wait 400\nexpect input on\nexpect visible pannals/content/md18 true\n"
+      "expect held 1,2,3,4,5,6,8,13,15,16,17,18\n");
   // Item 1 is on the first page: back there with mov_dwn.
   play("use 1\nexpect prop pannals/content y 0\nwait 400\n");
   EXPECT_NE(refused("use 14\n").find("item 14 is not held"), std::string::npos);

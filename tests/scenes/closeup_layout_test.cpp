@@ -38,8 +38,7 @@ class CloseUpLayout : public HouseGame {
   }
   std::vector<std::pair<std::string, Rect>> sharedHud() {
     std::vector<std::pair<std::string, Rect>> boxes{{"the banner", kBanner}};
-    for (const char* name : {"tmt", "txt1", "mute_btn", "walk_btn"})
-      boxes.emplace_back(name, at(name).stageBounds());
+    for (const char* name : {"tmt", "txt1", "mute_btn", "walk_btn"}) boxes.emplace_back(name, at(name).stageBounds());
     // The strip's column: its slots at rest above its window lie off the stage.
     const Rect strip = at("pannals").stageBounds();
     boxes.emplace_back("the strip", Rect{strip.x, 0, strip.x + strip.w, 640});

@@ -15,8 +15,8 @@ namespace {
 
 using platform::Clip;
 
-constexpr const char* kPieces[] = {"stick1",  "stick2",  "stick3",   "blue1",    "blue2",    "yellow1", "yellow2",
-                                   "green1",  "green2",  "battery1", "battery2", "battery3", "battery4"};
+constexpr const char* kPieces[] = {"stick1", "stick2", "stick3",   "blue1",    "blue2",    "yellow1", "yellow2",
+                                   "green1", "green2", "battery1", "battery2", "battery3", "battery4"};
 
 struct CloseUpCase {
   const char* label;
@@ -24,8 +24,8 @@ struct CloseUpCase {
   // The clip that holds the close-up's content, from the close-up ("" for
   // the close-up itself; null for a close-up with nothing in it).
   const char* content;
-  const char* restLabel;  // where it rests ("" when it has no label there)
-  int restFrame;          // and on which frame
+  const char* restLabel;            // where it rests ("" when it has no label there)
+  int restFrame;                    // and on which frame
   std::vector<const char*> hidden;  // children of the content hidden there
   std::vector<const char*> shown;   // and shown
   bool closesItself = false;        // its content sends the view back to the wall

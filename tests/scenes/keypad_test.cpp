@@ -69,9 +69,9 @@ TEST_F(Keypad, AWrongEntryStaysUntilAFifthDigitEmptiesTheField) {
     const char* shows;
   };
   const Case cases[] = {
-      {"1234", "1234"},   // four wrong digits stay on display
-      {"12342", ""},      // the fifth empties the field; it is not kept
-      {"92450", ""},      // the code after a wrong digit is five characters: emptied
+      {"1234", "1234"},  // four wrong digits stay on display
+      {"12342", ""},     // the fifth empties the field; it is not kept
+      {"92450", ""},     // the code after a wrong digit is five characters: emptied
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.digits);

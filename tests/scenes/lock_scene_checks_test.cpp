@@ -31,7 +31,8 @@ std::string lock(const std::string& labels, const std::string& wheel, int wheels
   std::string s = R"({"name": "L", "class": "HandleLock", "frames": 10, "labels": )" + labels + R"(, "children": [
       {"name": "handle", "frames": 10})";
   if (cc) s += R"(, {"name": "cc", "frames": 1})";
-  for (int k = 1; k <= wheels; ++k) s += R"(, {"name": "d)" + std::to_string(k) + R"(", "symbol": ")" + wheel + R"(", "frames": 2})";
+  for (int k = 1; k <= wheels; ++k)
+    s += R"(, {"name": "d)" + std::to_string(k) + R"(", "symbol": ")" + wheel + R"(", "frames": 2})";
   return s + "]}";
 }
 
@@ -45,7 +46,8 @@ const Case kCases[] = {
      "s.json: symbol 'L': children: no cc on frame 1, where the lock HandleLock waits for a tap"},
     {"a lock short of a wheel", lock(R"({"a3": 10})", "W", 2) + "," + kWheel,
      "s.json: symbol 'L': children: no d3 on frame 2, where the lock HandleLock turns a wheel"},
-    {"a wheel short of the code's digit", lock(R"({"a3": 10})", "W5") + R"(, {"name": "W5", "frames": 5, "autoplay": false})",
+    {"a wheel short of the code's digit",
+     lock(R"({"a3": 10})", "W5") + R"(, {"name": "W5", "frames": 5, "autoplay": false})",
      "s.json: symbol 'L': children: d3 shows 5 digits, the lock needs 6"},
     {"a wheel that plays by itself", lock(R"({"a3": 10})", "W9") + R"(, {"name": "W9", "frames": 9})",
      "s.json: symbol 'L': children: d1: its symbol 'W9' must not play by itself", 3},
@@ -63,10 +65,11 @@ const Case kCases[] = {
      "s.json: symbol 'K': children: c0: a key is a \"KeypadKey\" of two frames, at rest and pressed", 10},
     {"a keypad in a wall with no door",
      R"({"name": "Wall", "children": [{"name": "m2", "symbol": "K"}]},
-        {"name": "K", "class": "KeypadCloseUp", "frames": 3, "children": [{"name": "box", "frames": 2}, )" + keys() +
-         R"({"name": "txt", "frames": 3}]}, {"name": "Key", "class": "KeypadKey", "frames": 2})",
+        {"name": "K", "class": "KeypadCloseUp", "frames": 3, "children": [{"name": "box", "frames": 2}, )" +
+         keys() + R"({"name": "txt", "frames": 3}]}, {"name": "Key", "class": "KeypadKey", "frames": 2})",
      "s.json: symbol 'Wall': children: no front door dd (an \"ExitDoor\") for the keypad m2 to open"},
-    {"a door open before its last frame", R"({"name": "D", "class": "ExitDoor", "frames": 40, "labels": {"spends": 8, "a3": 20}})",
+    {"a door open before its last frame",
+     R"({"name": "D", "class": "ExitDoor", "frames": 40, "labels": {"spends": 8, "a3": 20}})",
      "s.json: symbol 'D': labels: \"a3\" is on frame 20, the front door rests open on frame 40"},
     {"a cover without its drop area", R"({"name": "C", "class": "KeypadCover", "frames": 35})",
      "s.json: symbol 'C': children: no hit on frame 1, where the keypad's cover takes the brush"},

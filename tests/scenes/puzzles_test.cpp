@@ -16,8 +16,8 @@
 #include "scenes/swap_puzzle.hpp"
 #include "scenes/tap_sequence.hpp"
 #include "tests/scenes/house_game.hpp"
-#include "tests/support/real_house.hpp"
 #include "tests/support/check_cases.hpp"
+#include "tests/support/real_house.hpp"
 
 namespace velmoss {
 namespace {
@@ -257,7 +257,12 @@ TEST_F(Puzzles, TheClosedFramesMirrorTheSolvedPuzzlesWithoutWhatIsTaken) {
   };
   const Case cases[] = {
       {"f5", "dor6/dor/m2/mm", {}, 1, {}, {}},
-      {"f5", "dor6/dor/m2/mm", {"swap1", "battery1", "battery4"}, 2, {"battery_2", "battery_3"}, {"battery_1", "battery_4"}},
+      {"f5",
+       "dor6/dor/m2/mm",
+       {"swap1", "battery1", "battery4"},
+       2,
+       {"battery_2", "battery_3"},
+       {"battery_1", "battery_4"}},
       {"f1", "dor2/dor/m4/mm", {}, 1, {}, {}},
       {"f1", "dor2/dor/m4/mm", {"swap"}, 2, {"book"}, {}},
       {"f1", "dor2/dor/m4/mm", {"swap", "book_taken"}, 2, {}, {"book"}},
@@ -316,9 +321,7 @@ TEST_F(Puzzles, APressTurnsItsWheelOnePositionInTenFramesWithInputOff) {
   show("f2", 1);
   Clip& fwd = at(std::string(kDial) + "/Fwd1");
   // From a5 (41) to a6 (50): nine frames on this wheel; then ten through the wrap.
-  const struct {
-    int from, frames, to;
-  } turns[] = {{41, 9, 50}, {50, 10, 1}, {1, 10, 11}};
+  const struct { int from, frames, to; } turns[] = {{41, 9, 50}, {50, 10, 1}, {1, 10, 11}};
   for (const auto& t : turns) {
     EXPECT_EQ(fwd.currentFrame(), t.from);
     play(std::string("tap ") + kDial + "/m1\n");
@@ -627,18 +630,12 @@ TEST_F(Puzzles, EveryControlOfThePuzzlesIsInReach) {
     std::vector<const char*> flags;
   };
   const Case cases[] = {
-      {"f5", 2, "dor6", kCoinBox, {}, {}},
-      {"f5", 2, "dor6", kCoinBox, {"cc"}, {"coin_hit"}},
-      {"f5", 2, "dor6", kCoinBox, {}, {"swap1"}},
-      {"f1", 4, "dor2", kBookcase, {}, {}},
-      {"f1", 4, "dor2", kBookcase, {"cc"}, {}},
-      {"f1", 4, "dor2", kBookcase, {}, {"swap"}},
-      {"f2", 1, "dor3", kDial, {}, {}},
-      {"f4", 6, "dor5", kPhone, {}, {}},
-      {"f4", 6, "dor5", kPhone, {}, {"hidden"}},
-      {"f3", 3, "dor4", kChest, {}, {}},
-      {"f3", 3, "dor4", kChest, {"cc"}, {}},
-      {"f3", 3, "dor4", kChest, {}, {"countclick"}},
+      {"f5", 2, "dor6", kCoinBox, {}, {}},        {"f5", 2, "dor6", kCoinBox, {"cc"}, {"coin_hit"}},
+      {"f5", 2, "dor6", kCoinBox, {}, {"swap1"}}, {"f1", 4, "dor2", kBookcase, {}, {}},
+      {"f1", 4, "dor2", kBookcase, {"cc"}, {}},   {"f1", 4, "dor2", kBookcase, {}, {"swap"}},
+      {"f2", 1, "dor3", kDial, {}, {}},           {"f4", 6, "dor5", kPhone, {}, {}},
+      {"f4", 6, "dor5", kPhone, {}, {"hidden"}},  {"f3", 3, "dor4", kChest, {}, {}},
+      {"f3", 3, "dor4", kChest, {"cc"}, {}},      {"f3", 3, "dor4", kChest, {}, {"countclick"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.puzzle) + " " + std::to_string(c.steps.size()) + " " + std::to_string(c.flags.size()));
@@ -726,16 +723,18 @@ TEST(PuzzleChecks, ASymbolThatDoesNotFitItsPuzzleIsRefusedNamingThePlace) {
   const std::string tile = R"({"name": "Tile", "frames": 5})";
   auto coinBox = [&](const std::string& labels, int tiles, const std::string& tileSym) {
     std::string kids = R"({"name": "cc", "frames": 1}, {"name": "hit", "frames": 2})";
-    for (int k = 1; k <= 5; ++k) kids += R"(, {"name": "d)" + std::to_string(k) + R"(", "symbol": "Tile", "frames": 2})";
+    for (int k = 1; k <= 5; ++k)
+      kids += R"(, {"name": "d)" + std::to_string(k) + R"(", "symbol": "Tile", "frames": 2})";
     for (int k = 1; k <= tiles; ++k)
       kids += R"(, {"name": "m)" + std::to_string(k) + R"(", "symbol": ")" + (k == 1 ? tileSym : "Tile") +
               R"(", "frames": 3})";
     for (int k = 1; k <= 4; ++k) kids += R"(, {"name": "battery_)" + std::to_string(k) + R"(", "frames": 9})";
-    return R"({"name": "Box", "class": "CoinBox", "frames": 9, "labels": )" + labels + R"(, "children": [)" + kids + "]}";
+    return R"({"name": "Box", "class": "CoinBox", "frames": 9, "labels": )" + labels + R"(, "children": [)" + kids +
+           "]}";
   };
   auto wheel = [](const std::string& labels, int frames) {
-    return R"({"name": "Wheel", "class": "DialWheel", "frames": )" + std::to_string(frames) + R"(, "labels": )" + labels +
-           "}";
+    return R"({"name": "Wheel", "class": "DialWheel", "frames": )" + std::to_string(frames) + R"(, "labels": )" +
+           labels + "}";
   };
   const std::string six = R"({"a1": 1, "a2": 11, "a3": 21, "a4": 31, "a5": 41, "a6": 50})";
   // The dial with its indicator of `steps` frames.
@@ -744,7 +743,8 @@ TEST(PuzzleChecks, ASymbolThatDoesNotFitItsPuzzleIsRefusedNamingThePlace) {
     for (const char* n : {"m1", "t1", "move1", "round1", "move2", "round2", "install", "reset"})
       kids += R"({"name": ")" + std::string(n) + R"("},)";
     return R"({"name": "Steps", "class": "DialSteps", "frames": )" + std::to_string(steps) +
-           R"(, "children": [{"name": "aa"}]}, {"name": "Dial", "class": "DialPuzzle", "frames": 2, "children": [)" + kids +
+           R"(, "children": [{"name": "aa"}]}, {"name": "Dial", "class": "DialPuzzle", "frames": 2, "children": [)" +
+           kids +
            R"({"name": "Fwd1", "symbol": "Wheel"}, {"name": "Bwd1", "symbol": "Wheel"}, {"name": "ss", "symbol": "Steps"}]})";
   };
   struct Case {
@@ -756,19 +756,22 @@ TEST(PuzzleChecks, ASymbolThatDoesNotFitItsPuzzleIsRefusedNamingThePlace) {
       {scene(tile + "," + coinBox(R"({"a3": 4})", 5, "Tile")),
        "p.json: symbol 'Box': labels: \"a3\" is on frame 4, the swap puzzle CoinBox opens after its tiles on frame 3 "
        "and rests after"},
-      {scene(tile + "," + coinBox(R"({"a3": 9})", 4, "Tile")), "p.json: symbol 'Box': children: no m5 on frame 3, where the swap puzzle CoinBox shows a tile"},
+      {scene(tile + "," + coinBox(R"({"a3": 9})", 4, "Tile")),
+       "p.json: symbol 'Box': children: no m5 on frame 3, where the swap puzzle CoinBox shows a tile"},
       {scene(tile + R"(, {"name": "Short", "frames": 3},)" + coinBox(R"({"a3": 9})", 5, "Short")),
        "p.json: symbol 'Short': frames: m1 of 'Box' shows pictures 1 to 5, the symbol has 3"},
       {scene(wheel(six, 60)), ""},
       {scene(wheel(R"({"a1": 1, "a2": 11, "a3": 21, "a5": 41, "a6": 50})", 60)),
        "p.json: symbol 'Wheel': labels: a wheel rests on \"a4\", which it lacks"},
-      {scene(wheel(six, 50)), "p.json: symbol 'Wheel': frames: a wheel needs a wrap frame after \"a6\" (frame 50), the symbol has 50"},
+      {scene(wheel(six, 50)),
+       "p.json: symbol 'Wheel': frames: a wheel needs a wrap frame after \"a6\" (frame 50), the symbol has 50"},
       {scene(wheel(six, 60) + "," + dial(6)),
        "p.json: symbol 'Dial': children: ss: the indicator 'Steps' has 6 frames; the dial's 6 steps need a frame each "
        "and its solved frame 7"},
       {scene(wheel(six, 60) + "," + dial(7)), ""},
       {scene(R"({"name": "Mark", "class": "DialStepMark", "frames": 3})"),
-       "p.json: symbol 'Mark': frames: a step mark plays from frame 2, switches input on again and then ends, the symbol "
+       "p.json: symbol 'Mark': frames: a step mark plays from frame 2, switches input on again and then ends, the "
+       "symbol "
        "has 3"},
       {scene(R"({"name": "Chest", "class": "TapSequence", "frames": 10, "labels": {"a3": 10}, "children": [
                  {"name": "cc", "frames": 1}, {"name": "d1", "frames": 2}, {"name": "d2", "frames": 2},

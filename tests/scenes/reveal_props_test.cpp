@@ -14,9 +14,9 @@ namespace {
 using platform::Clip;
 
 enum class Opening {
-  Spot,   // open from the start
-  Rule,   // a drop rule sets the flag and plays it from `from` (0: moves it to rest)
-  Tap,    // a tap on its `cc`
+  Spot,  // open from the start
+  Rule,  // a drop rule sets the flag and plays it from `from` (0: moves it to rest)
+  Tap,   // a tap on its `cc`
 };
 
 struct Offer {
@@ -27,10 +27,10 @@ struct Offer {
 
 struct PropCase {
   const char* label;
-  int closeUp;        // opened as a continued game opens it; 0: the prop is in the wall
-  const char* prop;   // path from the root
+  int closeUp;       // opened as a continued game opens it; 0: the prop is in the wall
+  const char* prop;  // path from the root
   Opening opening;
-  const char* flag;   // set by what opens it
+  const char* flag;  // set by what opens it
   int from;
   int rest;
   std::vector<Offer> offers;
@@ -131,7 +131,8 @@ TEST_F(RevealProps, EachOpensOnceOffersItsItemsAndThenRestsOpen) {
       const platform::Rect b = child.stageBounds();
       EXPECT_GE(b.x, 100) << o.child;
       EXPECT_FALSE(b.intersects(kBanner)) << o.child;
-      EXPECT_FALSE(b.intersects(at(std::string(ads().house().view(c.label)->holder) + "/Down_btn").stageBounds())) << o.child;
+      EXPECT_FALSE(b.intersects(at(std::string(ads().house().view(c.label)->holder) + "/Down_btn").stageBounds()))
+          << o.child;
       take(std::string(c.prop) + "/" + o.child, o.piece);
       EXPECT_FALSE(child.visible) << o.child;
       EXPECT_TRUE(std::find(ads().array.begin(), ads().array.end(), o.id) != ads().array.end()) << o.child;
@@ -266,8 +267,13 @@ TEST_F(RevealProps, TargetsOfPiecesShowThemAndCompleteThemselves) {
   };
   const Case cases[] = {
       {"f5", 6, "dor6/dor/m6/box", {"d1", "d2", "d3"}, {"stick1_hit", "stick2_hit", "stick3_hit"}, "stick_hit", 11},
-      {"f4", 5, "dor5/dor/m5/box", {"b1", "b2", "y1", "y2", "g1", "g2"},
-       {"blue1_hit", "blue2_hit", "yellow1_hit", "yellow2_hit", "green1_hit", "green2_hit"}, "balls_hit", 13},
+      {"f4",
+       5,
+       "dor5/dor/m5/box",
+       {"b1", "b2", "y1", "y2", "g1", "g2"},
+       {"blue1_hit", "blue2_hit", "yellow1_hit", "yellow2_hit", "green1_hit", "green2_hit"},
+       "balls_hit",
+       13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prop);
@@ -277,7 +283,8 @@ TEST_F(RevealProps, TargetsOfPiecesShowThemAndCompleteThemselves) {
     show(c.label, c.closeUp);
     Clip& prop = at(c.prop);
     EXPECT_EQ(prop.currentFrame(), 1);
-    for (std::size_t i = 0; i < c.markers.size(); ++i) EXPECT_EQ(prop.at(c.markers[i]).visible, i % 2 == 0) << c.markers[i];
+    for (std::size_t i = 0; i < c.markers.size(); ++i)
+      EXPECT_EQ(prop.at(c.markers[i]).visible, i % 2 == 0) << c.markers[i];
     EXPECT_FALSE(var().flag(c.completion));
     // All placed, the check not yet run: it completes itself, once.
     fresh();

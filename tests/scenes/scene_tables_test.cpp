@@ -6,18 +6,18 @@
 #include <set>
 #include <string>
 
+#include "inventory/catalogue.hpp"
 #include "inventory/counters.hpp"
 #include "platform/core/library.hpp"
-#include "inventory/catalogue.hpp"
 #include "scenes/offer.hpp"
 #include "scenes/reveal_prop.hpp"
-#include "scenes/symbol_check.hpp"
 #include "scenes/scenes.hpp"
+#include "scenes/symbol_check.hpp"
 #include "scenes/wall_view.hpp"
 #include "shell/navigation.hpp"
-#include "tests/support/real_house.hpp"
 #include "tests/support/check_cases.hpp"
 #include "tests/support/game_scenes.hpp"
+#include "tests/support/real_house.hpp"
 
 namespace velmoss {
 namespace {
@@ -29,7 +29,8 @@ TEST(SceneTables, TheHousesSevenViewsHold39CloseUps) {
   for (const auto& v : h.views()) {
     EXPECT_EQ(h.viewOfHolder(v.holder), &v);
     closeUps += static_cast<int>(v.closeUps.size());
-    for (int k = 1; k <= static_cast<int>(v.closeUps.size()); ++k) EXPECT_EQ(v.closeUp(k)->name, "m" + std::to_string(k));
+    for (int k = 1; k <= static_cast<int>(v.closeUps.size()); ++k)
+      EXPECT_EQ(v.closeUp(k)->name, "m" + std::to_string(k));
     for (const auto& item : v.loose) EXPECT_NE(h.takenFlag(item), nullptr) << item;
   }
   EXPECT_EQ(closeUps, 39);
@@ -88,14 +89,16 @@ TEST(SceneTables, EveryPropIsWhole) {
   // The family as the house has it, and the contents of the examine panel.
   std::set<std::string> classes;
   for (const PropRow& m : h.props()) classes.insert(m.name);
-  EXPECT_EQ(classes, (std::set<std::string>{
-                         "PencilProp", "PipeProp", "NetProp", "Coin1Prop", "KeyBottleSpot", "Paper1Prop", "CheseProp",
-                         "Coin2Prop", "PaperSpot", "PencilRevealProp", "Coin3Spot", "PhotoSpot", "PasiProp",
-                         "MagnetProp", "TruckProp", "BallProp", "SimSpot", "Coin4Prop", "BoxProp", "SissorSpot",
-                         "Coin5Prop", "Key1Prop", "Bottle1Prop", "RoundProp", "NutProp1", "NutProp2", "NutProp3",
-                         "CarProp", "GumProp", "Brush1Prop", "NotesProp", "Stick1Prop", "Stick2Prop", "Stick3Prop",
-                         "BlueProp", "YellowProp", "GreenProp", "PhoneViewClip", "Click1Spot", "Click6Spot",
-                         "Click4Spot", "Click15Spot", "RoundScloTarget", "MainHatch"}));
+  EXPECT_EQ(classes,
+            (std::set<std::string>{"PencilProp", "PipeProp",    "NetProp",         "Coin1Prop",  "KeyBottleSpot",
+                                   "Paper1Prop", "CheseProp",   "Coin2Prop",       "PaperSpot",  "PencilRevealProp",
+                                   "Coin3Spot",  "PhotoSpot",   "PasiProp",        "MagnetProp", "TruckProp",
+                                   "BallProp",   "SimSpot",     "Coin4Prop",       "BoxProp",    "SissorSpot",
+                                   "Coin5Prop",  "Key1Prop",    "Bottle1Prop",     "RoundProp",  "NutProp1",
+                                   "NutProp2",   "NutProp3",    "CarProp",         "GumProp",    "Brush1Prop",
+                                   "NotesProp",  "Stick1Prop",  "Stick2Prop",      "Stick3Prop", "BlueProp",
+                                   "YellowProp", "GreenProp",   "PhoneViewClip",   "Click1Spot", "Click6Spot",
+                                   "Click4Spot", "Click15Spot", "RoundScloTarget", "MainHatch"}));
 }
 
 TEST(SceneTables, TheGameScenesHoldWhatTheTablesNeed) {
@@ -112,11 +115,13 @@ std::string house(const std::string& wallClass, const std::string& closeUps, con
   return R"({"root": "Ads", "symbols": [
     {"name": "Ads", "class": "Ads", "frames": 4, "labels": {"main": 4}, "children": [
       {"name": "dor1", "symbol": "Holder", "frames": 4, "params": {"wall": "Wall"}}]},
-    {"name": "Holder", "class": ")" + holderClass + R"(", "children": [
+    {"name": "Holder", "class": ")" +
+         holderClass + R"(", "children": [
       {"name": "dor", "symbol": "$wall"}, {"name": "Down_btn"}]},
     {"name": "Up", "frames": 2},
     {"name": "Flat"},
-    {"name": "Wall", "class": ")" + wallClass + R"(", "children": [)" + closeUps + R"(]})" + extra + "]}";
+    {"name": "Wall", "class": ")" +
+         wallClass + R"(", "children": [)" + closeUps + R"(]})" + extra + "]}";
 }
 
 std::string ups(int n, int flat = 0) {
@@ -139,7 +144,8 @@ TEST(SceneChecks, AWallThatLacksWhatItsTableSaysIsRefusedNamingThePlace) {
        "root.json: symbol 'Flat': frames: close-up m2 needs its closed frame 1 and its open frame 2"},
       {house("", ups(8)), "root.json: symbol 'Wall': class: the wall of dor1 is a \"WallView\""},
       {house("WallView", ups(8), "", "Other"), "root.json: symbol 'Holder': class: a view holder is a \"ViewHolder\""},
-      {house("WallView", R"({"name": "m1", "symbol": "Up"}, {"name": "m2", "symbol": "Up"}, {"name": "m3", "symbol": "Up"},
+      {house("WallView",
+             R"({"name": "m1", "symbol": "Up"}, {"name": "m2", "symbol": "Up"}, {"name": "m3", "symbol": "Up"},
                             {"name": "m4", "symbol": "Up"}, {"name": "m5", "symbol": "Up"}, {"name": "m6", "symbol": "Up"},
                             {"name": "m7", "symbol": "Up"}, {"name": "m8", "symbol": "Up"})"),
        "root.json: symbol 'Wall': children: no loose item crowbar"},
@@ -169,7 +175,8 @@ TEST(SceneChecks, APropWhoseSymbolDoesNotFitItsRowIsRefused) {
        "p.json: symbol 'P': labels: no \"a3\", where PencilProp rests after frame 1"},
       {prop("8", R"({"a3": 1})", pencil + "," + hit),
        "p.json: symbol 'P': labels: \"a3\" is on frame 1, PencilProp waits for it on frame 1 and rests after"},
-      {prop("8", R"({"a3": 8})", hit), "p.json: symbol 'P': children: no pencil on frame 8, where PencilProp offers it"},
+      {prop("8", R"({"a3": 8})", hit),
+       "p.json: symbol 'P': children: no pencil on frame 8, where PencilProp offers it"},
   };
   for (const Case& c : cases) {
     platform::Library lib;

@@ -19,9 +19,9 @@ constexpr const char* kTap = "ccFun";
 struct SpotCase {
   const char* name;
   const char* label;
-  int closeUp;                      // 0: it lies in the wall
+  int closeUp;  // 0: it lies in the wall
   const char* path;
-  std::vector<const char*> flags;   // every flag it records, in order
+  std::vector<const char*> flags;  // every flag it records, in order
   int rest;
 };
 

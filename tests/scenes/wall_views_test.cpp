@@ -81,7 +81,7 @@ class WallViews : public HouseGame {
 
 TEST_F(WallViews, EachViewHasItsCloseUps) {
   const std::pair<const char*, int> counts[] = {{"main", 8}, {"f1", 5}, {"f2", 5}, {"f3", 5},
-                                                {"f4", 7}, {"f5", 7}, {"f6", 2}};
+                                                {"f4", 7},   {"f5", 7}, {"f6", 2}};
   for (const auto& [label, n] : counts) {
     show(label);
     const WallView* v = ads().house().view(label);

@@ -29,14 +29,34 @@ struct LockCase {
   const char* item;
   int id;
   const char* handler;
-  int inputOn;       // the opening's frame that switches input on again
+  int inputOn;         // the opening's frame that switches input on again
   const char* mirror;  // in the closed close-up; "" when it has none
 };
 
 const LockCase kLocks[] = {
-    {"OpenerLock", "f5", 4, "dor6/dor/m4/box", {9, 4, 4, 6}, "pencil_hit", "deer", "opener", 32, "openerFun", 9,
+    {"OpenerLock",
+     "f5",
+     4,
+     "dor6/dor/m4/box",
+     {9, 4, 4, 6},
+     "pencil_hit",
+     "deer",
+     "opener",
+     32,
+     "openerFun",
+     9,
      "dor6/dor/m4/mirror"},
-    {"HandleLock", "f4", 3, "dor5/dor/m3/box", {2, 3, 6}, "click13", "num236", "handle", 26, "handleFun", 9,
+    {"HandleLock",
+     "f4",
+     3,
+     "dor5/dor/m3/box",
+     {2, 3, 6},
+     "click13",
+     "num236",
+     "handle",
+     26,
+     "handleFun",
+     9,
      "dor5/dor/m3/mirror"},
     {"OpensLock", "f5", 3, "dor6/dor/m3/box", {5, 3, 4}, "mouseclick", "smily", "opens", 31, "opensFun", 11, ""},
 };
@@ -72,7 +92,8 @@ TEST_F(WheelLocks, TheRowsAreTheThreeLocks) {
     EXPECT_EQ(testing_support::realHouse().pickUp(r->item).item->id, c.id) << c.name;
     const auto symbols = symbolsOfClass(app().engine().library, c.name);
     ASSERT_EQ(symbols.size(), 1u) << c.name;
-    EXPECT_EQ(labelFrame(*symbols[0], "a3") - 1, c.inputOn) << c.name << ": input back on the frame before it rests open";
+    EXPECT_EQ(labelFrame(*symbols[0], "a3") - 1, c.inputOn)
+        << c.name << ": input back on the frame before it rests open";
     EXPECT_EQ(r->solution, c.code) << c.name;
     EXPECT_NE(testing_support::realHouse().takenFlag(r->item), nullptr) << c.name;
   }

@@ -21,9 +21,8 @@ TEST(Navigation, EveryArrowOfEveryView) {
     const char* up;
   };
   const Case plan[] = {
-      {"main", "f1", "", ""},  {"f1", "f2", "main", "f3"}, {"f2", "f3", "f1", ""},
-      {"f3", "f4", "f2", "f4"}, {"f4", "f5", "f3", ""},    {"f5", "", "f4", ""},
-      {"f6", "", "f1", ""},
+      {"main", "f1", "", ""}, {"f1", "f2", "main", "f3"}, {"f2", "f3", "f1", ""}, {"f3", "f4", "f2", "f4"},
+      {"f4", "f5", "f3", ""}, {"f5", "", "f4", ""},       {"f6", "", "f1", ""},
   };
   for (const auto& c : plan) {
     EXPECT_EQ(testing_support::realHouse().arrowTarget(c.from, Arrow::Right), c.right) << c.from;
@@ -44,8 +43,9 @@ TEST(Navigation, FiveRightsFromMainReachF5) {
 
 // A root symbol with the wall-view labels on frames 4 to 10 and the holders
 // placed as `frames` says (holder k on frame frames[k]).
-std::string rootWith(const std::vector<int>& frames, const std::string& labels =
-                         R"("main": 4, "f1": 5, "f2": 6, "f3": 7, "f4": 8, "f5": 9, "f6": 10)") {
+std::string rootWith(
+    const std::vector<int>& frames,
+    const std::string& labels = R"("main": 4, "f1": 5, "f2": 6, "f3": 7, "f4": 8, "f5": 9, "f6": 10)") {
   std::string kids;
   for (std::size_t k = 0; k < frames.size(); ++k)
     kids += std::string(k ? "," : "") + R"({"name": "dor)" + std::to_string(k + 1) + R"(", "frames": )" +

@@ -2,8 +2,8 @@
 // the sound toggles against the recording sound twin.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <stdlib.h>
+#include <cmath>
 
 #include <filesystem>
 #include <fstream>
@@ -11,10 +11,10 @@
 
 #include "app/game_app.hpp"
 #include "app/settings_defs.hpp"
-#include "platform/sim/adverts.hpp"
-#include "platform/os/audio.hpp"
 #include "platform/core/script.hpp"
+#include "platform/os/audio.hpp"
 #include "platform/os/store.hpp"
+#include "platform/sim/adverts.hpp"
 #include "shell/ads.hpp"
 #include "state/save_game.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -270,17 +270,21 @@ TEST_F(ShellTest, ASaveThatCannotBeWrittenIsToldOnceNamingTheFolder) {
   play("expect visible saveNote false\n");
   ::testing::internal::CaptureStderr();
   leaveAndComeBack();
-  play("expect visible saveNote true\n"
-       "expect text saveNote/folder_txt \"" + folderLines(dataDir_, kFolderLineLength, kFolderLines) + "\"\n");
+  play(
+      "expect visible saveNote true\n"
+      "expect text saveNote/folder_txt \"" +
+      folderLines(dataDir_, kFolderLineLength, kFolderLines) + "\"\n");
   EXPECT_NE(ads().root().at("saveNote/folder_txt").text().find("blocker"), std::string::npos);
   std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("velmoss: could not save " + dataDir_ + "/velmoss.json: cannot create " + dataDir_),
-            std::string::npos) << said;
+            std::string::npos)
+      << said;
   // Out of the banner strip at the bottom centre, and play goes on beside it.
   const platform::Rect card = app_->engine().stage.root()->at("saveNote").stageBounds();
   EXPECT_LE(card.y + card.h, 580);
-  play("tap Right_btn\nuntil label . f1 within 1000\nuntil input on within 1000\n"
-       "tap saveNote/okBtn\nexpect visible saveNote false\n");
+  play(
+      "tap Right_btn\nuntil label . f1 within 1000\nuntil input on within 1000\n"
+      "tap saveNote/okBtn\nexpect visible saveNote false\n");
   // Once a run: later failures go to stderr only.
   ::testing::internal::CaptureStderr();
   leaveAndComeBack();
@@ -308,9 +312,10 @@ TEST_F(ShellTest, ASaveTheBrowserRefusesIsToldAsTheBrowsersStorage) {
   ::testing::internal::CaptureStderr();
   leaveAndComeBack();
   ::testing::internal::GetCapturedStderr();
-  play("expect visible saveNote true\n"
-       "expect label saveNote browserStorage\n"
-       "expect text saveNote/folder_txt \"\"\n");
+  play(
+      "expect visible saveNote true\n"
+      "expect label saveNote browserStorage\n"
+      "expect text saveNote/folder_txt \"\"\n");
   std::string shown;
   const platform::Clip& note = app_->engine().stage.root()->at("saveNote");
   for (const platform::Graphic* g : note.graphicsNow()) shown += g->text + "\n";
@@ -337,12 +342,13 @@ TEST_F(ShellTest, ASecondGameOnTheSaveFolderPlaysWithoutSaving) {
     platform::Store first(folder, "velmoss");
     ::testing::internal::CaptureStderr();
     boot();
-    play("until label . playpage within 20000\n"
-         "expect visible saveNote true\n"
-         "expect frame saveNote 2\n"
-         "tap saveNote/okBtn\n"
-         "expect visible saveNote false\n"
-         "expect visible loadbtn true\n");
+    play(
+        "until label . playpage within 20000\n"
+        "expect visible saveNote true\n"
+        "expect frame saveNote 2\n"
+        "tap saveNote/okBtn\n"
+        "expect visible saveNote false\n"
+        "expect visible loadbtn true\n");
     startGame();
     leaveAndComeBack();
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -370,9 +376,10 @@ TEST(SaveNoticeFolder, BreaksAfterASlashAndKeepsBothEndsOfALongOne) {
 
 TEST(AdvertCountdownText, SaysTheTimeToTheBreakInMinutesAndSeconds) {
   const std::pair<double, const char*> cases[] = {
-      {480, "Advert in 8:00"}, {475, "Advert in 7:55"}, {61, "Advert in 1:01"}, {60, "Advert in 1:00"},
-      {9, "Advert in 0:09"},   {59.7, "Advert in 0:59"}, {0, "Advert in 0:00"}, {-3, "Advert in 0:00"},
-      {std::nan(""), "Advert in 0:00"}, {7200, "Advert in 120:00"},
+      {480, "Advert in 8:00"},    {475, "Advert in 7:55"}, {61, "Advert in 1:01"},
+      {60, "Advert in 1:00"},     {9, "Advert in 0:09"},   {59.7, "Advert in 0:59"},
+      {0, "Advert in 0:00"},      {-3, "Advert in 0:00"},  {std::nan(""), "Advert in 0:00"},
+      {7200, "Advert in 120:00"},
   };
   for (const auto& [seconds, text] : cases) EXPECT_EQ(advertCountdownText(seconds), text) << seconds;
 }

@@ -36,13 +36,12 @@ TEST(MyVarFields, EveryFieldOnceUnderItsOwnName) {
 }
 
 TEST(MyVarFields, RunFlagsAreNotSaved) {
-  for (const char* name : {"bgf", "monopen", "monVal", "Hint_clicked", "yes_Clicked", "no_Clicked",
-                           "screenDismiss"}) {
+  for (const char* name : {"bgf", "monopen", "monVal", "Hint_clicked", "yes_Clicked", "no_Clicked", "screenDismiss"}) {
     ASSERT_NE(MyVar::field(name), nullptr) << name;
     EXPECT_FALSE(MyVar::field(name)->saved) << name;
   }
-  for (const char* name : {"lastFrame", "TopCount", "HitClip", "StickCount", "battery4", "tape1_hit",
-                           "mouseclick", "click15"}) {
+  for (const char* name :
+       {"lastFrame", "TopCount", "HitClip", "StickCount", "battery4", "tape1_hit", "mouseclick", "click15"}) {
     ASSERT_NE(MyVar::field(name), nullptr) << name;
     EXPECT_TRUE(MyVar::field(name)->saved) << name;
   }

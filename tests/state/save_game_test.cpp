@@ -52,9 +52,8 @@ void SaveGameTest::expectRestores(std::span<const RestoreCase> cases) const {
     disturb(values);
     readSavedGame(var, values, store, testing_support::realHouse().savedShape());
     const std::string name = c.field;
-    const std::string got = name.starts_with("var:")
-                                ? describeField(var, *MyVar::field(name.substr(4)))
-                                : describeField(values, *GameValues::field(name));
+    const std::string got = name.starts_with("var:") ? describeField(var, *MyVar::field(name.substr(4)))
+                                                     : describeField(values, *GameValues::field(name));
     EXPECT_EQ(got, c.expected) << c.key << " holding " << platform::describe(c.stored) << ", " << c.field;
   }
 }
@@ -267,12 +266,9 @@ TEST_F(SaveGameTest, ContinueNeedsALastFrameOfOneOrMore) {
     bool offered;
   };
   const Case cases[] = {
-      {"empty store", std::nullopt, false, false},
-      {"data without lastFrame", std::nullopt, true, false},
-      {"lastFrame 0", 0.0, false, false},
-      {"lastFrame 4", 4.0, false, true},
-      {"lastFrame 1", 1.0, false, true},
-      {"lastFrame as text", std::string("4"), false, false},
+      {"empty store", std::nullopt, false, false}, {"data without lastFrame", std::nullopt, true, false},
+      {"lastFrame 0", 0.0, false, false},          {"lastFrame 4", 4.0, false, true},
+      {"lastFrame 1", 1.0, false, true},           {"lastFrame as text", std::string("4"), false, false},
       {"lastFrame as flag", true, false, false},
   };
   for (const auto& c : cases) {
@@ -312,8 +308,7 @@ TEST(GameValuesReset, AgainKeepsWhatItShouldAndStartUpKeepsNothing) {
 
   disturb(values);
   values.startUpValues();
-  for (const auto& f : GameValues::fields())
-    EXPECT_EQ(describeField(values, f), describeField(start, f)) << f.name;
+  for (const auto& f : GameValues::fields()) EXPECT_EQ(describeField(values, f), describeField(start, f)) << f.name;
 }
 
 }  // namespace

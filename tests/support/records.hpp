@@ -16,11 +16,16 @@ void disturb(R& r) {
     std::visit(
         [&](auto m) {
           using T = std::remove_cvref_t<decltype(r.*m)>;
-          if constexpr (std::is_same_v<T, bool>) r.*m = true;
-          else if constexpr (std::is_same_v<T, int>) r.*m = n++;
-          else if constexpr (std::is_same_v<T, double>) r.*m = n++ + 0.5;
-          else if constexpr (std::is_same_v<T, std::string>) r.*m = std::to_string(n++);
-          else r.*m = {9, 6, 2};
+          if constexpr (std::is_same_v<T, bool>)
+            r.*m = true;
+          else if constexpr (std::is_same_v<T, int>)
+            r.*m = n++;
+          else if constexpr (std::is_same_v<T, double>)
+            r.*m = n++ + 0.5;
+          else if constexpr (std::is_same_v<T, std::string>)
+            r.*m = std::to_string(n++);
+          else
+            r.*m = {9, 6, 2};
         },
         f.member);
   }

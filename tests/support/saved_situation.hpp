@@ -14,7 +14,8 @@
 
 namespace testing_support {
 
-inline velmoss::Situation savedSituation(const velmoss::SolvedHouse& house, velmoss::Ads& ads, platform::Store& scratch) {
+inline velmoss::Situation savedSituation(const velmoss::SolvedHouse& house, velmoss::Ads& ads,
+                                         platform::Store& scratch) {
   velmoss::MyVar record = ads.myVar;
   ads.drag().asHeld(record);
   scratch.clear();

@@ -80,7 +80,7 @@ TEST(SceneFormatter, NamesEveryFileItCannotHandleAndGoesOn) {
   EXPECT_NE(run.said.find(broken + ":2:"), std::string::npos) << run.said;
   EXPECT_NE(run.said.find(missing + ": cannot be read"), std::string::npos) << run.said;
   EXPECT_EQ(read(broken), "{\"symbols\": [\n  {\"name\": \"A\",}\n]}");  // left as it was
-  EXPECT_EQ(read(messy), kCanonical);                                   // the others still done
+  EXPECT_EQ(read(messy), kCanonical);                                    // the others still done
 
   EXPECT_EQ(scenefmt("", tmp.path()).status, 2);
   EXPECT_EQ(scenefmt("--frobnicate " + messy, tmp.path()).status, 2);

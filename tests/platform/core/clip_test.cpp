@@ -39,7 +39,8 @@ struct Fixture : ::testing::Test {
     engine.library.addSymbol(s);
     engine.library.registerBehaviour(symbolName, [this](Clip& c) {
       for (int f = 1; f <= c.totalFrames(); ++f)
-        c.setFrameAction(f, [this, &c, f] { log.push_back(c.name().empty() ? "?" : c.name() + ":" + std::to_string(f)); });
+        c.setFrameAction(f,
+                         [this, &c, f] { log.push_back(c.name().empty() ? "?" : c.name() + ":" + std::to_string(f)); });
       return nullptr;
     });
   }
@@ -63,7 +64,7 @@ TEST_F(Fixture, ChildrenAreRebuiltOnReentryAndKeptAcrossFrames) {
   EXPECT_EQ(root->child("kid"), nullptr);
   EXPECT_NE(root->child("late"), nullptr);
   EXPECT_FALSE(kid->onStage());
-  kid->gotoAndStop(4);   // touching a clip that left does nothing harmful
+  kid->gotoAndStop(4);  // touching a clip that left does nothing harmful
   EXPECT_EQ(kid->currentFrame(), 4);
 
   root->gotoAndStop(1);  // kid comes back afresh at its frame 1
@@ -126,14 +127,17 @@ TEST_F(Fixture, NestedGotosTakeEffectAtOnce) {
 
 TEST_F(Fixture, CurrentLabelIsTheNearestAtOrBefore) {
   auto kid = engine.library.create("Kid");
-  struct Case { int frame; const char* label; };
+  struct Case {
+    int frame;
+    const char* label;
+  };
   for (Case c : {Case{1, ""}, Case{2, ""}, Case{3, "a3"}, Case{4, "a3"}}) {
     kid->gotoAndStop(c.frame);
     EXPECT_EQ(kid->currentLabel(), c.label) << "frame " << c.frame;
   }
   kid->gotoAndStop("nope");  // an unknown label does nothing
   EXPECT_EQ(kid->currentFrame(), 4);
-  kid->gotoAndStop(99);      // past the end: the last frame
+  kid->gotoAndStop(99);  // past the end: the last frame
   EXPECT_EQ(kid->currentFrame(), 4);
 }
 
@@ -161,9 +165,9 @@ TEST_F(Fixture, AFrameActionRunsEachTimeItsFrameIsShown) {
   int runs = 0;
   box->setFrameAction(2, [&] { ++runs; });
   box->gotoAndStop(2);
-  box->gotoAndStop(2);   // already there: not shown anew
+  box->gotoAndStop(2);  // already there: not shown anew
   box->gotoAndPlay(1);
-  engine.frames(1);      // reached by playing
+  engine.frames(1);  // reached by playing
   EXPECT_EQ(runs, 2);
 }
 

@@ -34,8 +34,7 @@ struct Input : ::testing::Test {
     for (auto* c : {root.get(), panel.get(), button.get(), cover.get()})
       for (auto type : {EventType::Press, EventType::Tap})
         c->on(type, "log", [this, c, type](InputEvent& e) {
-          log.push_back(std::string(type == EventType::Press ? "press " : "tap ") + c->name() + "<" +
-                        e.target->name());
+          log.push_back(std::string(type == EventType::Press ? "press " : "tap ") + c->name() + "<" + e.target->name());
         });
   }
   void tapAt(double x, double y) {

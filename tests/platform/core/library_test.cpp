@@ -388,10 +388,12 @@ TEST(SceneParams, MistakesNameTheFileTheSymbolAndThePlacement) {
     const char* message;
   };
   // Each runs with a symbol "H" whose child 'dor' is "$wall", and a symbol "W".
-  const char* holder = R"({"name": "H", "children": [{"name": "back"}, {"name": "dor", "symbol": "$wall"}]}, {"name": "W"})";
+  const char* holder =
+      R"({"name": "H", "children": [{"name": "back"}, {"name": "dor", "symbol": "$wall"}]}, {"name": "W"})";
   const Case cases[] = {
       {R"({"name": "A", "children": [{"name": "h1", "symbol": "H", "params": {"wall": "W"}}, {"name": "h2", "symbol": "H"}]})",
-       "rooms.json: symbol 'A': children[1] 'h2': params: gives no \"wall\", which names the symbol of children[1] 'dor' "
+       "rooms.json: symbol 'A': children[1] 'h2': params: gives no \"wall\", which names the symbol of children[1] "
+       "'dor' "
        "of 'H' (\"$wall\")"},
       {R"({"name": "A", "children": [{"name": "h", "symbol": "H", "params": {"wall": 3}}]})",
        "rooms.json: symbol 'A': children[0] 'h': params.wall: must be a text naming the symbol of children[1] 'dor' of "
@@ -430,11 +432,13 @@ TEST(SceneParams, MistakesNameTheFileTheSymbolAndThePlacement) {
   // the param: that child is the mistake, and nothing loops.
   Library lib;
   auto r = lib.loadText("rooms.json", std::string(R"({"symbols": [{"name": "A", "children": [{"name": "h",
-      "symbol": "H", "params": {"wall": "H"}}]}, )") + holder + "]}");
+      "symbol": "H", "params": {"wall": "H"}}]}, )") +
+                                          holder + "]}");
   ASSERT_TRUE(r.ok());
   auto v = lib.validate();
   ASSERT_EQ(v.errors.size(), 1u);
-  EXPECT_EQ(v.errors[0].rfind("rooms.json: symbol 'H': children[1] 'dor': params: gives no \"wall\"", 0), 0u) << v.errors[0];
+  EXPECT_EQ(v.errors[0].rfind("rooms.json: symbol 'H': children[1] 'dor': params: gives no \"wall\"", 0), 0u)
+      << v.errors[0];
 }
 
 TEST(SceneParams, TheGamesSevenViewHoldersAreOneSymbolEachWithItsWall) {

@@ -100,7 +100,8 @@ TEST(SceneLayout, EachGraphicChildKeyAndLabelMapSitsOnOneLine) {
 }
 
 TEST(SceneLayout, ADataFileOfRowsHasARowALineAndABlockForARowWithSeveralRows) {
-  const std::string messy = R"({"views": [{"right": "f1", "view": "main", "closeUps": [{"doneWhen": ["stick1"], "closeUp": "m1"},
+  const std::string messy =
+      R"({"views": [{"right": "f1", "view": "main", "closeUps": [{"doneWhen": ["stick1"], "closeUp": "m1"},
       {"closeUp": "m2"}], "loose": ["crowbar"], "upArrow": true}, {"view": "f6"}, {"view": "f7", "closeUps": [{"closeUp": "m1"}]}]})";
   const char* canonical = R"({
   "views": [

@@ -127,8 +127,8 @@ TEST_F(Script, AScriptThatCannotBeReadOrHoldsNoCommandIsAScriptError) {
       {tmp / "none.play", tmp / "none.play" + ":0: cannot read the play script: no such file"},
       {tmp / "empty.play", tmp / "empty.play" + ":1: the play script holds no command"},
       {tmp / "comments.play", tmp / "comments.play" + ":1: the play script holds no command"},
-      {tmp / "bad-include.play", tmp / "bad-include.play" + ":1: cannot read the included script " +
-                                     tmp / "folder" + ": is a folder, not a file"},
+      {tmp / "bad-include.play", tmp / "bad-include.play" + ":1: cannot read the included script " + tmp / "folder" +
+                                     ": is a folder, not a file"},
   };
   for (const auto& c : cases) {
     out.str("");
@@ -151,13 +151,13 @@ TEST_F(Script, AScriptThatIncludesTooMuchIsRefusedBeforeItRuns) {
   std::ofstream(tmp / "fine.play") << "include s5.inc\n";  // 40 + 40^2 + 40^3 lines
   EXPECT_EQ(runner.runFile(tmp / "top.play", out), 2);
   // Said where it goes past, and the includes that lead there.
-  EXPECT_EQ(out.str(), tmp / "s4.inc" + ":2: with its includes the script comes to more than 100000 lines, past them "
-                       "with the include of s5.inc here (65640 lines)\n" +
-                       tmp / "s3.inc" + ":1: in the script included here\n" +
-                       tmp / "s2.inc" + ":1: in the script included here\n" +
-                       tmp / "s1.inc" + ":1: in the script included here\n" +
-                       tmp / "s0.inc" + ":1: in the script included here\n" +
-                       tmp / "top.play" + ":2: in the script included here\n");
+  EXPECT_EQ(out.str(), tmp / "s4.inc" +
+                           ":2: with its includes the script comes to more than 100000 lines, past them "
+                           "with the include of s5.inc here (65640 lines)\n" +
+                           tmp / "s3.inc" + ":1: in the script included here\n" + tmp / "s2.inc" +
+                           ":1: in the script included here\n" + tmp / "s1.inc" + ":1: in the script included here\n" +
+                           tmp / "s0.inc" + ":1: in the script included here\n" + tmp / "top.play" +
+                           ":2: in the script included here\n");
   EXPECT_EQ(engine.nowMs(), 0) << "nothing ran";
   out.str("");
   EXPECT_EQ(runner.runFile(tmp / "fine.play", out), 0) << out.str();

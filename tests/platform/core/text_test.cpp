@@ -10,9 +10,18 @@ using platform::printable;
 
 TEST(NumberText, ShortestExactFormWholeNumbersInAllTheirDigits) {
   const std::pair<double, const char*> cases[] = {
-      {12, "12"},          {1.5, "1.5"},        {-0.0, "0"},           {1e6, "1000000"},
-      {-86400000, "-86400000"}, {1e300, "1e+300"}, {0.1, "0.1"},      {999999999999999, "999999999999999"},
-      {1e15, "1e+15"},     {INFINITY, "inf"},   {-INFINITY, "-inf"},  {NAN, "nan"},
+      {12, "12"},
+      {1.5, "1.5"},
+      {-0.0, "0"},
+      {1e6, "1000000"},
+      {-86400000, "-86400000"},
+      {1e300, "1e+300"},
+      {0.1, "0.1"},
+      {999999999999999, "999999999999999"},
+      {1e15, "1e+15"},
+      {INFINITY, "inf"},
+      {-INFINITY, "-inf"},
+      {NAN, "nan"},
   };
   for (const auto& [d, text] : cases) EXPECT_EQ(numberText(d), text) << d;
 }
@@ -26,8 +35,10 @@ TEST(Printable, EscapesWhatATerminalWouldObey) {
       {"tab\tline\nback\r", "tab\\tline\\nback\\r"},
       {"del\x7f", "del\\x7f"},
       {"back\\slash", "back\\\\slash"},
-      {"csi \xc2\x9b" "2J", "csi \\xc2\\x9b2J"},          // a C1 control in UTF-8
-      {"nbsp \xc2\xa0.", "nbsp \xc2\xa0."},              // the first character past them
+      {"csi \xc2\x9b"
+       "2J",
+       "csi \\xc2\\x9b2J"},                  // a C1 control in UTF-8
+      {"nbsp \xc2\xa0.", "nbsp \xc2\xa0."},  // the first character past them
       {"lone \x9b byte", "lone \\x9b byte"},
       {"cut \xe2\x82", "cut \\xe2\\x82"},
       {"overlong \xc0\xaf \xe0\x80\xaf", "overlong \\xc0\\xaf \\xe0\\x80\\xaf"},

@@ -81,7 +81,8 @@ TEST(Tweens, MovesOverItsDurationAndCompletesOnce) {
   Engine e;
   auto c = Clip::make("c");
   int done = 0;
-  e.tweens.to(c, {{Prop::Y, -650}}, 0.8s, [&] { ++done; }, Ease::Linear);
+  e.tweens.to(
+      c, {{Prop::Y, -650}}, 0.8s, [&] { ++done; }, Ease::Linear);
   e.advance(400);
   EXPECT_NEAR(c->y, -325, 650.0 / 24 + 1e-6);  // within a frame of halfway
   e.advance(400);
@@ -98,8 +99,8 @@ TEST(Tweens, ANewTweenTakesOverItsPropertiesOnly) {
   e.advance(100);
   e.tweens.to(c, {{Prop::X, -50}}, 0.5s, [&] { ++secondDone; });
   e.advance(1000);
-  EXPECT_DOUBLE_EQ(c->x, -50);      // x belongs to the new tween
-  EXPECT_DOUBLE_EQ(c->alpha, 0);    // alpha still ran to its end
+  EXPECT_DOUBLE_EQ(c->x, -50);    // x belongs to the new tween
+  EXPECT_DOUBLE_EQ(c->alpha, 0);  // alpha still ran to its end
   EXPECT_EQ(firstDone, 1);
   EXPECT_EQ(secondDone, 1);
   // A tween whose every property is taken over is gone, completion and all.

@@ -22,8 +22,9 @@ TEST(AssetNames, NamesThatDifferOnlyByCaseAreNamedBoth) {
   auto clashes = platform::caseClashes(dir);
   // "Images" and "images" clash as folders, and so do the pictures in them.
   ASSERT_EQ(clashes.size(), 3u);
-  EXPECT_EQ(clashes[0], dir + "/Images and " + dir + "/images: names that differ only by case; a "
-                        "case-insensitive disk keeps only one of them");
+  EXPECT_EQ(clashes[0], dir + "/Images and " + dir +
+                            "/images: names that differ only by case; a "
+                            "case-insensitive disk keeps only one of them");
   EXPECT_EQ(clashes[1].rfind(dir + "/Images/door.png and " + dir + "/images/Door.png: ", 0), 0u) << clashes[1];
   EXPECT_EQ(clashes[2].rfind(dir + "/sounds/Button.wav and " + dir + "/sounds/button.wav: ", 0), 0u) << clashes[2];
 }

@@ -27,9 +27,18 @@ void writeWav(const fs::path& path, int rate, int channels, int bits, int frames
   std::uint32_t frameBytes = static_cast<std::uint32_t>(channels * bits / 8);
   std::uint32_t data = frameBytes * static_cast<std::uint32_t>(frames);
   std::ofstream o(path, std::ios::binary);
-  o.write("RIFF", 4); le(o, 36 + data, 4); o.write("WAVEfmt ", 8); le(o, 16, 4);
-  le(o, 1, 2); le(o, channels, 2); le(o, rate, 4); le(o, rate * frameBytes, 4);
-  le(o, frameBytes, 2); le(o, bits, 2); o.write("data", 4); le(o, data, 4);
+  o.write("RIFF", 4);
+  le(o, 36 + data, 4);
+  o.write("WAVEfmt ", 8);
+  le(o, 16, 4);
+  le(o, 1, 2);
+  le(o, channels, 2);
+  le(o, rate, 4);
+  le(o, rate * frameBytes, 4);
+  le(o, frameBytes, 2);
+  le(o, bits, 2);
+  o.write("data", 4);
+  le(o, data, 4);
   for (std::uint32_t i = 0; i < data; ++i) o.put(bits == 8 ? '\x80' : '\0');
 }
 
@@ -67,9 +76,8 @@ TEST_F(AudioDir, RecordingFollowsEachPlayOnTheClock) {
     Micros at;
     bool half, stereo;
   };
-  for (Moment m : {Moment{1000, true, true}, Moment{500999, true, true},
-                   Moment{501000, false, true}, Moment{600999, false, true},
-                   Moment{601000, false, false}}) {
+  for (Moment m : {Moment{1000, true, true}, Moment{500999, true, true}, Moment{501000, false, true},
+                   Moment{600999, false, true}, Moment{601000, false, false}}) {
     now = m.at;
     EXPECT_EQ(a.isPlaying("half"), m.half) << m.at;
     EXPECT_EQ(a.channelPlaying(once), m.half) << m.at;
@@ -232,7 +240,10 @@ TEST_F(SdlAudioTest, FallsBackToSilenceWithoutADevice) {
     a.stopAll();
   }
   std::string said = ::testing::internal::GetCapturedStderr();
-  if (old) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else ::unsetenv("SDL_AUDIODRIVER");
+  if (old)
+    ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    ::unsetenv("SDL_AUDIODRIVER");
   EXPECT_NE(said.find("no sound"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }

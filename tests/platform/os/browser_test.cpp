@@ -57,8 +57,7 @@ const AddressCase kAddresses[] = {
 };
 
 TEST(SafeWebAddress, AcceptsOnlyPlainWebAddresses) {
-  for (const auto& c : kAddresses)
-    EXPECT_EQ(platform::isSafeWebAddress(c.url), c.safe) << '"' << c.url << '"';
+  for (const auto& c : kAddresses) EXPECT_EQ(platform::isSafeWebAddress(c.url), c.safe) << '"' << c.url << '"';
 }
 
 TEST(SafeWebAddress, RefusesAnEmbeddedNul) {

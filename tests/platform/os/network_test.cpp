@@ -51,13 +51,13 @@ TEST(SystemNetwork, PollSendsANoticeOnlyWhenTheAnswerChanges) {
     int notices;  // total after polling
   };
   const std::vector<Step> steps = {
-      {std::vector<NetInterface>{{"eth0", true}}, 0},                   // as at the start
-      {std::vector<NetInterface>{{"eth0", false}}, 1},                  // went down
-      {std::vector<NetInterface>{{"eth0", false}}, 1},                  // still down
-      {std::vector<NetInterface>{{"eth0", false}, {"wlan0", true}}, 2}, // one more
-      {std::nullopt, 3},                                                // cannot list
+      {std::vector<NetInterface>{{"eth0", true}}, 0},                    // as at the start
+      {std::vector<NetInterface>{{"eth0", false}}, 1},                   // went down
+      {std::vector<NetInterface>{{"eth0", false}}, 1},                   // still down
+      {std::vector<NetInterface>{{"eth0", false}, {"wlan0", true}}, 2},  // one more
+      {std::nullopt, 3},                                                 // cannot list
       {std::nullopt, 3},
-      {std::vector<NetInterface>{}, 4},                                 // none at all
+      {std::vector<NetInterface>{}, 4},  // none at all
       {std::vector<NetInterface>{{"wlan0", true}}, 5},
   };
   for (std::size_t i = 0; i < steps.size(); ++i) {

@@ -1,8 +1,8 @@
 // Loading pictures from an address: which addresses are taken, decoding with
 // its limits, the headless twin's timing, and the real loader against a
 // small web server on this machine (a size limit and a time limit).
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "platform/core/engine.hpp"
@@ -51,20 +51,17 @@ class PictureLoaderTest : public ::testing::Test {
 };
 
 TEST_F(PictureLoaderTest, WhichAddressesAreTaken) {
-  struct Row { const char* address; AddressKind kind; };
+  struct Row {
+    const char* address;
+    AddressKind kind;
+  };
   for (Row r : {Row{"https://pictures.example.com/a.png", AddressKind::Web},
-                Row{"HTTP://pictures.example.com/a.png", AddressKind::Web},
-                Row{"images/a.png", AddressKind::AssetFile},
-                Row{"images/./a.png", AddressKind::AssetFile},
-                Row{"images/../images/a.png", AddressKind::Refused},
-                Row{"../outside.png", AddressKind::Refused},
-                Row{"images/link.png", AddressKind::Refused},
-                Row{"/etc/passwd", AddressKind::Refused},
-                Row{"file:///etc/passwd", AddressKind::Refused},
-                Row{"javascript:alert(1)", AddressKind::Refused},
-                Row{"https://bad host/a.png", AddressKind::Refused},
-                Row{"images/none.png", AddressKind::Refused},
-                Row{"images", AddressKind::Refused},
+                Row{"HTTP://pictures.example.com/a.png", AddressKind::Web}, Row{"images/a.png", AddressKind::AssetFile},
+                Row{"images/./a.png", AddressKind::AssetFile}, Row{"images/../images/a.png", AddressKind::Refused},
+                Row{"../outside.png", AddressKind::Refused}, Row{"images/link.png", AddressKind::Refused},
+                Row{"/etc/passwd", AddressKind::Refused}, Row{"file:///etc/passwd", AddressKind::Refused},
+                Row{"javascript:alert(1)", AddressKind::Refused}, Row{"https://bad host/a.png", AddressKind::Refused},
+                Row{"images/none.png", AddressKind::Refused}, Row{"images", AddressKind::Refused},
                 Row{"", AddressKind::Refused}}) {
     std::string file, why;
     EXPECT_EQ(classifyAddress(assets_, r.address, &file, &why), r.kind) << r.address << ": " << why;
@@ -174,7 +171,8 @@ class TinyServer {
       std::string req(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
       auto send = [&](const std::string& s) { (void)!::send(c, s.data(), s.size(), MSG_NOSIGNAL); };
       if (req.rfind("GET /ok.png ", 0) == 0) {
-        send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(png_.size()) + "\r\nConnection: close\r\n\r\n" + png_);
+        send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(png_.size()) + "\r\nConnection: close\r\n\r\n" +
+             png_);
       } else if (req.rfind("GET /big ", 0) == 0) {
         send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
         const std::string chunk(4096, 'x');
@@ -211,7 +209,11 @@ TEST_F(PictureLoaderTest, TheRealLoaderFetchesWithinItsLimits) {
   limits.maxBytes = 64 * 1024;
   limits.timeoutSeconds = 0.3;
   ThreadedPictureLoader loader(engine.timers, assets_, limits);
-  struct Row { std::string address; bool ok; const char* says; };
+  struct Row {
+    std::string address;
+    bool ok;
+    const char* says;
+  };
   const Row rows[] = {{server.url("/ok.png"), true, ""},
                       {"images/a.png", true, ""},
                       {server.url("/big"), false, "larger than 65536 bytes"},
@@ -271,16 +273,17 @@ TEST_F(PictureLoaderTest, LeavingNeverWaitsForADecode) {
   auto gate = std::make_shared<Gate>();
   Engine engine;
   {
-    ThreadedPictureLoader loader(engine.timers, assets_, {}, [gate](const std::string& bytes, const std::string& name,
-                                                                   const PictureLimits& limits) {
-      std::unique_lock lock(gate->m);
-      gate->started = true;
-      gate->cv.notify_all();
-      gate->cv.wait(lock, [&] { return gate->open; });
-      gate->finished = true;
-      gate->cv.notify_all();
-      return decodePicture(bytes, name, limits);
-    });
+    ThreadedPictureLoader loader(
+        engine.timers, assets_, {},
+        [gate](const std::string& bytes, const std::string& name, const PictureLimits& limits) {
+          std::unique_lock lock(gate->m);
+          gate->started = true;
+          gate->cv.notify_all();
+          gate->cv.wait(lock, [&] { return gate->open; });
+          gate->finished = true;
+          gate->cv.notify_all();
+          return decodePicture(bytes, name, limits);
+        });
     loader.load("images/a.png", [](LoadedPicture) { ADD_FAILURE() << "answered after it went"; });
     std::unique_lock lock(gate->m);
     ASSERT_TRUE(gate->cv.wait_for(lock, std::chrono::seconds(30), [&] { return gate->started; }));

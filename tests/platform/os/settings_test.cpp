@@ -139,7 +139,8 @@ TEST_F(SettingsFile, WhatAMessageRepeatsOfALineIsEscaped) {
       "\x1b[31mred = 1\n"
       "fps = \x1b]0;owned\x07\n"
       "name\0x = 3\n"
-      "just \xc2\x9b""2J words\n"
+      "just \xc2\x9b"
+      "2J words\n"
       "fps = caf\xc3\xa9 \\ \xff\n";
   put(std::string(text, sizeof text - 1));
   Settings s(defs());
@@ -155,10 +156,16 @@ TEST_F(SettingsFile, WhatAMessageRepeatsOfALineIsEscaped) {
     for (unsigned char c : p) EXPECT_TRUE(c >= 0x20 && c != 0x7f) << p;
   std::string why;
   EXPECT_FALSE(s.set("\x1b[2Jfps", "1", &why));
-  EXPECT_FALSE(s.set("fps", "\x9b""31m", &why));
+  EXPECT_FALSE(s.set("fps",
+                     "\x9b"
+                     "31m",
+                     &why));
   EXPECT_EQ(why, "'\\x9b31m' is not a number");
   // A "one of" setting repeats a wrong word escaped too.
-  EXPECT_FALSE(s.set("look", "\xc2\x9b""2J\xff", &why));
+  EXPECT_FALSE(s.set("look",
+                     "\xc2\x9b"
+                     "2J\xff",
+                     &why));
   EXPECT_EQ(why, "'\\xc2\\x9b2J\\xff' is not one of plain, fancy");
 }
 
@@ -194,8 +201,14 @@ TEST(DefaultSettingsPath, FollowsXdgConfigHome) {
   ::unsetenv("XDG_CONFIG_HOME");
   ::setenv("HOME", "/home/player", 1);
   EXPECT_EQ(platform::defaultSettingsPath("velmoss"), "/home/player/.config/velmoss/settings.ini");
-  if (oldXdg) ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
-  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
+  if (oldXdg)
+    ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+  if (oldHome)
+    ::setenv("HOME", savedHome.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 TEST(GameSettings, EveryDefaultIsValidAndEveryKeyUnique) {
@@ -247,8 +260,7 @@ TEST(GameSettings, HoldTheGamesFixedValues) {
   EXPECT_EQ(s.number("rating.count1"), 0);
   EXPECT_EQ(s.number("rating.count2"), 3);
   EXPECT_EQ(s.number("rating.count3"), 0);
-  for (const char* f : {"adverts.banner", "adverts.interstitial", "adverts.video", "adverts.rating",
-                        "adverts.fill"}) {
+  for (const char* f : {"adverts.banner", "adverts.interstitial", "adverts.video", "adverts.rating", "adverts.fill"}) {
     EXPECT_TRUE(s.flag(f)) << f;
   }
   // The identifiers have the shapes their networks issue.

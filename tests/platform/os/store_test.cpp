@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +15,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <vector>
-#include <algorithm>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include "tests/support/temp_dir.hpp"
@@ -29,17 +29,14 @@ namespace {
 
 class StoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(tmp.ok());
-  }
+  void SetUp() override { ASSERT_TRUE(tmp.ok()); }
 
   std::string file() const { return (fs::path(dir) / "velmoss.json").string(); }
   void put(const std::string& text) const { std::ofstream(file()) << text; }
   std::vector<std::string> damaged() const {
     std::vector<std::string> out;
     for (auto& e : fs::directory_iterator(dir))
-      if (e.path().filename().string().rfind("velmoss.json.damaged-", 0) == 0)
-        out.push_back(e.path().string());
+      if (e.path().filename().string().rfind("velmoss.json.damaged-", 0) == 0) out.push_back(e.path().string());
     return out;
   }
   testing_support::TempDir tmp{"velmoss-store"};
@@ -187,7 +184,8 @@ TEST_F(StoreTest, DamagedFileIsSetAsideAndStoreStartsEmpty) {
 // rest of the file is read, and it is written back as it stood.
 TEST_F(StoreTest, AValueTheStoreCannotHoldCostsOnlyItsKey) {
   put("{\"format\":\"velmoss-store\",\"version\":1,\"values\":{\"a\":null,\"b\":{\"c\":[1,2]},"
-      "\"l\":[1,\"x\"],\"deep\":" + std::string(100, '[') + std::string(100, ']') + ",\"n\":3}}");
+      "\"l\":[1,\"x\"],\"deep\":" +
+      std::string(100, '[') + std::string(100, ']') + ",\"n\":3}}");
   ::testing::internal::CaptureStderr();
   Store s(dir, "velmoss");
   const std::string said = ::testing::internal::GetCapturedStderr();
@@ -407,7 +405,8 @@ TEST_F(StoreTest, ASecondGameOnTheFolderRunsWithoutSaving) {
   EXPECT_FALSE(second.saving());
   EXPECT_NE(second.notSaving().find("another velmoss (process " + std::to_string(::getpid()) +
                                     ") is using the save folder " + dir),
-            std::string::npos) << second.notSaving();
+            std::string::npos)
+      << second.notSaving();
   EXPECT_NE(said.find("this game runs without saving"), std::string::npos) << said;
   EXPECT_EQ(*second.read("v"), StoreValue(1.0));  // it reads the save
   int told = 0;
@@ -492,7 +491,8 @@ TEST_F(StoreTest, FoldersAreSyncedAndASaveIsToldAsItWent) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(s.flushes(), 1u);
-  EXPECT_NE(said.find("velmoss: saved " + deep + "/velmoss.json, but cannot sync the folder " + deep), std::string::npos)
+  EXPECT_NE(said.find("velmoss: saved " + deep + "/velmoss.json, but cannot sync the folder " + deep),
+            std::string::npos)
       << said;
   EXPECT_EQ(Store::readFile(deep + "/velmoss.json", nullptr).at("v"), StoreValue(1.0));
 }
@@ -510,8 +510,14 @@ TEST(DefaultDataDir, FollowsXdgDataHome) {
   ::setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
   EXPECT_EQ(platform::defaultDataDir("velmoss"), "/home/player/.local/share/velmoss");
 
-  if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
-  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
+  if (oldXdg)
+    ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  if (oldHome)
+    ::setenv("HOME", savedHome.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 }  // namespace

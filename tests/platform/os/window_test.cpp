@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/core/engine.hpp"
-#include "platform/render/render.hpp"
 #include "platform/os/window.hpp"
+#include "platform/render/render.hpp"
 #include "tests/fixtures/render/fixture_scene.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -48,7 +48,8 @@ TEST(ActivityTracker, ReportsOnlyChangesOfFocusedAndNotMinimised) {
        {Change::Activate, Change::Deactivate, Change::None, Change::Activate}},
       {"leaving deactivates an active window", {Gain, Leave}, {Change::Activate, Change::Deactivate}},
       {"leaving an unknown window deactivates", {Leave}, {Change::Deactivate}},
-      {"leaving an inactive window says nothing", {Gain, Lose, Leave},
+      {"leaving an inactive window says nothing",
+       {Gain, Lose, Leave},
        {Change::Activate, Change::Deactivate, Change::None}},
   };
   for (const Row& row : rows) {
@@ -73,11 +74,10 @@ TEST(WindowToStage, StretchesEachAxisOnItsOwn) {
     int ww, wh;
     Point want;
   } rows[] = {
-      {0, 0, 960, 640, {0, 0}},
-      {480, 320, 960, 640, {480, 320}},      // same size
-      {240, 160, 480, 320, {480, 320}},      // half size
-      {960, 320, 1920, 640, {480, 320}},     // wider: only x shrinks
-      {100, 100, 960, 1280, {100, 50}},      // taller: only y shrinks
+      {0, 0, 960, 640, {0, 0}},          {480, 320, 960, 640, {480, 320}},  // same size
+      {240, 160, 480, 320, {480, 320}},                                     // half size
+      {960, 320, 1920, 640, {480, 320}},                                    // wider: only x shrinks
+      {100, 100, 960, 1280, {100, 50}},                                     // taller: only y shrinks
   };
   for (const Row& r : rows) {
     Point p = windowToStage(r.wx, r.wy, r.ww, r.wh, 960, 640);
@@ -154,8 +154,8 @@ class Xvfb {
       dup2(null, 1);
       dup2(null, 2);
       std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -239,7 +239,10 @@ void pushKey(SDL_Keycode key, Uint32 window) {
 Graphic box(double x, double y, double w, double h, Color c) {
   Graphic g;
   g.kind = ShapeKind::Rect;
-  g.x = x; g.y = y; g.w = w; g.h = h;
+  g.x = x;
+  g.y = y;
+  g.w = w;
+  g.h = h;
   g.fill = c;
   return g;
 }
@@ -482,7 +485,7 @@ void checkScenario(const std::string& text) {
   auto has = [&](const std::string& s) { return count(s) > 0; };
   EXPECT_EQ(count("press 50,40"), 2) << text;  // the mouse, then the finger
   EXPECT_EQ(count("tap 50,40"), 2) << text;
-  EXPECT_FALSE(has("press 150,10")) << text;   // the mouse while the finger was down
+  EXPECT_FALSE(has("press 150,10")) << text;  // the mouse while the finger was down
   EXPECT_TRUE(has("hand yes")) << text;
   EXPECT_TRUE(has("look hand")) << text;
   EXPECT_TRUE(has("locked look waiting hand")) << text;
@@ -563,8 +566,8 @@ std::string windowRendererAgainstHeadless(const std::string& display, RendererCh
     for (int x = 0; x < 200; ++x) {
       Uint32 p = px[y * 200 + x];
       Color h = headless.pixel(x, y);
-      int d = std::max({std::abs(int((p >> 16) & 255) - h.r), std::abs(int((p >> 8) & 255) - h.g),
-                        std::abs(int(p & 255) - h.b)});
+      int d = std::max(
+          {std::abs(int((p >> 16) & 255) - h.r), std::abs(int((p >> 8) & 255) - h.g), std::abs(int(p & 255) - h.b)});
       sum += d;
       if (d > 96) ++far;
     }

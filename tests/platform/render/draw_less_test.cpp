@@ -282,17 +282,31 @@ TEST(DrawLess, OnATargetThatKeepsItsPixelsOnlyWhatChangedIsRedrawn) {
       {"nothing changes", [] {}, true},
       {"the item moves", [&] { item->x = 70; }, true},
       {"the item and the card change places in the drawing order",
-       [&] { root->removeChild(card.get()); root->addChildAt(card, root->childIndex(item.get())); }, true},
+       [&] {
+         root->removeChild(card.get());
+         root->addChildAt(card, root->childIndex(item.get()));
+       },
+       true},
       {"the card goes", [&] { card->visible = false; }, true},
-      {"the picture in memory is registered again", [&] {
+      {"the picture in memory is registered again",
+       [&] {
          Bitmap other(8, 8);
          for (int y = 0; y < 8; ++y)
            for (int x = 0; x < 8; ++x) other.setPixel(x, y, kMagenta);
          registerBitmap("partial-test/tile", other);
-       }, true},
+       },
+       true},
       {"the glowing clip moves", [&] { glow->y = 40; }, true},
-      {"an overlay comes", [&] { overlay.push_back(OverlayItem{"ad", {20, 20, 60, 20}, kCyan, "Ad", kBlack}); }, false},
-      {"the wall changes under everything", [&] { root->child("wall")->graphics[0].fill = Color{20, 30, 90, 255}; }, false},
+      {"an overlay comes",
+       [&] {
+         overlay.push_back(OverlayItem{"ad", {20, 20, 60, 20}, kCyan, "Ad", kBlack});
+       },
+       false},
+      {"the wall changes under everything",
+       [&] {
+         root->child("wall")->graphics[0].fill = Color{20, 30, 90, 255};
+       },
+       false},
       {"the clock ticks again", [&] { clock->graphics[0].text = "00:03"; }, true},
   };
   for (const Step& st : steps) {
@@ -595,7 +609,8 @@ TEST(DrawLess, ARasterAPixelOffItsBoxIsCopiedNotStretched) {
     svg += "<rect x=\"" + std::to_string(x) + "\" y=\"0\" width=\"1\" height=\"20\" fill=\"rgb(" +
            std::to_string(x * 6) + "," + std::to_string(x % 2 ? 40 : 220) + ",120)\"/>";
   for (int y = 1; y < 20; y += 2)
-    svg += "<rect x=\"0\" y=\"" + std::to_string(y) + "\" width=\"40\" height=\"1\" fill=\"black\" fill-opacity=\"0.5\"/>";
+    svg +=
+        "<rect x=\"0\" y=\"" + std::to_string(y) + "\" width=\"40\" height=\"1\" fill=\"black\" fill-opacity=\"0.5\"/>";
   svg += "</svg>";
   std::ofstream(dir / "images/stripes.svg") << svg;
   SDL_Surface* read = readPicture(dir / "images/stripes.svg", 40);
@@ -609,8 +624,8 @@ TEST(DrawLess, ARasterAPixelOffItsBoxIsCopiedNotStretched) {
   };
   struct Row {
     const char* what;
-    double x, y, w, h;   // the box on the stage, which is the target's size
-    SDL_Rect pixels;     // the whole pixels it covers
+    double x, y, w, h;  // the box on the stage, which is the target's size
+    SDL_Rect pixels;    // the whole pixels it covers
   } rows[] = {
       {"a pixel wider", 10.4, 10, 40.2, 20, {10, 10, 41, 20}},
       {"a pixel narrower", 10.6, 10, 39.8, 20, {11, 10, 39, 20}},

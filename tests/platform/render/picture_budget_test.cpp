@@ -2,9 +2,9 @@
 // or JPEG header or from our own reading of the SVG, and an SVG's work from
 // its elements. Too large or too complex is refused, or an SVG is planned
 // smaller; and the rasteriser gets only what was measured.
-#include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -53,7 +53,7 @@ TEST(PictureBudget, SizeIsReadBeforeDecoding) {
     const char* name;
     std::string bytes;
     int want;
-    int w, h;         // planned raster, when taken
+    int w, h;          // planned raster, when taken
     const char* says;  // part of the refusal, when refused
   };
   const Row rows[] = {
@@ -61,7 +61,8 @@ TEST(PictureBudget, SizeIsReadBeforeDecoding) {
       {"asked wider", svg("width=\"120\" height=\"80\""), 240, 240, 160, nullptr},
       {"in inches", svg("width=\"1in\" height=\"0.5in\""), 0, 96, 48, nullptr},
       {"the viewBox's", svg("viewBox=\"0 0 30 20\""), 0, 30, 20, nullptr},
-      {"a percentage takes the viewBox's", svg("width=\"100%\" height=\"100%\" viewBox=\"0 0 30 20\""), 0, 30, 20, nullptr},
+      {"a percentage takes the viewBox's", svg("width=\"100%\" height=\"100%\" viewBox=\"0 0 30 20\""), 0, 30, 20,
+       nullptr},
       {"46000 a side fits the sides", svg("width=\"46000\" height=\"46000\""), 0, 4096, 4096, nullptr},
       {"tall and thin, asked 100 wide", svg("width=\"1\" height=\"46000\""), 100, 1, 4096, nullptr},
       {"wide, fits the pixels", svg("width=\"4096\" height=\"4096\""), 0, 4096, 4096, nullptr},
@@ -113,9 +114,10 @@ TEST(PictureBudget, WorkIsCountedBeforeRasterising) {
       {"ten thousand", svg(head, repeat(full, 10000)), 0, "too complex to draw even at 512 x 512"},
       // Scaled down by a group, they touch little; a transform on an element
       // the rasteriser passes over scales nothing.
-      {"a hundred, scaled down", svg(head, "<g transform=\"scale(0.01)\">" + repeat(full, 100) + "</g>"), 4096, nullptr},
-      {"a hundred under a foreign element",
-       svg(head, "<foo transform=\"scale(0.01)\">" + repeat(full, 100) + "</foo>"), 1024, nullptr},
+      {"a hundred, scaled down", svg(head, "<g transform=\"scale(0.01)\">" + repeat(full, 100) + "</g>"), 4096,
+       nullptr},
+      {"a hundred under a foreign element", svg(head, "<foo transform=\"scale(0.01)\">" + repeat(full, 100) + "</foo>"),
+       1024, nullptr},
       {"a style's transform", svg(head, "<g style=\"transform: scale(0.01)\">" + repeat(full, 100) + "</g>"), 4096,
        nullptr},
       {"a transform it cannot read", svg(head, "<g transform=\"scale(0.01\">" + full + "</g>"), 0,
@@ -135,8 +137,8 @@ TEST(PictureBudget, WorkIsCountedBeforeRasterising) {
        svg(head, "<line x2=\"4096\" y2=\"4096\" stroke=\"black\" stroke-dasharray=\"0.001\"/>"), 0, "too complex"},
       {"dashes of nothing are a plain stroke",
        svg(head, "<line x2=\"4096\" y2=\"4096\" stroke=\"black\" stroke-dasharray=\"0 0\"/>"), 4096, nullptr},
-      {"curves reaching far out",
-       svg(head, "<path d=\"M0 0" + repeat(" C 1e9 -1e9 -1e9 1e9 4096 4096", 2000) + "\"/>"), 0, "too complex"},
+      {"curves reaching far out", svg(head, "<path d=\"M0 0" + repeat(" C 1e9 -1e9 -1e9 1e9 4096 4096", 2000) + "\"/>"),
+       0, "too complex"},
       {"a path command it does not know", svg(head, "<path d=\"M0 0 X 1 1\"/>"), 0, "a path command 'X'"},
   };
   for (const Row& r : rows) {
@@ -175,10 +177,13 @@ TEST(PictureBudget, DecodesAtThePlannedSize) {
   PictureBudget b;
   b.maxSide = 512;
   b.maxPixels = 512 * 512;
-  struct Row { std::string bytes; int want, w, h; };
-  for (const Row& r : {Row{svg("width=\"46000\" height=\"46000\"", "<rect width=\"46000\" height=\"46000\"/>"), 0, 512, 512},
-                       Row{svg("width=\"1\" height=\"46000\""), 100, 1, 512},
-                       Row{svg("viewBox=\"0 0 30 20\""), 90, 90, 60}}) {
+  struct Row {
+    std::string bytes;
+    int want, w, h;
+  };
+  for (const Row& r :
+       {Row{svg("width=\"46000\" height=\"46000\"", "<rect width=\"46000\" height=\"46000\"/>"), 0, 512, 512},
+        Row{svg("width=\"1\" height=\"46000\""), 100, 1, 512}, Row{svg("viewBox=\"0 0 30 20\""), 90, 90, 60}}) {
     std::string why;
     SDL_Surface* s = decodePictureBytes(r.bytes, r.want, b, &why);
     ASSERT_NE(s, nullptr) << why;

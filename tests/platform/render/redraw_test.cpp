@@ -78,7 +78,11 @@ TEST(RedrawGate, AFrameIsShownExactlyWhenSomethingSeenChanged) {
       {"a frame that looks the same", [](Scene& s) { s.item->gotoAndStop(3); }, false},
       {"a text", [](Scene& s) { s.label->setText("0:1"); }, true},
       {"the same text again", [](Scene& s) { s.label->setText("0:0"); }, false},
-      {"a fill colour", [](Scene& s) { s.item->graphics[0].fill = Color{1, 2, 3, 255}; }, true},
+      {"a fill colour",
+       [](Scene& s) {
+         s.item->graphics[0].fill = Color{1, 2, 3, 255};
+       },
+       true},
       {"showing a clip", [](Scene& s) { s.hidden->visible = true; }, true},
       {"hiding a clip", [](Scene& s) { s.item->visible = false; }, true},
       {"a hidden clip moving", [](Scene& s) { s.hidden->x = 50; }, false},
@@ -86,13 +90,18 @@ TEST(RedrawGate, AFrameIsShownExactlyWhenSomethingSeenChanged) {
       {"a new child", [](Scene& s) { s.root->addChild(Clip::make("new")); }, true},
       {"the display order", [](Scene& s) { s.root->setChildIndex(s.label.get(), 0); }, true},
       {"a child taken away", [](Scene& s) { s.root->removeChild(s.label.get()); }, true},
-      {"an overlay item", [](Scene& s) { s.overlay.push_back({"banner", {0, 90, 200, 10}, {0, 0, 255, 255}, "", {}}); },
+      {"an overlay item",
+       [](Scene& s) {
+         s.overlay.push_back({"banner", {0, 90, 200, 10}, {0, 0, 255, 255}, "", {}});
+       },
        true},
-      {"a hit area", [](Scene& s) {
+      {"a hit area",
+       [](Scene& s) {
          Graphic hit = box(30, 30, {});
          hit.drawn = false;
          s.item->graphics.push_back(hit);
-       }, false},
+       },
+       false},
   };
   for (const Row& row : rows) {
     Scene s;
@@ -136,8 +145,8 @@ TEST(RedrawGate, AnIdleWallViewShowsOneFrameASecond) {
   ScriptRunner runner([&]() -> Engine& { return app.engine(); });
   app.game()->addScriptCommands(runner);
   std::ostringstream out;
-  runner.runText(std::string(VELMOSS_TEST_DIR) + "/scripts/steps/redraw.play",
-                 "include new_game.inc\nwait 1000\n", out);
+  runner.runText(std::string(VELMOSS_TEST_DIR) + "/scripts/steps/redraw.play", "include new_game.inc\nwait 1000\n",
+                 out);
   Engine& e = app.engine();
   ASSERT_EQ(e.stage.root()->currentLabel(), "main") << out.str();
   ClipPtr clock = e.stage.root()->find("tmt/timer_txt");

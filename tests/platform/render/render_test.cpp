@@ -4,15 +4,15 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
-#include "platform/render/bitmap.hpp"
 #include "platform/core/clip.hpp"
-#include "platform/render/render.hpp"
 #include "platform/core/stage.hpp"
+#include "platform/render/bitmap.hpp"
+#include "platform/render/render.hpp"
 #include "tests/fixtures/render/fixture_scene.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -57,8 +57,10 @@ Ink inkOf(const Bitmap& b, Color c, int tol = 60) {
   for (int y = 0; y < b.h; ++y)
     for (int x = 0; x < b.w; ++x)
       if (similar(b.pixel(x, y), c, tol)) {
-        k.minX = std::min(k.minX, x); k.maxX = std::max(k.maxX, x);
-        k.minY = std::min(k.minY, y); k.maxY = std::max(k.maxY, y);
+        k.minX = std::min(k.minX, x);
+        k.maxX = std::max(k.maxX, x);
+        k.minY = std::min(k.minY, y);
+        k.maxY = std::max(k.maxY, y);
         ++k.count;
       }
   return k;
@@ -112,7 +114,8 @@ TEST_F(RenderTest, ScreenshotShowsTheSceneWhereItsTransformsPutIt) {
       {30, 140, kBlack, "hit area, never drawn"},
       {180, 60, kBlack, "hidden clip"},
   };
-  for (const Probe& p : probes) EXPECT_TRUE(near(b.pixel(p.x, p.y), p.want, 10)) << p.what << " at " << p.x << "," << p.y;
+  for (const Probe& p : probes)
+    EXPECT_TRUE(near(b.pixel(p.x, p.y), p.want, 10)) << p.what << " at " << p.x << "," << p.y;
 
   // The glow colours the pixels just outside the rectangle, fading out.
   Color halo = b.pixel(148, 120), faint = b.pixel(145, 120);
@@ -145,7 +148,7 @@ TEST_F(RenderTest, StageIsStretchedToFillTheTargetInBothDirections) {
     Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
     return Color{Uint8(p >> 16), Uint8(p >> 8), Uint8(p), Uint8(p >> 24)};
   };
-  EXPECT_TRUE(near(at(60, 25), kRed));     // twice as far right, same height
+  EXPECT_TRUE(near(at(60, 25), kRed));  // twice as far right, same height
   EXPECT_TRUE(near(at(98, 25), kRed));
   EXPECT_TRUE(near(at(102, 25), kBlack));  // between the red and the rounded rectangle
   EXPECT_TRUE(near(at(280, 25), kBlue));
@@ -206,15 +209,17 @@ TEST_F(RenderTest, ShapesStayTrueUnderRotationAndAlphaMultipliesDown) {
   ClipPtr root = Clip::make("root");
   root->alpha = 0.5;
   ClipPtr holder = Clip::make("holder");
-  holder->x = 50; holder->y = 50; holder->rotation = 45;
+  holder->x = 50;
+  holder->y = 50;
+  holder->rotation = 45;
   holder->alpha = 0.5;
   holder->addChild(clipWith("square", 0, 0, {rect(-20, -20, 40, 40, kWhite)}));
   root->addChild(holder);
   stage.setRoot(root);
   Bitmap b = renderStage(stage, assets());
-  EXPECT_TRUE(near(b.pixel(50, 50), {64, 64, 64, 255}, 4));   // a quarter of white
-  EXPECT_TRUE(near(b.pixel(50, 25), {64, 64, 64, 255}, 4));   // the diamond's top reaches y 21.7
-  EXPECT_TRUE(near(b.pixel(33, 33), kBlack, 4));              // a corner of the unturned square
+  EXPECT_TRUE(near(b.pixel(50, 50), {64, 64, 64, 255}, 4));  // a quarter of white
+  EXPECT_TRUE(near(b.pixel(50, 25), {64, 64, 64, 255}, 4));  // the diamond's top reaches y 21.7
+  EXPECT_TRUE(near(b.pixel(33, 33), kBlack, 4));             // a corner of the unturned square
   EXPECT_TRUE(near(b.pixel(67, 67), kBlack, 4));
 }
 
@@ -236,11 +241,11 @@ TEST_F(RenderTest, LinesAndPolygonsAreStroked) {
   stage.setRoot(root);
   Bitmap b = renderStage(stage, assets());
   EXPECT_TRUE(near(b.pixel(50, 10), kRed));
-  EXPECT_TRUE(near(b.pixel(50, 12), kRed));    // within the 6-wide stroke
-  EXPECT_TRUE(near(b.pixel(50, 16), kBlack));  // beyond it
-  EXPECT_TRUE(near(b.pixel(90, 30), kRed));    // the bend's second leg
-  EXPECT_TRUE(near(b.pixel(50, 85), kBlue));   // inside the arrowhead
-  EXPECT_TRUE(near(b.pixel(50, 68), kBlack));  // in its notch
+  EXPECT_TRUE(near(b.pixel(50, 12), kRed));         // within the 6-wide stroke
+  EXPECT_TRUE(near(b.pixel(50, 16), kBlack));       // beyond it
+  EXPECT_TRUE(near(b.pixel(90, 30), kRed));         // the bend's second leg
+  EXPECT_TRUE(near(b.pixel(50, 85), kBlue));        // inside the arrowhead
+  EXPECT_TRUE(near(b.pixel(50, 68), kBlack));       // in its notch
   EXPECT_TRUE(near(b.pixel(10, 60), kWhite, 100));  // its outline at a tip
 }
 
@@ -258,7 +263,7 @@ TEST_F(RenderTest, BlurFilterSpreadsAClipAndKeepsItsAlpha) {
   Bitmap b = renderStage(stage, assets());
   EXPECT_TRUE(near(b.pixel(50, 30), {128, 128, 128, 255}, 6));  // middle: still the clip's alpha
   Color edge = b.pixel(27, 30);
-  EXPECT_GT(edge.r, 5);    // spread past the edge
+  EXPECT_GT(edge.r, 5);  // spread past the edge
   EXPECT_LT(edge.r, 100);
   EXPECT_TRUE(near(b.pixel(10, 30), kBlack, 2));
 }
@@ -279,8 +284,8 @@ TEST_F(RenderTest, InnerGlowColoursTheInsideEdgeOnly) {
   EXPECT_TRUE(near(b.pixel(50, 30), kWhite, 4));  // middle, out of the glow's reach
   Color edge = b.pixel(21, 30);
   EXPECT_EQ(edge.r, 255);
-  EXPECT_LT(edge.g, 180);                          // reddened just inside the edge
-  EXPECT_TRUE(near(b.pixel(17, 30), kBlack, 2));   // nothing outside
+  EXPECT_LT(edge.g, 180);                         // reddened just inside the edge
+  EXPECT_TRUE(near(b.pixel(17, 30), kBlack, 2));  // nothing outside
 }
 
 TEST_F(RenderTest, FilteredClipInsideAFilteredClip) {
@@ -314,7 +319,10 @@ TEST_F(RenderTest, FilteredClipInsideAFilteredClip) {
 TEST(Bitmap, DrawsShapesIntoATransparentBitmapAndBlursThem) {
   Graphic flake;
   flake.kind = ShapeKind::Ellipse;
-  flake.x = -5; flake.y = -5; flake.w = 10; flake.h = 10;
+  flake.x = -5;
+  flake.y = -5;
+  flake.w = 10;
+  flake.h = 10;
   flake.fill = kWhite;
   Bitmap sharp = drawBitmap({flake}, 21, 21, {10, 10});
   ASSERT_EQ(sharp.w, 21);
@@ -323,7 +331,7 @@ TEST(Bitmap, DrawsShapesIntoATransparentBitmapAndBlursThem) {
   EXPECT_EQ(sharp.pixel(10, 17).a, 0);  // two pixels below the circle
 
   Bitmap soft = drawBitmap({flake}, 21, 21, {10, 10}, {6, 6});
-  EXPECT_GT(soft.pixel(10, 17).a, 0);   // spread out
+  EXPECT_GT(soft.pixel(10, 17).a, 0);  // spread out
   EXPECT_LT(soft.pixel(10, 10).a, 255);
   EXPECT_EQ(soft.pixel(10, 10).r, 255);  // colour stays white where it is faint
   EXPECT_EQ(soft.pixel(10, 16).r, 255);
@@ -343,10 +351,10 @@ TEST(Bitmap, BoxBlurWeights) {
     int passes;
     std::vector<int> alphas;  // along the row through a single opaque pixel, from its centre out
   } rows[] = {
-      {1, 1, {255, 0}},           // a blur of 1 or less changes nothing
-      {3, 1, {85, 85, 0}},        // a box three wide
-      {2, 1, {128, 64, 0}},       // half weights at the ends of a two-wide box
-      {3, 2, {85, 57, 28, 0}},    // twice: a tent
+      {1, 1, {255, 0}},         // a blur of 1 or less changes nothing
+      {3, 1, {85, 85, 0}},      // a box three wide
+      {2, 1, {128, 64, 0}},     // half weights at the ends of a two-wide box
+      {3, 2, {85, 57, 28, 0}},  // twice: a tent
   };
   for (const Row& row : rows) {
     Bitmap b(9, 1);
@@ -393,7 +401,8 @@ TEST_F(RenderTest, RegisteredBitmapIsDrawnByItsMemoryName) {
   Graphic pic;
   pic.kind = ShapeKind::Image;
   pic.image = "mem:swatch";
-  pic.w = 20; pic.h = 20;
+  pic.w = 20;
+  pic.h = 20;
   ClipPtr root = Clip::make("root");
   root->graphics.push_back(pic);
   stage.setRoot(root);
@@ -438,7 +447,8 @@ TEST_F(RenderTest, AMissingPictureDrawsNothingAndTheRestStillDraws) {
     Graphic pic;
     pic.kind = ShapeKind::Image;
     pic.image = file;
-    pic.w = 20; pic.h = 20;
+    pic.w = 20;
+    pic.h = 20;
     ClipPtr root = Clip::make("root");
     root->graphics = {pic, rect(20, 0, 20, 20, kRed)};
     stage.setRoot(root);
@@ -505,16 +515,13 @@ TEST(VectorPicture, IsRasterisedAgainOnlyWhenDrawnAtAVeryDifferentSize) {
   Canvas canvas(400, 200);
   ASSERT_NE(canvas.sdl, nullptr);
   struct Step {
-    double scale;          // of the 40 x 20 box
-    std::size_t rasters;   // rasterisations so far
+    double scale;         // of the 40 x 20 box
+    std::size_t rasters;  // rasterisations so far
     const char* what;
   } steps[] = {
-      {1, 1, "first drawn, 40 pixels wide"},
-      {0.9, 1, "a little smaller: the same raster"},
-      {8, 2, "eight times larger: rasterised again"},
-      {8.5, 2, "a little larger still: within the same step"},
-      {5, 2, "shrinking: the larger raster serves"},
-      {2, 3, "far smaller than that: a raster of its own"},
+      {1, 1, "first drawn, 40 pixels wide"},          {0.9, 1, "a little smaller: the same raster"},
+      {8, 2, "eight times larger: rasterised again"}, {8.5, 2, "a little larger still: within the same step"},
+      {5, 2, "shrinking: the larger raster serves"},  {2, 3, "far smaller than that: a raster of its own"},
   };
   Renderer r(canvas.sdl, kPictures);
   for (const Step& st : steps) {

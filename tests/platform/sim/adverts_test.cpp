@@ -85,7 +85,7 @@ TEST_F(AdvertsTest, InterstitialLoadsAfterADelayAndShowsItselfWhenAsked) {
 
   a->loadInterstitial("u", true);  // showing: refused
   EXPECT_EQ(a->counts().interstitialRefused, 2);
-  EXPECT_TRUE(a->tap({480, 320}));   // the card swallows taps
+  EXPECT_TRUE(a->tap({480, 320}));  // the card swallows taps
   EXPECT_TRUE(a->interstitialShown());
   platform::Rect close = a->closeButtonRect();
   EXPECT_TRUE(a->tap(close.centre()));
@@ -199,8 +199,8 @@ TEST_F(AdvertsTest, ManualVideoWaitsForTheScript) {
     Kind kind;
     std::string zone;
   };
-  for (const Sent& s : {Sent{Kind::Closed, ""}, Sent{Kind::RequestNotFilled, "vz2"},
-                        Sent{Kind::Other, ""}, Sent{Kind::RequestFilled, "vz3"}}) {
+  for (const Sent& s : {Sent{Kind::Closed, ""}, Sent{Kind::RequestNotFilled, "vz2"}, Sent{Kind::Other, ""},
+                        Sent{Kind::RequestFilled, "vz3"}}) {
     std::size_t before = events.size();
     a->deliver(s.kind, s.zone);
     ASSERT_EQ(events.size(), before + 1);
@@ -214,8 +214,7 @@ TEST_F(AdvertsTest, SwitchedOffServicesReportThemselvesUnsupported) {
   struct Case {
     bool banner, interstitial, video, rating;
   };
-  for (Case c : {Case{false, true, true, true}, Case{true, false, true, true},
-                 Case{false, false, false, false}}) {
+  for (Case c : {Case{false, true, true, true}, Case{true, false, true, true}, Case{false, false, false, false}}) {
     AdvertOptions o = manual();
     o.banner = c.banner;
     o.interstitial = c.interstitial;
@@ -248,8 +247,8 @@ TEST_F(AdvertsTest, VideoBeforeConfiguringDoesNothing) {
 TEST_F(AdvertsTest, RatingPromptCountsLaunchesAndOpensTheRatingPage) {
   auto a = make();
   ASSERT_TRUE(a->ratingSupported());
-  a->createRatingPrompt({"123456", "Rate This App", "If you like this app, please rate it!", "Rate Now",
-                         "Ask Me Later", "Don't ask again", 0, 3, 0});
+  a->createRatingPrompt({"123456", "Rate This App", "If you like this app, please rate it!", "Rate Now", "Ask Me Later",
+                         "Don't ask again", 0, 3, 0});
   const auto& p = a->ratingPrompt();
   EXPECT_TRUE(p.created);
   EXPECT_EQ(p.appId, "123456");
@@ -271,8 +270,8 @@ TEST_F(AdvertsTest, OverlayStacksBannerUnderInterstitialUnderVideo) {
   a->configureVideo("app", "vz");
   a->deliver(Kind::RequestFilled);
   a->showVideo("vz");
-  EXPECT_EQ(ids(*a), (std::vector<std::string>{"banner", "interstitial", "interstitial.close",
-                                               "video", "video.close"}));
+  EXPECT_EQ(ids(*a),
+            (std::vector<std::string>{"banner", "interstitial", "interstitial.close", "video", "video.close"}));
   for (const auto& i : a->overlay()) {
     EXPECT_GE(i.rect.x, 0);
     EXPECT_GE(i.rect.y, 0);
