@@ -9,10 +9,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The check in tools/test.sh is off until the whole tree has been reformatted
-# once, in a commit of its own; that commit sets this to 1.
-ENFORCED=0
-
 check=0
 if [ "${1:-}" = "--check" ]; then
   check=1
@@ -31,10 +27,6 @@ fi
 
 if [ $check -eq 0 ]; then
   clang-format -i --style=file "${files[@]}"
-  exit 0
-fi
-if [ "$ENFORCED" != "1" ] && [ "${VELMOSS_FORMAT:-}" != "1" ]; then
-  echo "format: the check is off until the tree is reformatted (ENFORCED in tools/format.sh; VELMOSS_FORMAT=1 runs it now)"
   exit 0
 fi
 bad=()

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds velmoss and runs every test, in stages:
-#   format    the layout of our own sources (tools/format.sh --check; off until
-#             the tree is reformatted once: ENFORCED in tools/format.sh)
+#   format    the layout of our own sources (tools/format.sh --check)
 #   desktop   the GCC build: unit tests, play scripts, a short seeded monkey
 #   sanitize  the clang build under AddressSanitizer and UndefinedBehaviorSanitizer,
 #             with the fuzz targets (each for a few seconds), running everything again
