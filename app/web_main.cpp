@@ -43,19 +43,24 @@ constexpr const char* kAssets = "/assets";
 constexpr const char* kSaveFolder = "/browser storage";
 
 // Shows a problem on the page in place of the game.
+// clang-format off
 EM_JS(void, velmoss_page_fail, (const char* title, const char* text), {
   var t = UTF8ToString(title), x = UTF8ToString(text);
   console.error(t + ': ' + x);
   if (window['velmossPage'] && window['velmossPage']['fail']) window['velmossPage']['fail'](t, x);
 });
+// clang-format on
 
 // Whether another tab of the game holds the save (the page asks before the
 // game starts, web/page/page.js).
+// clang-format off
 EM_JS(int, velmoss_other_tab, (), { return Module['velmossOtherTab'] ? 1 : 0; });
+// clang-format on
 
 // Whether WebGL would be drawn by the processor (SwiftShader, llvmpipe): then
 // the software renderer draws this game's flat shapes at less cost, as on
 // the desktop.
+// clang-format off
 EM_JS(int, velmoss_webgl_in_software, (), {
   try {
     var gl = document.createElement('canvas').getContext('webgl');
@@ -64,15 +69,18 @@ EM_JS(int, velmoss_webgl_in_software, (), {
     var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
     var lose = gl.getExtension('WEBGL_lose_context');
     if (lose) lose.loseContext();
-    return / swiftshader | llvmpipe | softpipe | software / i.test(name) ? 1 : 0;
+    return /swiftshader|llvmpipe|softpipe|software/i.test(name) ? 1 : 0;
   } catch (e) {
     return 1;
   }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, velmoss_page_ready, (), {
   if (window['velmossPage'] && window['velmossPage']['ready']) window['velmossPage']['ready']();
 });
+// clang-format on
 
 // Everything the page's game is made of; it lives as long as the page.
 struct Page {

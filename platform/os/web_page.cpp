@@ -23,56 +23,39 @@ EMSCRIPTEN_KEEPALIVE void velmoss_network_changed() {
 // ---------------------------------------------------------------------------
 // Life cycle.
 
+// clang-format off
 EM_JS(int, velmoss_watch_page, (), {
   var frozen = false, leaving = false;
-  var tell = function() {
-    Module['_velmoss_page_shown'](document.visibilityState == = 'visible' && !frozen && !leaving ? 1 : 0);
+  var tell = function () {
+    Module['_velmoss_page_shown'](document.visibilityState === 'visible' && !frozen && !leaving ? 1 : 0);
   };
   document.addEventListener('visibilitychange', tell);
-  document.addEventListener(
-      'freeze', function() {
-        frozen = true;
-        tell();
-      });
-  document.addEventListener(
-      'resume', function() {
-        frozen = false;
-        tell();
-      });
-  window.addEventListener(
-      'pagehide', function() {
-        leaving = true;
-        tell();
-      });
-  window.addEventListener(
-      'pageshow', function() {
-        leaving = false;
-        tell();
-      });
-  return document.visibilityState == = 'visible' ? 1 : 0;
+  document.addEventListener('freeze', function () { frozen = true; tell(); });
+  document.addEventListener('resume', function () { frozen = false; tell(); });
+  window.addEventListener('pagehide', function () { leaving = true; tell(); });
+  window.addEventListener('pageshow', function () { leaving = false; tell(); });
+  return document.visibilityState === 'visible' ? 1 : 0;
 });
+// clang-format on
 
 // The screen wake lock, asked for again whenever the page is shown (the
 // browser lets it go when the page is hidden).
+// clang-format off
 EM_JS(void, velmoss_keep_awake, (int on, int shown), {
-  var w = Module['velmossWake'] || (Module['velmossWake'] = {lock : null});
+  var w = Module['velmossWake'] || (Module['velmossWake'] = { lock: null });
   if (on && shown) {
     if (w.lock || !navigator.wakeLock) return;
-    navigator.wakeLock.request('screen').then(
-        function(l) {
-          w.lock = l;
-          l.addEventListener(
-              'release', function() {
-                if (w.lock == = l) w.lock = null;
-              });
-        },
-        function(){});
+    navigator.wakeLock.request('screen').then(function (l) {
+      w.lock = l;
+      l.addEventListener('release', function () { if (w.lock === l) w.lock = null; });
+    }, function () {});
   } else if (w.lock) {
     var l = w.lock;
     w.lock = null;
-    l.release().catch(function(){});
+    l.release().catch(function () {});
   }
 });
+// clang-format on
 
 PageLifecycle::PageLifecycle(Lifecycle& life) : life_(life), previousKeepAwake_(life.onKeepAwake) {
   lifecycleShown = this;
@@ -104,15 +87,19 @@ void PageLifecycle::shown(bool visible) {
 // ---------------------------------------------------------------------------
 // Network.
 
+// clang-format off
 EM_JS(void, velmoss_watch_online, (int on), {
-  var tell = function() { Module['_velmoss_network_changed'](); };
+  var tell = function () { Module['_velmoss_network_changed'](); };
   var f = on ? 'addEventListener' : 'removeEventListener';
   var w = Module['velmossOnline'] || (Module['velmossOnline'] = tell);
   window[f]('online', w);
   window[f]('offline', w);
 });
+// clang-format on
 
-EM_JS(int, velmoss_online, (), { return navigator.onLine == = false ? 0 : 1; });
+// clang-format off
+EM_JS(int, velmoss_online, (), { return navigator.onLine === false ? 0 : 1; });
+// clang-format on
 
 BrowserNetwork::BrowserNetwork() {
   networkShown = this;
@@ -131,15 +118,15 @@ std::optional<std::vector<NetInterface>> BrowserNetwork::interfaces() {
 // ---------------------------------------------------------------------------
 // Outside pages.
 
+// clang-format off
 EM_JS(void, velmoss_open_outside, (const char* address), {
   var url = UTF8ToString(address);
-  var open = function() { window.open(url, '_blank', 'noopener,noreferrer'); };
+  var open = function () { window.open(url, '_blank', 'noopener,noreferrer'); };
   var activation = navigator.userActivation;
-  if (!activation || activation.isActive || !Module['velmossAtGesture'])
-    open();
-  else
-    Module['velmossAtGesture'](open);
+  if (!activation || activation.isActive || !Module['velmossAtGesture']) open();
+  else Module['velmossAtGesture'](open);
 });
+// clang-format on
 
 bool PageBrowser::open(const std::string& url) {
   if (!isSafeWebAddress(url)) return false;
@@ -150,10 +137,12 @@ bool PageBrowser::open(const std::string& url) {
 // ---------------------------------------------------------------------------
 // Sound.
 
+// clang-format off
 EM_JS(int, velmoss_sound_allowed, (), {
   var sdl = Module['SDL2'];
-  return sdl && sdl.audioContext && sdl.audioContext.state == = 'running' ? 1 : 0;
+  return sdl && sdl.audioContext && sdl.audioContext.state === 'running' ? 1 : 0;
 });
+// clang-format on
 
 PageAudio::PageAudio(std::string assetDir) : mixer_(std::move(assetDir)) {}
 

@@ -34,12 +34,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoss_fetch_done(double ticket, unsigned 
 
 // Fetches `url`: the body is read as it comes and the transfer stopped past
 // `maxBytes`; the whole of it has `timeoutMs`.
+// clang-format off
 EM_JS(void, velmoss_fetch_start, (double ticket, const char* address, double maxBytes, double timeoutMs), {
   var url = UTF8ToString(address);
-  var control = typeof AbortController == = 'function' ? new AbortController() : null;
+  var control = typeof AbortController === 'function' ? new AbortController() : null;
   var over = false;
   var all = Module['velmossFetches'] || (Module['velmossFetches'] = {});
-  var finish = function(bytes, why) {
+  var finish = function (bytes, why) {
     if (over) return;
     over = true;
     clearTimeout(timer);
@@ -58,36 +59,28 @@ EM_JS(void, velmoss_fetch_start, (double ticket, const char* address, double max
     Module['_velmoss_fetch_done'](ticket, p, n, e);
   };
   var tooLarge = 'larger than ' + maxBytes + ' bytes';
-  var timer = setTimeout(
-      function() { finish(null, 'no answer within ' + timeoutMs + ' ms'); }, timeoutMs);
-  all[ticket] = function() {
-    over = true;
-    clearTimeout(timer);
-    if (control) control.abort();
-  };
-  var read = function(response) {
+  var timer = setTimeout(function () { finish(null, 'no answer within ' + timeoutMs + ' ms'); }, timeoutMs);
+  all[ticket] = function () { over = true; clearTimeout(timer); if (control) control.abort(); };
+  var read = function (response) {
     if (!response.ok) throw new Error('the server answered ' + response.status);
     if (Number(response.headers.get('Content-Length')) > maxBytes) throw new Error(tooLarge);
     if (!response.body || !response.body.getReader) {
-      return response.arrayBuffer().then(function(b) {
+      return response.arrayBuffer().then(function (b) {
         if (b.byteLength > maxBytes) throw new Error(tooLarge);
         return new Uint8Array(b);
       });
     }
     var reader = response.body.getReader(), parts = [], total = 0;
-    var more = function() {
-      return reader.read().then(function(r) {
+    var more = function () {
+      return reader.read().then(function (r) {
         if (r.done) {
           var out = new Uint8Array(total), at = 0;
-          parts.forEach(function(part) {
-            out.set(part, at);
-            at += part.length;
-          });
+          parts.forEach(function (part) { out.set(part, at); at += part.length; });
           return out;
         }
         total += r.value.length;
         if (total > maxBytes) {
-          reader.cancel().catch(function(){});
+          reader.cancel().catch(function () {});
           throw new Error(tooLarge);
         }
         parts.push(r.value);
@@ -96,20 +89,18 @@ EM_JS(void, velmoss_fetch_start, (double ticket, const char* address, double max
     };
     return more();
   };
-  fetch(url, {signal : control ? control.signal : undefined, credentials : 'omit', redirect : 'follow'})
-      .then(read)
-      .then(
-          function(bytes) { finish(bytes, null); },
-          function(e) {
-            // The browser says no more than this of a refused or unreachable address.
-            var why = e instanceof
-                TypeError
-                    ? 'the browser could not fetch it (no network, or a server that does not let pages of other sites load it)'
-                    : String(e && e.message ? e.message : e);
-            finish(null, why);
-          });
+  fetch(url, { signal: control ? control.signal : undefined, credentials: 'omit', redirect: 'follow' })
+    .then(read)
+    .then(function (bytes) { finish(bytes, null); }, function (e) {
+      // The browser says no more than this of a refused or unreachable address.
+      var why = e instanceof TypeError ? 'the browser could not fetch it (no network, or a server that does not let pages of other sites load it)'
+                                       : String(e && e.message ? e.message : e);
+      finish(null, why);
+    });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, velmoss_fetch_stop, (double ticket), {
   var all = Module['velmossFetches'];
   if (all && all[ticket]) {
@@ -117,6 +108,7 @@ EM_JS(void, velmoss_fetch_stop, (double ticket), {
     delete all[ticket];
   }
 });
+// clang-format on
 
 FetchPictureLoader::FetchPictureLoader(Timers& timers, std::string assetDir, PictureLimits limits)
     : timers_(timers), assetDir_(std::move(assetDir)), limits_(limits) {}

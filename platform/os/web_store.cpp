@@ -20,14 +20,13 @@ namespace {
 constexpr const char* kPrefix = "velmoss/save/";
 }  // namespace
 
+// clang-format off
 EM_JS(char*, velmoss_storage_problem, (), {
   var why = "";
   try {
     var s = window.localStorage;
-    if (!s)
-      why = 'this browser gives the page no storage';
-    else
-      s.getItem('velmoss/probe');
+    if (!s) why = 'this browser gives the page no storage';
+    else s.getItem('velmoss/probe');
   } catch (e) {
     why = 'the browser refuses the page its storage (' + (e && e.name ? e.name : e) + ')';
   }
@@ -36,42 +35,42 @@ EM_JS(char*, velmoss_storage_problem, (), {
   stringToUTF8(why, p, n);
   return p;
 });
+// clang-format on
 
 // The names kept under the prefix, one a line.
+// clang-format off
 EM_JS(char*, velmoss_storage_names, (const char* prefix), {
   var pre = UTF8ToString(prefix), names = [];
   try {
     for (var i = 0; i < localStorage.length; ++i) {
       var k = localStorage.key(i);
-      if (k && k.indexOf(pre) == = 0) names.push(k.substring(pre.length));
+      if (k && k.indexOf(pre) === 0) names.push(k.substring(pre.length));
     }
-  } catch (e) {
-  }
+  } catch (e) {}
   var text = names.join('\n'), n = lengthBytesUTF8(text) + 1, p = _malloc(n);
   stringToUTF8(text, p, n);
   return p;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, velmoss_storage_get, (const char* key), {
   var v = null;
-  try {
-    v = localStorage.getItem(UTF8ToString(key));
-  } catch (e) {
-  }
-  if (v == = null) return 0;
+  try { v = localStorage.getItem(UTF8ToString(key)); } catch (e) {}
+  if (v === null) return 0;
   var n = lengthBytesUTF8(v) + 1, p = _malloc(n);
   stringToUTF8(v, p, n);
   return p;
 });
+// clang-format on
 
 // "" when kept, else why not.
+// clang-format off
 EM_JS(char*, velmoss_storage_set, (const char* key, const char* value), {
   var why = "";
   try {
-    if (value)
-      localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
-    else
-      localStorage.removeItem(UTF8ToString(key));
+    if (value) localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+    else localStorage.removeItem(UTF8ToString(key));
   } catch (e) {
     why = 'the browser did not keep it (' + (e && e.name ? e.name : e) + ')';
   }
@@ -79,6 +78,7 @@ EM_JS(char*, velmoss_storage_set, (const char* key, const char* value), {
   stringToUTF8(why, p, n);
   return p;
 });
+// clang-format on
 
 namespace {
 

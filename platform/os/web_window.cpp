@@ -31,29 +31,34 @@ EMSCRIPTEN_KEEPALIVE void velmoss_input_now() {
 // the game take them. Work that needs the player's gesture (an outside page,
 // full screen) and was asked for earlier, on the press, runs at the end of
 // the touch, click or key.
+// clang-format off
 EM_JS(void, velmoss_watch_input, (), {
   var pending = [];
-  Module['velmossAtGesture'] = function(fn) { pending.push({fn : fn, until : Date.now() + 2000}); };
-  var now = function() { Module['_velmoss_input_now'](); };
-  var gesture = function() {
+  Module['velmossAtGesture'] = function (fn) {
+    pending.push({ fn: fn, until: Date.now() + 2000 });
+  };
+  var now = function () { Module['_velmoss_input_now'](); };
+  var gesture = function () {
     now();
     var due = pending;
     pending = [];
     var t = Date.now();
-    due.forEach(function(p) {
-      if (p.until >= t) p.fn();
-    });
+    due.forEach(function (p) { if (p.until >= t) p.fn(); });
   };
-  [ 'touchstart', 'touchmove', 'mousedown', 'mousemove' ].forEach(
-      function(type) { window.addEventListener(type, now, {passive : true}); });
-  [ 'touchend', 'touchcancel', 'mouseup', 'keydown', 'keyup', 'click' ].forEach(
-      function(type) { window.addEventListener(type, gesture, {passive : true}); });
+  ['touchstart', 'touchmove', 'mousedown', 'mousemove'].forEach(function (type) {
+    window.addEventListener(type, now, { passive: true });
+  });
+  ['touchend', 'touchcancel', 'mouseup', 'keydown', 'keyup', 'click'].forEach(function (type) {
+    window.addEventListener(type, gesture, { passive: true });
+  });
   var size = Module['velmossBacking'];
   if (size) Module['_velmoss_canvas_size'](size[0], size[1]);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, velmoss_toggle_fullscreen, (), {
-  var toggle = function() {
+  var toggle = function () {
     var d = document;
     if (d.fullscreenElement || d.webkitFullscreenElement) {
       (d.exitFullscreen || d.webkitExitFullscreen).call(d);
@@ -62,22 +67,27 @@ EM_JS(void, velmoss_toggle_fullscreen, (), {
     var el = d.documentElement;
     var ask = el.requestFullscreen || el.webkitRequestFullscreen;
     if (!ask) return;
-    var p = ask.call(el, {navigationUI : 'hide'});
-    if (p && p.catch) p.catch(function(){});
+    var p = ask.call(el, { navigationUI: 'hide' });
+    if (p && p.catch) p.catch(function () {});
   };
   var activation = navigator.userActivation;
-  if (!activation || activation.isActive || !Module['velmossAtGesture'])
-    toggle();
-  else
-    Module['velmossAtGesture'](toggle);
+  if (!activation || activation.isActive || !Module['velmossAtGesture']) toggle();
+  else Module['velmossAtGesture'](toggle);
 });
+// clang-format on
 
-EM_JS(int, velmoss_fullscreen_now, (),
-      { return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0; });
+// clang-format off
+EM_JS(int, velmoss_fullscreen_now, (), {
+  return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0;
+});
+// clang-format on
 
 // Phones that give a page no full screen (an iPhone's browser) say so.
-EM_JS(int, velmoss_fullscreen_allowed, (),
-      { return document.fullscreenEnabled || document.webkitFullscreenEnabled ? 1 : 0; });
+// clang-format off
+EM_JS(int, velmoss_fullscreen_allowed, (), {
+  return document.fullscreenEnabled || document.webkitFullscreenEnabled ? 1 : 0;
+});
+// clang-format on
 
 void togglePageFullscreen() { velmoss_toggle_fullscreen(); }
 bool pageFullscreen() { return velmoss_fullscreen_now() != 0; }
