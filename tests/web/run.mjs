@@ -147,7 +147,14 @@ const cases = {
     let context = await chromium.launchPersistentContext(dir, { ...landscape, executablePath: process.env.VELMOSS_CHROMIUM || '/usr/bin/chromium' });
     let page = await open(context);
     await newGame(page);
+    // The player leaves the browser, then closes it: the save made as the
+    // page hides is in the browser's storage, and the browser is given the
+    // moment it takes to write its storage out before it goes.
+    await hide(page, true);
+    const text = await saved(page);
+    check(text && JSON.parse(text).values.lastFrame === 4, `no save of the first view in the browser's storage: ${text}`);
     await page.close({ runBeforeUnload: true });
+    await new Promise((done) => setTimeout(done, 1000));
     await context.close();
     context = await chromium.launchPersistentContext(dir, { ...landscape, executablePath: process.env.VELMOSS_CHROMIUM || '/usr/bin/chromium' });
     page = await open(context);
